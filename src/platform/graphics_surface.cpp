@@ -1,0 +1,181 @@
+#include "platform/graphics_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Far beyond the screen, and small enough that a line walk stays cheap and
+// integer arithmetic cannot overflow.
+constexpr float coordinateLimit = 100000.0f;
+
+void changed() { ++machine.screenVersion; }
+
+void plot(int x, int y, int colour) {
+  if (x < 0 || x >= graphicsWidth || y < 0 || y >= graphicsHeight) return;
+  machine.pixels[y][x] = static_cast<std::uint8_t>(colour & 3);
+}
+
+void rasteriseLine(int x0, int y0, int x1, int y1, int colour, std::uint16_t style) {
+  const int dx = std::abs(x1 - x0);
+  const int dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1;
+  const int sy = y0 < y1 ? 1 : -1;
+  int error = dx + dy;
+  for (unsigned k = 0;; ++k) {
+    if (style & (0x8000u >> (k % 16))) plot(x0, y0, colour);
+    if (x0 == x1 && y0 == y1) break;
+    const int e2 = 2 * error;
+    if (e2 >= dy) {
+      error += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      error += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void setCurrentPoint(float x, float y) {
+  machine.currentX = x;
+  machine.currentY = y;
+}
+
+}  // namespace
+
+int roundCoordinate(float v) {
+  if (std::isnan(v)) return static_cast<int>(-coordinateLimit);
+  v = std::clamp(v, -coordinateLimit, coordinateLimit);
+  return static_cast<int>(std::floor(v + 0.5f));
+}
+
+void enterGraphicsScreen() {
+  pollPoint();
+  machine.mode = ScreenMode::Graphics;
+  for (auto& line : machine.pixels) line.fill(0);
+  machine.border = 0;
+  machine.row = 1;
+  machine.column = 1;
+  setCurrentPoint(160, 100);
+  changed();
+}
+
+void clearGraphicsScreen() {
+  pollPoint();
+  for (auto& line : machine.pixels) line.fill(0);
+  changed();
+}
+
+void drawLine(float x0, float y0, float x1, float y1, int colour, std::uint16_t style) {
+  pollPoint();
+  rasteriseLine(roundCoordinate(x0), roundCoordinate(y0), roundCoordinate(x1), roundCoordinate(y1), colour,
+                style);
+  setCurrentPoint(x1, y1);
+  changed();
+}
+
+void drawLineTo(float x1, float y1, int colour, std::uint16_t style) {
+  drawLine(machine.currentX, machine.currentY, x1, y1, colour, style);
+}
+
+void drawLineRelative(float dx, float dy, int colour, std::uint16_t style) {
+  drawLine(machine.currentX, machine.currentY, machine.currentX + dx, machine.currentY + dy, colour, style);
+}
+
+Point currentPoint() { return Point{machine.currentX, machine.currentY}; }
+
+void drawBox(float x0, float y0, float x1, float y1, int colour) {
+  pollPoint();
+  const int left = std::min(roundCoordinate(x0), roundCoordinate(x1));
+  const int right = std::max(roundCoordinate(x0), roundCoordinate(x1));
+  const int top = std::min(roundCoordinate(y0), roundCoordinate(y1));
+  const int bottom = std::max(roundCoordinate(y0), roundCoordinate(y1));
+  for (int x = std::max(left, -1); x <= std::min(right, graphicsWidth); ++x) {
+    plot(x, top, colour);
+    plot(x, bottom, colour);
+  }
+  for (int y = std::max(top, -1); y <= std::min(bottom, graphicsHeight); ++y) {
+    plot(left, y, colour);
+    plot(right, y, colour);
+  }
+  setCurrentPoint(x1, y1);
+  changed();
+}
+
+void fillBox(float x0, float y0, float x1, float y1, int colour) {
+  pollPoint();
+  const int left = std::max(std::min(roundCoordinate(x0), roundCoordinate(x1)), 0);
+  const int right = std::min(std::max(roundCoordinate(x0), roundCoordinate(x1)), graphicsWidth - 1);
+  const int top = std::max(std::min(roundCoordinate(y0), roundCoordinate(y1)), 0);
+  const int bottom = std::min(std::max(roundCoordinate(y0), roundCoordinate(y1)), graphicsHeight - 1);
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) plot(x, y, colour);
+  setCurrentPoint(x1, y1);
+  changed();
+}
+
+void drawCircle(float cx, float cy, int colour) {
+  pollPoint();
+  const int x = roundCoordinate(cx);
+  const int y = roundCoordinate(cy);
+  plot(x - 1, y, colour);
+  plot(x + 1, y, colour);
+  plot(x, y - 1, colour);
+  plot(x, y + 1, colour);
+  setCurrentPoint(cx, cy);
+  changed();
+}
+
+Sprite captureSprite(float x0, float y0, float x1, float y1) {
+  pollPoint();
+  const int left = std::min(roundCoordinate(x0), roundCoordinate(x1));
+  const int right = std::max(roundCoordinate(x0), roundCoordinate(x1));
+  const int top = std::min(roundCoordinate(y0), roundCoordinate(y1));
+  const int bottom = std::max(roundCoordinate(y0), roundCoordinate(y1));
+  Sprite sprite;
+  sprite.width = std::min(right - left + 1, graphicsWidth);
+  sprite.height = std::min(bottom - top + 1, graphicsHeight);
+  sprite.pixels.assign(static_cast<std::size_t>(sprite.width * sprite.height), 0);
+  for (int y = 0; y < sprite.height; ++y)
+    for (int x = 0; x < sprite.width; ++x)
+      sprite.pixels[static_cast<std::size_t>(y * sprite.width + x)] =
+          static_cast<std::uint8_t>(pixelAt(left + x, top + y));
+  return sprite;
+}
+
+void putSpriteXor(const Sprite& sprite, float x, float y) {
+  pollPoint();
+  const int left = roundCoordinate(x);
+  const int top = roundCoordinate(y);
+  for (int r = 0; r < sprite.height; ++r) {
+    const int py = top + r;
+    if (py < 0 || py >= graphicsHeight) continue;
+    for (int c = 0; c < sprite.width; ++c) {
+      const int px = left + c;
+      if (px < 0 || px >= graphicsWidth) continue;
+      machine.pixels[py][px] ^= sprite.pixels[static_cast<std::size_t>(r * sprite.width + c)] & 3;
+    }
+  }
+  changed();
+}
+
+void setSpriteRow(Sprite& sprite, int row, std::uint16_t word) {
+  if (row < 0 || row >= sprite.height) return;
+  const std::uint8_t low = word & 0xFF;
+  const std::uint8_t high = word >> 8;
+  for (int p = 0; p < std::min(sprite.width, 8); ++p) {
+    const std::uint8_t byte = p < 4 ? low : high;
+    const int shift = 6 - 2 * (p % 4);
+    sprite.pixels[static_cast<std::size_t>(row * sprite.width + p)] = (byte >> shift) & 3;
+  }
+}
+
+int pixelAt(int x, int y) {
+  if (x < 0 || x >= graphicsWidth || y < 0 || y >= graphicsHeight) return 0;
+  return machine.pixels[y][x];
+}

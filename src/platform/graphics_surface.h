@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The 320 x 200 graphics screen, palette 1: colour 0 black, 1 cyan,
+// 2 magenta, 3 white. Coordinates are real numbers rounded to the nearest
+// pixel; every operation clips to the screen.
+
+struct Sprite {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // row by row, colour values 0-3
+};
+
+struct Point {
+  float x = 0;
+  float y = 0;
+};
+
+constexpr std::uint16_t solidLine = 0xFFFF;
+
+void enterGraphicsScreen();
+void clearGraphicsScreen();
+
+// The straight line from start to end, both ends included. Pixel k along
+// the line (k = 0 at the start) is drawn when bit 15 - (k mod 16) of the
+// style is set, else left unchanged.
+void drawLine(float x0, float y0, float x1, float y1, int colour, std::uint16_t style = solidLine);
+// From currentPoint to an end, given absolutely or relative to the start.
+void drawLineTo(float x1, float y1, int colour, std::uint16_t style = solidLine);
+void drawLineRelative(float dx, float dy, int colour, std::uint16_t style = solidLine);
+// The end of the last line drawn.
+Point currentPoint();
+
+void drawBox(float x0, float y0, float x1, float y1, int colour);
+void fillBox(float x0, float y0, float x1, float y1, int colour);
+// The circle of radius 1: the four pixels left, right, above and below the
+// centre.
+void drawCircle(float cx, float cy, int colour);
+
+Sprite captureSprite(float x0, float y0, float x1, float y1);
+// Each pixel under the sprite becomes screen XOR sprite.
+void putSpriteXor(const Sprite& sprite, float x, float y);
+
+// Sets row `row` of an 8-pixel-wide sprite from a 16-bit word: the low byte
+// holds pixels 0-3 (pixel 0 in its two top bits), the high byte pixels 4-7.
+void setSpriteRow(Sprite& sprite, int row, std::uint16_t word);
+
+int pixelAt(int x, int y);
+int roundCoordinate(float v);

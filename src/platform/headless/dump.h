@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// Dumps of the machine: screen.png, text.txt and colours.txt (text screen),
+// pixels.pgm (graphics screen) and state.json. The program adds its own
+// fields to state.json through the reporter it registers.
+
+struct DumpFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void setProgramStateReporter(std::function<void(nlohmann::json&)> reporter);
+
+// Writes a dump into the folder, creating it. Throws DumpFailed.
+void writeDump(const std::string& folder);
+
+// The machine's part of state.json, with the program's fields added.
+nlohmann::json machineState();
+
+// The files' contents, for tests that look at them without a folder.
+std::string textDump();
+std::string coloursDump();
+std::string pixelsDump();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/headless/key_script.h"
+
+// Scripted keys, no time, dumps. A key is delivered only at an empty poll
+// (the program waits for one); when the script is used up, the next empty
+// poll ends the run with ScriptEnded.
+struct ScriptEnded {};
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(KeyScript script, std::string dumpFolder);
+  void pumpEvents() override {}
+  void waitForInput(Wait kind) override;
+  void beep() override {}
+
+  // Writes DIR/final (the run's last screen).
+  void writeFinalDump();
+  std::uint64_t keysDelivered() const { return delivered; }
+
+ private:
+  KeyScript script;
+  std::string folder;
+  std::size_t step = 0;
+  std::uint64_t doneInStep = 0;  // keys or polls of the current step already used
+  std::uint64_t delivered = 0;
+};

@@ -1,0 +1,122 @@
+#include "platform/keyboard.h"
+
+namespace {
+
+KeyHandler closeHandler = nullptr;
+
+bool trappable(int number) { return (number >= 1 && number <= 4) || (number >= 8 && number <= 10); }
+
+int functionKeyNumber(const Key& key) {
+  if (key.kind != Key::Extended) return 0;
+  if (key.code < keycode::f1 || key.code > keycode::f10) return 0;
+  return key.code - keycode::f1 + 1;
+}
+
+void bufferKey(Key key) {
+  // The keyboard buffer holds a limited number of presses, as on the PC;
+  // further presses are lost.
+  if (machine.keyBuffer.size() < keyBufferCapacity) machine.keyBuffer.push_back(key);
+}
+
+class HandlerScope {
+ public:
+  HandlerScope() { ++machine.handlerDepth; }
+  ~HandlerScope() { --machine.handlerDepth; }
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+};
+
+void dispatchTraps() {
+  std::size_t i = 0;
+  while (i < machine.pendingTraps.size()) {
+    const int number = machine.pendingTraps[i];
+    const bool activityKey = number <= 4;
+    if (activityKey && machine.handlerDepth > 0) {
+      ++i;
+      continue;
+    }
+    machine.pendingTraps.erase(machine.pendingTraps.begin() + static_cast<std::ptrdiff_t>(i));
+    const FunctionKeyTrap trap = machine.traps[number];
+    if (!trap.armed) {
+      // Disarmed since it was pressed: it reaches the key poll like any
+      // press of a disarmed key.
+      bufferKey(Key::extended(functionKeyCode(number)));
+    } else if (trap.handler != nullptr) {
+      if (activityKey) {
+        HandlerScope scope;
+        trap.handler();
+      } else {
+        trap.handler();
+      }
+    }
+    i = 0;  // a handler may have changed the list
+  }
+  if (machine.closeRequested && closeHandler != nullptr) {
+    machine.closeRequested = false;
+    closeHandler();
+  }
+}
+
+}  // namespace
+
+void pollPoint() {
+  if (machine.shieldDepth > 0) return;
+  currentBackend().pumpEvents();
+  dispatchTraps();
+}
+
+Key pollKey(Wait kind) {
+  pollPoint();
+  if (machine.keyBuffer.empty()) {
+    currentBackend().waitForInput(kind);
+    pollPoint();
+  }
+  if (machine.keyBuffer.empty()) return Key{};
+  const Key key = machine.keyBuffer.front();
+  machine.keyBuffer.pop_front();
+  return key;
+}
+
+void idle() {
+  pollPoint();
+  currentBackend().waitForInput(Wait::Forever);
+  pollPoint();
+}
+
+void pressKey(Key key) {
+  const int number = functionKeyNumber(key);
+  if (number != 0 && trappable(number) && machine.traps[number].armed) {
+    machine.pendingTraps.push_back(number);
+    return;
+  }
+  bufferKey(key);
+}
+
+void requestClose() { machine.closeRequested = true; }
+
+void setCloseHandler(KeyHandler handler) { closeHandler = handler; }
+
+void armKey(int number, KeyHandler handler) {
+  pollPoint();
+  machine.traps[number].handler = handler;
+  machine.traps[number].armed = true;
+}
+
+void armKey(int number) {
+  pollPoint();
+  machine.traps[number].armed = true;
+}
+
+void disarmKey(int number) {
+  pollPoint();
+  machine.traps[number].armed = false;
+}
+
+bool keyArmed(int number) { return machine.traps[number].armed; }
+
+KeyHandler keyHandler(int number) { return machine.traps[number].handler; }
+
+void flushKeyboard() {
+  machine.keyBuffer.clear();
+  machine.pendingTraps.clear();
+}

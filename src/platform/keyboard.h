@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/key.h"
+#include "platform/machine.h"
+
+// Keyboard and function-key traps.
+//
+// Every service of the platform is a poll point: it takes the backend's
+// pending input and runs the handler of an armed function key that was
+// pressed. A handler runs nested in the interrupted step. F8, F9 and F10
+// act at every poll point; a press of F1-F4 while another F1-F4 handler is
+// still running waits until that handler has returned, so every handler
+// runs all its steps before the next one starts.
+
+void pollPoint();
+
+// One poll of the keyboard. An empty poll lets the backend wait: a Brief
+// wait lasts about a millisecond (the counted wait of the title screen),
+// a Forever wait sleeps until the next event (every "poll until a key").
+// Either way the call may come back empty; callers poll in a loop.
+Key pollKey(Wait kind = Wait::Forever);
+
+// One turn of a wait that reads no keys (the idle loop of an activity).
+void idle();
+
+// Called by a backend for each key pressed. A press of an armed function
+// key is consumed by its trap; every other press goes to the keyboard
+// buffer, where pollKey finds it.
+void pressKey(Key key);
+
+// Called by a backend when the user closes the window.
+void requestClose();
+void setCloseHandler(KeyHandler handler);
+
+// Traps for F1-F4 and F8-F10, numbered 1..10.
+void armKey(int number, KeyHandler handler);  // arms and installs the handler
+void armKey(int number);                      // arms with the handler it has
+void disarmKey(int number);                   // disarms, keeps the handler
+bool keyArmed(int number);
+KeyHandler keyHandler(int number);
+
+// Forgets every key waiting in the buffer and every trap not yet acted on.
+void flushKeyboard();
+
+// While one exists, poll points do nothing: a drawing that must not be
+// interrupted by a handler holds one.
+class PollShield {
+ public:
+  PollShield() { ++machine.shieldDepth; }
+  ~PollShield() { --machine.shieldDepth; }
+  PollShield(const PollShield&) = delete;
+  PollShield& operator=(const PollShield&) = delete;
+};

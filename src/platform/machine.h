@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+#include "platform/key.h"
+
+// The emulated PC: an 80 x 25 colour text screen, a 320 x 200 four-colour
+// graphics screen, the keyboard buffer and the function-key traps. One
+// instance exists; the services of text_screen.h, keyboard.h and
+// graphics_surface.h work on it, and the backends only show it.
+
+enum class ScreenMode : std::uint8_t { Text, Graphics };
+
+constexpr int textRows = 25;
+constexpr int textColumns = 80;
+constexpr int graphicsWidth = 320;
+constexpr int graphicsHeight = 200;
+constexpr int graphicsTextColumns = 40;
+
+struct TextCell {
+  std::uint8_t ch = ' ';
+  std::uint8_t fg = 7;
+  std::uint8_t bg = 0;
+};
+
+using KeyHandler = void (*)();
+
+struct FunctionKeyTrap {
+  bool armed = false;
+  KeyHandler handler = nullptr;
+};
+
+struct Machine {
+  ScreenMode mode = ScreenMode::Text;
+
+  std::array<std::array<TextCell, textColumns>, textRows> cells{};
+  int foreground = 7;
+  int background = 0;
+  int border = 0;
+  // Print position, shared by the text and the graphics screen (1-based).
+  int row = 1;
+  int column = 1;
+  bool cursorVisible = true;
+
+  std::array<std::array<std::uint8_t, graphicsWidth>, graphicsHeight> pixels{};
+  float currentX = 0;
+  float currentY = 0;
+
+  std::deque<Key> keyBuffer;
+  std::deque<int> pendingTraps;  // function keys (1..10) pressed while armed
+  std::array<FunctionKeyTrap, 11> traps{};  // index 1..10
+  int handlerDepth = 0;  // F1-F4 handlers running
+  int shieldDepth = 0;   // poll points suspended
+  bool closeRequested = false;
+
+  int beeps = 0;
+  bool ended = false;
+  // Grows with every change of what the screen shows, so a backend can
+  // tell whether it has to present again.
+  std::uint64_t screenVersion = 0;
+};
+
+extern Machine machine;
+
+// A fresh machine, as at power-on (used by start-up and by tests).
+void resetMachine();
+
+constexpr std::size_t keyBufferCapacity = 15;

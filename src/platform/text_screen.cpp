@@ -1,0 +1,144 @@
+#include "platform/text_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/fonts.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace {
+
+int columnsOfMode() { return machine.mode == ScreenMode::Text ? textColumns : graphicsTextColumns; }
+
+void changed() { ++machine.screenVersion; }
+
+void scrollText() {
+  for (int r = 0; r + 1 < textRows; ++r) machine.cells[r] = machine.cells[r + 1];
+  TextCell blank;
+  blank.fg = static_cast<std::uint8_t>(machine.foreground);
+  blank.bg = static_cast<std::uint8_t>(machine.background);
+  machine.cells[textRows - 1].fill(blank);
+}
+
+void scrollGraphics() {
+  for (int y = 0; y + 8 < graphicsHeight; ++y) machine.pixels[y] = machine.pixels[y + 8];
+  for (int y = graphicsHeight - 8; y < graphicsHeight; ++y) machine.pixels[y].fill(0);
+}
+
+void nextLine() {
+  machine.column = 1;
+  if (machine.row < textRows) {
+    ++machine.row;
+  } else if (machine.mode == ScreenMode::Text) {
+    scrollText();
+  } else {
+    scrollGraphics();
+  }
+}
+
+void putCharacter(std::uint8_t ch) {
+  if (machine.column > columnsOfMode()) nextLine();
+  if (machine.mode == ScreenMode::Text) {
+    TextCell& cell = machine.cells[machine.row - 1][machine.column - 1];
+    cell.ch = ch;
+    cell.fg = static_cast<std::uint8_t>(machine.foreground);
+    cell.bg = static_cast<std::uint8_t>(machine.background);
+  } else {
+    const int x0 = (machine.column - 1) * 8;
+    const int y0 = (machine.row - 1) * 8;
+    for (int r = 0; r < 8; ++r) {
+      const std::uint8_t bits = graphicsFont[ch][r];
+      for (int c = 0; c < 8; ++c) machine.pixels[y0 + r][x0 + c] = (bits & (0x80 >> c)) ? 3 : 0;
+    }
+  }
+  ++machine.column;
+}
+
+}  // namespace
+
+void enterTextScreen() {
+  pollPoint();
+  // A mode set, as on the PC: the screen is cleared in light grey on
+  // black and the cursor shows at the top-left corner.
+  machine.mode = ScreenMode::Text;
+  machine.foreground = 7;
+  machine.background = 0;
+  machine.border = 0;
+  for (auto& line : machine.cells) line.fill(TextCell{});
+  machine.row = 1;
+  machine.column = 1;
+  machine.cursorVisible = true;
+  changed();
+}
+
+void setTextColour(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) {
+  pollPoint();
+  if (foreground) machine.foreground = std::clamp(*foreground, 0, 15);
+  if (background) machine.background = std::clamp(*background, 0, 15);
+  if (border) {
+    machine.border = std::clamp(*border, 0, 15);
+    changed();
+  }
+}
+
+void locateCursor(std::optional<int> row, std::optional<int> column, std::optional<bool> visible) {
+  pollPoint();
+  if (row) machine.row = std::clamp(*row, 1, textRows);
+  if (column) machine.column = std::clamp(*column, 1, columnsOfMode());
+  if (visible) machine.cursorVisible = *visible;
+  changed();
+}
+
+void printText(const std::string& text, bool lineEnd) {
+  pollPoint();
+  for (const char c : text) putCharacter(static_cast<std::uint8_t>(c));
+  if (lineEnd) nextLine();
+  changed();
+}
+
+void clearTextScreen() {
+  pollPoint();
+  if (machine.mode == ScreenMode::Text) {
+    TextCell blank;
+    blank.fg = static_cast<std::uint8_t>(machine.foreground);
+    blank.bg = static_cast<std::uint8_t>(machine.background);
+    for (auto& line : machine.cells) line.fill(blank);
+  } else {
+    for (auto& line : machine.pixels) line.fill(0);
+  }
+  machine.row = 1;
+  machine.column = 1;
+  changed();
+}
+
+void beep() {
+  pollPoint();
+  ++machine.beeps;
+  currentBackend().beep();
+}
+
+std::string inputLine(const std::string& prompt, std::size_t maxLength) {
+  printText(prompt, false);
+  std::string line;
+  for (;;) {
+    const Key key = pollKey();
+    if (key.kind != Key::Char) continue;
+    if (key.ch == keycode::enter) {
+      printText("", true);
+      return line;
+    }
+    if (key.ch == keycode::backspace) {
+      if (line.empty()) continue;
+      line.pop_back();
+      machine.column = std::max(1, machine.column - 1);
+      printText(" ", false);
+      machine.column = std::max(1, machine.column - 1);
+      continue;
+    }
+    if (key.ch < 32 || line.size() >= maxLength) continue;
+    line.push_back(static_cast<char>(key.ch));
+    printText(std::string(1, static_cast<char>(key.ch)), false);
+  }
+}

@@ -1,0 +1,73 @@
+#include "support/scenario.h"
+
+#include <sstream>
+
+#include "activities/activity_state.h"
+#include "platform/cp437.h"
+#include "platform/headless/dump.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "shell/program.h"
+#include "shell/state_report.h"
+#include "stats/point_cloud.h"
+
+ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options) {
+  ScenarioResult result;
+  KeyScript parsed;
+  if (!parseKeyScript(script, parsed, result.error)) {
+    result.scriptError = true;
+    return result;
+  }
+  resetMachine();
+  cloud = PointCloud{};
+  stats = CloudStats{};
+  viewToggles = ViewToggles{};
+  previousStats = PreviousStats{};
+  oldX = oldY = 0;
+  RandomSource source;
+  source.seed = options.seed;
+  if (!options.uniform.empty()) source.values = options.uniform;
+  chooseRandomSource(source);
+  setCloseHandler(quitProgram);
+  setProgramStateReporter(reportProgramState);
+  HeadlessBackend backend(std::move(parsed), options.dumpFolder);
+  setBackend(&backend);
+  try {
+    runProgram();
+  } catch (const ScriptEnded&) {
+  }
+  setBackend(nullptr);
+  result.ended = machine.ended;
+  return result;
+}
+
+std::string screenText() { return textDump(); }
+
+std::string screenRow(int row) {
+  std::istringstream lines(textDump());
+  std::string line;
+  for (int r = 1; r <= row && std::getline(lines, line); ++r) {
+  }
+  return line;
+}
+
+std::string screenColours(int row) {
+  std::istringstream lines(coloursDump());
+  std::string line;
+  for (int r = 1; r <= row && std::getline(lines, line); ++r) {
+  }
+  return line;
+}
+
+int pixel(int x, int y) { return machine.pixels[y][x]; }
+
+nlohmann::json currentState() { return machineState(); }
+
+std::string textAt(int row, int column, std::size_t length) {
+  std::string out;
+  for (std::size_t k = 0; k < length && column - 1 + static_cast<int>(k) < textColumns; ++k)
+    appendUtf8(out, cp437ToUnicode(machine.cells[row - 1][column - 1 + k].ch));
+  return out;
+}
