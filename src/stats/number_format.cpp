@@ -1,0 +1,32 @@
+#include "stats/number_format.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string formatNumber(float v) {
+  // Decided before rounding, so -0.0004 keeps its minus although it shows as 0.
+  std::string text(1, v < 0.0f ? '-' : ' ');
+
+  const float a = std::fabs(v) + 0.00005f;
+  const float whole = std::floor(a);
+  // Printed from the float itself, so no integer type can overflow.
+  char digits[48];
+  std::snprintf(digits, sizeof digits, "%.0f", static_cast<double>(whole));
+  text += digits;
+
+  const float f = a - whole;
+  if (f == 0.0f) {
+    return text;
+  }
+  const int d = static_cast<int>(std::floor(f * 1000.0f));
+  std::string decimals = std::to_string(d);
+  decimals.insert(0, 3 - decimals.size(), '0');
+  while (!decimals.empty() && decimals.back() == '0') {
+    decimals.pop_back();
+  }
+  if (!decimals.empty()) {
+    text += '.';
+    text += decimals;
+  }
+  return text;
+}

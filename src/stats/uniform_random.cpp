@@ -1,0 +1,79 @@
+#include "stats/uniform_random.h"
+
+#include <charconv>
+#include <chrono>
+#include <random>
+#include <utility>
+
+namespace {
+
+std::mt19937 generator;
+bool listInUse = false;
+std::vector<float> listedValues;
+std::size_t nextListed = 0;
+
+}  // namespace
+
+float nextUniform() {
+  if (listInUse) {
+    if (nextListed == listedValues.size()) {
+      throw UniformExhausted("uniform value list exhausted: all " + std::to_string(listedValues.size()) +
+                             " listed values have been drawn");
+    }
+    return listedValues[nextListed++];
+  }
+  // 24 random bits fill a float mantissa exactly, so u never rounds up to 1.
+  const std::uint32_t bits = generator() >> 8;
+  return static_cast<float>(bits) * (1.0f / 16777216.0f);
+}
+
+void seedUniform(std::uint32_t seed) {
+  generator.seed(seed);
+  listInUse = false;
+  listedValues.clear();
+  nextListed = 0;
+}
+
+void seedUniformFromTimeOfDay() {
+  const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  seedUniform(static_cast<std::uint32_t>(ticks ^ (ticks >> 32)));
+}
+
+void useUniformList(std::vector<float> values) {
+  listInUse = true;
+  listedValues = std::move(values);
+  nextListed = 0;
+}
+
+bool parseUniformList(const std::string& text, std::vector<float>& out, std::string& error) {
+  std::vector<float> values;
+  std::size_t start = 0;
+  for (int item = 1;; ++item) {
+    const std::size_t comma = text.find(',', start);
+    const std::size_t end = comma == std::string::npos ? text.size() : comma;
+    const std::string field = text.substr(start, end - start);
+    const std::string where = "uniform list item " + std::to_string(item);
+    if (field.empty()) {
+      error = where + " is empty";
+      return false;
+    }
+    float value = 0.0f;
+    const auto [last, failure] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (failure != std::errc{} || last != field.data() + field.size()) {
+      error = where + " \"" + field + "\" is not a number";
+      return false;
+    }
+    // Checked after rounding to float: 0.99999999 becomes 1 and is refused.
+    if (!(value >= 0.0f && value < 1.0f)) {
+      error = where + " \"" + field + "\" is not in [0, 1)";
+      return false;
+    }
+    values.push_back(value);
+    if (comma == std::string::npos) {
+      break;
+    }
+    start = comma + 1;
+  }
+  out = std::move(values);
+  return true;
+}

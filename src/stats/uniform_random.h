@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The program-wide uniform generator: every draw is a float u, 0 <= u < 1.
+float nextUniform();
+
+// Restarts the generator on a repeatable stream (and leaves any value list).
+void seedUniform(std::uint32_t seed);
+void seedUniformFromTimeOfDay();
+
+// Replaces the generator: the values are returned in order, then
+// nextUniform throws UniformExhausted.
+void useUniformList(std::vector<float> values);
+
+struct UniformExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Parses comma-separated values such as "0.5,0.2,0.9". Each must be a number
+// that lies in [0, 1) as a float. On failure returns false, leaves out as it
+// was and puts a one-line reason into error.
+bool parseUniformList(const std::string& text, std::vector<float>& out, std::string& error);
