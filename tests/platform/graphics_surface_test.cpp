@@ -120,7 +120,7 @@ TEST_F(GraphicsSurface, TwoCirclesOfOneCentreCancelByExclusiveOr) {
 
 TEST_F(GraphicsSurface, SpriteRowWordsHoldFourPixelsPerByte) {
   Sprite sprite{8, 1, std::vector<std::uint8_t>(8, 0)};
-  setSpriteRow(sprite, 0, 0x40 * 3 | 0x01 * 2 | 0x0400);
+  setSpriteRow(sprite, 0, 0x40 * 3 | 0x01 * 2 | 0x1000);
   EXPECT_EQ(sprite.pixels, (std::vector<std::uint8_t>{3, 0, 0, 2, 0, 1, 0, 0}));
 }
 

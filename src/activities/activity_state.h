@@ -1,0 +1,25 @@
+#pragma once
+
+// Program-wide state of the activities.
+
+// 1 while the mean cross or the regression line is on the plot.
+struct ViewToggles {
+  int meanShown = 0;
+  int lineShown = 0;
+};
+extern ViewToggles viewToggles;
+
+// Each set as its long help begins for the first time; they survive F9.
+extern bool moveHelpSeen;
+extern bool fitHelpSeen;
+
+// The statistics just before a point is moved, and the point's former place.
+struct PreviousStats {
+  float r = 0;
+  float slope = 0;
+  float meanX = 0;
+  float meanY = 0;
+};
+extern PreviousStats previousStats;
+extern float oldX;
+extern float oldY;

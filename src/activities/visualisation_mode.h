@@ -1,0 +1,14 @@
+#pragma once
+
+// The mean cross, r and the regression line switched on and off with F1-F3;
+// F4 moves a point. Left only through F9 or F10.
+[[noreturn]] void VisualisationMode();
+// Set-up again after moving points, without recomputing the statistics.
+[[noreturn]] void resumeVisualisation();
+
+void showMean();
+void hideMean();
+void showR();
+void hideR();
+void showLine();
+void hideLine();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/graphics_surface.h"
+#include "platform/key.h"
+
+// The rhombus cursors that travel over the plot.
+enum CursorSprite { placeCursor, moveCursor, heldCursor };
+
+// Top-left corner of the cursor sprite on the screen.
+struct CursorPosition {
+  int x = 96;
+  int y = 96;
+};
+
+// Draws the named cursor at its fixed place in the panel and captures it.
+void makeCursorSprite(CursorSprite which);
+const Sprite& cursorSprite(CursorSprite which);
+// Moves the shown cursor one step for an arrow key; any other key does
+// nothing. Returns the new position.
+CursorPosition stepCursor(CursorSprite which, CursorPosition position, const Key& key);
+// The data point under the rhombus centre: (x + 4, 196 - y).
+Point cursorHotSpot(CursorPosition position);

@@ -1,0 +1,4 @@
+#pragma once
+
+// The title screen and the two explanation screens, once per run.
+void IntroScreens();

@@ -1,0 +1,100 @@
+#include "shell/program.h"
+
+#include <utility>
+
+#include "activities/activity_state.h"
+#include "activities/visualisation_mode.h"
+#include "graphics/glyph_table.h"
+#include "platform/graphics_surface.h"
+#include "platform/keyboard.h"
+#include "platform/text_screen.h"
+#include "shell/intro_screens.h"
+#include "shell/menus.h"
+#include "stats/uniform_random.h"
+
+namespace {
+
+RandomSource randomSource;
+
+void seedRandomGenerator() {
+  if (randomSource.values) {
+    useUniformList(*randomSource.values);
+  } else if (randomSource.seed) {
+    seedUniform(*randomSource.seed);
+  } else {
+    seedUniformFromTimeOfDay();
+  }
+}
+
+// The action that opens both F9 and F10. Keys typed ahead for the work
+// being left must not choose anything in the screen that follows.
+void resetKeyboardState() { flushKeyboard(); }
+
+}  // namespace
+
+void chooseRandomSource(RandomSource source) { randomSource = std::move(source); }
+
+void runProgram() {
+  try {
+    startUp();
+  } catch (const QuitProgram&) {
+    machine.ended = true;
+  }
+}
+
+void startUp() {
+  // The emulated screen has no legend line of the function keys: all 25
+  // rows belong to the program from the start.
+  clearTextScreen();
+  seedRandomGenerator();
+  moveHelpSeen = false;
+  fitHelpSeen = false;
+  armKey(10, quitProgram);
+  armKey(9, abandonExample);
+  armKey(8, ignoreKey);
+  {
+    // A press of F9 during the load waits until the table is complete.
+    PollShield shield;
+    loadGlyphTable();
+  }
+  IntroScreens();
+  mainLoop();
+}
+
+void mainLoop() {
+  for (;;) {
+    try {
+      const int option = OptionsMenu();
+      if (option == 0) quitProgram();
+      SourceMenu();
+      if (option == 1) {
+        VisualisationMode();
+      } else {
+        ExerciseMenu();
+      }
+    } catch (const AbandonExample&) {
+      // Continue at the options menu.
+    }
+  }
+}
+
+void abandonExample() {
+  resetKeyboardState();
+  if (machine.mode == ScreenMode::Graphics) {
+    clearGraphicsScreen();
+  } else {
+    clearTextScreen();
+  }
+  for (int key = 1; key <= 4; ++key) disarmKey(key);
+  throw AbandonExample{};
+}
+
+void quitProgram() {
+  resetKeyboardState();
+  enterTextScreen();
+  setTextColour(7, 0, 0);
+  clearTextScreen();
+  throw QuitProgram{};
+}
+
+void ignoreKey() {}
