@@ -57,7 +57,11 @@ void startUp() {
     PollShield shield;
     loadGlyphTable();
   }
-  IntroScreens();
+  try {
+    IntroScreens();
+  } catch (const AbandonExample&) {
+    // F9 skips what is left of the introductory screens.
+  }
   mainLoop();
 }
 

@@ -87,7 +87,7 @@ TEST_F(GraphicsSurface, LinesFarOffTheScreenAreClippedWithoutFailing) {
 TEST_F(GraphicsSurface, CircleIsTheFourNeighboursOfItsCentre) {
   drawCircle(100, 100, 1);
   EXPECT_EQ(count(1), 4);
-  for (const auto [x, y] : {std::pair{99, 100}, {101, 100}, {100, 99}, {100, 101}}) EXPECT_EQ(pixelAt(x, y), 1);
+  for (const auto& [x, y] : {std::pair{99, 100}, {101, 100}, {100, 99}, {100, 101}}) EXPECT_EQ(pixelAt(x, y), 1);
   EXPECT_EQ(pixelAt(100, 100), 0);
 }
 

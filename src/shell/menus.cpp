@@ -1,0 +1,170 @@
+#include "shell/menus.h"
+
+#include <optional>
+
+#include "activities/fit_line_exercise.h"
+#include "activities/move_point_exercise.h"
+#include "activities/sign_exercise.h"
+#include "activities/user_built_cloud.h"
+#include "graphics/plot_area.h"
+#include "platform/cp437.h"
+#include "platform/graphics_surface.h"
+#include "platform/keyboard.h"
+#include "platform/text_screen.h"
+#include "stats/cloud_generators.h"
+#include "stats/point_cloud.h"
+
+namespace {
+
+struct MenuLine {
+  int row;
+  int column;
+  int foreground;    // on blue
+  const char* text;  // UTF-8
+};
+
+constexpr MenuLine optionsLines[] = {
+    {7, 15, 7, "Disposeu de les següents opcions de treball:"},
+    {11, 20, 7, "1.- Visualització de paràmetres."},
+    {13, 20, 7, "2.- Exercitació i experimentació."},
+    {15, 20, 14, "0.- Abandonar l'execució del programa."},
+};
+
+constexpr MenuLine sourceLines[] = {
+    {7, 10, 7, "Podeu treballar amb diversos tipus d'exemples:"},
+    {11, 14, 7, "1.- Núvol de punts totalment aleatori."},
+    {13, 14, 7, "2.- Núvol de punts escollit a l'atzar entre els exemples preparats."},
+    {15, 14, 7, "3.- Núvol de punts escollit d'entre els exemples preparats."},
+    {17, 14, 7, "4.- Núvol de punts construït per l'usuari."},
+};
+
+constexpr MenuLine exampleLines[] = {
+    {7, 10, 7, "Els exemples preparats són dels tipus següents:"},
+    {11, 15, 7, "1.- Correlació molt alta, positiva"},
+    {13, 15, 7, "2.- Correlació molt alta, negativa"},
+    {15, 15, 7, "3.- Correlació elevada, positiva"},
+    {17, 15, 7, "4.- Correlació elevada, negativa"},
+    {19, 15, 7, "5.- Correlació nul.la o molt baixa"},
+};
+
+constexpr MenuLine exerciseLines[] = {
+    {7, 10, 7, "Les opcions de treball d'exercitació són:"},
+    {11, 15, 7, "1.- Sobre el coeficient de correlació."},
+    {13, 15, 7, "2.- Sobre la recta de regressió."},
+    {15, 15, 7, "3.- Sobre la variació del coeficient de corre-"},
+    {16, 15, 7, "    lació i de la  recta de regressió al moure"},
+    {17, 15, 7, "    alguns punts de la distribució."},
+    {19, 15, 14, "4.- Acabar l'exercitació."},
+};
+
+const char* const choicePrompt = "Quina opció escolliu? ";
+
+template <std::size_t N>
+void printMenuLines(const MenuLine (&lines)[N]) {
+  for (const MenuLine& line : lines) {
+    setTextColour(line.foreground, 1);
+    locateCursor(line.row, line.column);
+    printText(cp437(line.text), true);
+  }
+}
+
+void printCell(int row, int column, unsigned char ch) {
+  locateCursor(row, column);
+  printText(std::string(1, static_cast<char>(ch)), false);
+}
+
+bool isAccepted(const Key& key, const std::string& accepted) {
+  return key.kind == Key::Char && accepted.find(static_cast<char>(key.ch)) != std::string::npos;
+}
+
+}  // namespace
+
+void drawTitleFrame() {
+  setTextColour(7, 1, 1);
+  clearTextScreen();
+  setTextColour(std::nullopt, 0);
+  locateCursor(2, 2);
+  printText("VELDAMOR", true);
+  setTextColour(14, 0);
+  drawTextBox(1, 1, 32, 3);
+  setTextColour(7, 1);
+}
+
+void drawTextBox(int leftColumn, int topRow, int rightColumn, int bottomRow) {
+  printCell(topRow, leftColumn, 218);
+  for (int column = leftColumn + 1; column <= rightColumn - 1; ++column) printCell(topRow, column, 196);
+  printCell(topRow, rightColumn, 191);
+  for (int row = topRow + 1; row <= bottomRow - 1; ++row) printCell(row, rightColumn, 179);
+  printCell(bottomRow, rightColumn, 217);
+  for (int column = rightColumn - 1; column >= leftColumn + 1; --column) printCell(bottomRow, column, 196);
+  printCell(bottomRow, leftColumn, 192);
+  for (int row = bottomRow - 1; row >= topRow + 1; --row) printCell(row, leftColumn, 179);
+}
+
+int promptChoice(int row, int column, const std::string& prompt, const std::string& accepted) {
+  setTextColour(7, 1);
+  locateCursor(row, column, true);
+  printText(prompt, false);
+  Key key;
+  do {
+    key = pollKey();
+  } while (!isAccepted(key, accepted));
+  const char choice = static_cast<char>(key.ch);
+  printText(std::string(1, choice), true);
+  locateCursor(std::nullopt, std::nullopt, false);
+  return choice - '0';
+}
+
+int OptionsMenu() {
+  enterTextScreen();
+  drawTitleFrame();
+  printMenuLines(optionsLines);
+  return promptChoice(20, 15, cp437(choicePrompt), "012");
+}
+
+void SourceMenu() {
+  drawTitleFrame();
+  printMenuLines(sourceLines);
+  switch (promptChoice(21, 10, cp437(choicePrompt), "1234")) {
+    case randomCloud:
+      generateCloud(randomCloud, 0);
+      break;
+    case randomExample:
+      generateCloud(randomExample, 0);
+      break;
+    case chosenExample: {
+      const int example = ExampleMenu();
+      generateCloud(chosenExample, example);
+      break;
+    }
+    default:
+      UserBuiltCloud();
+      break;
+  }
+}
+
+int ExampleMenu() {
+  drawTitleFrame();
+  printMenuLines(exampleLines);
+  return promptChoice(23, 10, cp437("Quin exemple voleu estudiar? "), "12345");
+}
+
+void ExerciseMenu() {
+  for (;;) {
+    enterTextScreen();
+    drawTitleFrame();
+    printMenuLines(exerciseLines);
+    const int choice = promptChoice(23, 10, cp437(choicePrompt), "1234");
+    if (choice == 4) return;
+    enterGraphicsScreen();
+    drawPlotFrame();
+    computeStats();
+    if (choice == 1) {
+      SignExercise();
+    } else if (choice == 2) {
+      FitLineExercise();
+    } else {
+      MovePointExercise();
+    }
+  }
+}
