@@ -1,0 +1,178 @@
+#include "activities/sign_exercise.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "activities/activity_state.h"
+#include "graphics/plot_area.h"
+#include "graphics/text_renderer.h"
+#include "platform/cp437.h"
+#include "platform/graphics_surface.h"
+#include "platform/keyboard.h"
+#include "platform/text_screen.h"
+#include "stats/point_cloud.h"
+
+// The class of r for the interval question, 1 to 5. Each interval is open
+// below and closed above, compared in single precision: |r| of exactly
+// 0.2f belongs to class 1.
+int classOfR(float r) {
+  const float a = std::fabs(r);
+  if (a <= 0.2f) return 1;
+  if (a <= 0.4f) return 2;
+  if (a <= 0.6f) return 3;
+  if (a <= 0.8f) return 4;
+  return 5;
+}
+
+namespace {
+
+using Bounds = std::array<std::string_view, 6>;
+
+// The first bound of the negative set starts with a blank, so that its
+// option line has two blanks after the parenthesis.
+constexpr Bounds positiveBounds = {"0  ", "0.2", "0.4", "0.6", "0.8", "1"};
+constexpr Bounds negativeBounds = {" 0  ", "-0.2", "-0.4", "-0.6", "-0.8", "-1"};
+
+std::string optionLine(int k, const Bounds& bounds) {
+  std::string line = "    ";
+  line += static_cast<char>('0' + k);
+  line += ") ";
+  line += bounds[k - 1];
+  line += " a ";
+  line += bounds[k];
+  return line;
+}
+
+// Polls until one of the accepted characters comes; every other key, and
+// no key, is ignored.
+char waitForOneOf(std::string_view accepted) {
+  for (;;) {
+    const Key key = pollKey();
+    if (key.kind == Key::Char && accepted.find(static_cast<char>(key.ch)) != std::string_view::npos)
+      return static_cast<char>(key.ch);
+  }
+}
+
+void drawMeanLabel(int colour) { drawText(cp437("F1  mitjana i eixos"), colour, 208, 15); }
+void drawLineLabel(int colour) { drawText(cp437("F3  recta regressió"), colour, 208, 24); }
+
+// Returns true when the student's digit is the class of r.
+bool askInterval(int rightClass) {
+  const char digit = waitForOneOf("12345");
+  drawTextCell(std::string(1, digit), 2, 20, 61);
+  const bool right = digit - '0' == rightClass;
+  drawTextCell(cp437(right ? "Correcte" : "No és correcte"), 2, 22, 53);
+  drawTextCell(cp437("Premeu l'espaiador"), 3, 25, 53);
+  waitForOneOf(" ");
+  return right;
+}
+
+}  // namespace
+
+void SignExercise() {
+  drawText(cp437("veure"), 2, 208, 2);
+  drawText(cp437("esborrar"), 1, 254, 2);
+  drawMeanLabel(2);
+  drawLineLabel(2);
+
+  drawTextCell(cp437("Creieu que el coef."), 3, 8, 53);
+  drawTextCell(cp437("de  correlació  és:"), 3, 9, 53);
+  drawTextCell(cp437("   positiu (+)"), 3, 11, 53);
+  drawTextCell(cp437("   negatiu (-)"), 3, 12, 53);
+  drawTextCell(cp437("   o nul   (0) ?"), 3, 13, 53);
+
+  armKey(1, exerciseShowMean);
+  viewToggles.meanShown = 0;
+  armKey(3, exerciseShowLine);
+  viewToggles.lineShown = 0;
+
+  const char sign = waitForOneOf("-+0");
+  drawTextCell(std::string(1, sign), 3, 13, 71);
+  const float r = stats.r;
+  const bool right = (r < 0 && sign == '-') || (r > 0 && sign == '+') || (r == 0 && sign == '0');
+  drawTextCell(cp437(right ? "   Correcte" : "   No és correcte"), 2, 17, 53);
+  const char* trueSign = r == 0 ? "   Coeficient nul" : r > 0 ? "   Coeficient positiu" : "   Coeficient negatiu";
+  drawTextCell(cp437(trueSign), 2, 20, 53);
+  drawTextCell(cp437("   Premeu l'espaiador"), 3, 24, 53);
+  waitForOneOf(" ");
+
+  if (r != 0) {
+    // The legend and the labels above y 40 stay, and so do the overlays.
+    fillBox(201, 40, 319, 199, 0);
+    const Bounds& bounds = r > 0 ? positiveBounds : negativeBounds;
+    const int rightClass = classOfR(r);
+
+    // A press of F1 or F3 while the question is drawn is not a toggle: it
+    // reaches the answer's key poll, which ignores it.
+    disarmKey(1);
+    disarmKey(3);
+    drawTextCell(cp437("A continuació hau-"), 3, 8, 53);
+    drawTextCell(cp437("reu  d'estimar  el"), 3, 9, 53);
+    drawTextCell(cp437("seu valor.        "), 3, 10, 53);
+    drawTextCell(cp437("Opcions:"), 3, 12, 53);
+    for (int k = 1; k <= 5; ++k) drawTextCell(optionLine(k, bounds), 3, 13 + k, 53);
+    drawTextCell(cp437("Opció? "), 3, 20, 53);
+    // With the handlers they had, so a shown overlay can still be hidden.
+    armKey(1);
+    armKey(3);
+
+    // A wrong digit is asked again, without limit; the prompt stays away.
+    while (!askInterval(rightClass)) fillBox(202, 150, 319, 199, 0);
+  }
+
+  enterTextScreen();
+  disarmKey(1);
+  disarmKey(3);
+  setTextColour(7, 1, 1);
+}
+
+void exerciseShowMean() {
+  disarmKey(1);
+  viewToggles.meanShown = 1;
+  fillBox(202, 15, 319, 23, 0);
+  drawMeanCross(2);
+  drawPoints();
+  drawMeanLabel(1);
+  armKey(1, exerciseHideMean);
+}
+
+void exerciseHideMean() {
+  disarmKey(1);
+  viewToggles.meanShown = 0;
+  fillBox(207, 15, 321, 23, 0);
+  drawMeanCross(0);
+  drawPoints();
+  // The erased cross-hair cut through the regression line.
+  if (viewToggles.lineShown == 1) {
+    drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
+    drawPoints();
+  }
+  drawMeanLabel(2);
+  armKey(1, exerciseShowMean);
+}
+
+void exerciseShowLine() {
+  disarmKey(3);
+  viewToggles.lineShown = 1;
+  fillBox(207, 23, 321, 31, 0);
+  drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
+  drawPlotFrame();
+  drawLineLabel(1);
+  armKey(3, exerciseHideLine);
+}
+
+void exerciseHideLine() {
+  disarmKey(3);
+  viewToggles.lineShown = 0;
+  fillBox(207, 23, 321, 31, 0);
+  drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
+  if (viewToggles.meanShown == 1) {
+    drawMeanCross(2);
+    drawPoints();
+  }
+  drawPlotFrame();
+  drawLineLabel(2);
+  armKey(3, exerciseShowLine);
+}
