@@ -1,0 +1,439 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/screen_render.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The program polls at every step; the event queue is read at most this often.
+constexpr auto pumpInterval = std::chrono::milliseconds(1);
+// One display frame: the screen is presented at most this often while the
+// program works (a wait without limit always presents first).
+constexpr auto frameInterval = std::chrono::microseconds(16667);
+
+constexpr int defaultWindowWidth = 960;
+constexpr int defaultWindowHeight = 720;
+
+constexpr int beepRate = 22050;
+constexpr int beepFrequency = 900;
+constexpr int beepSamples = beepRate / 3;
+constexpr std::int16_t beepAmplitude = 6000;
+// An open audio device keeps a thread feeding silence; once the tone has
+// played out the device is closed, so that a waiting program sleeps.
+constexpr auto audioLinger = std::chrono::milliseconds(1000 * beepSamples / beepRate + 250);
+
+// The code page 437 byte that shows a character, or -1 if none does.
+int cp437Byte(char32_t c) {
+  if (c >= 32 && c <= 126) return static_cast<int>(c);
+  for (int byte = 128; byte < 256; ++byte)
+    if (cp437ToUnicode(static_cast<std::uint8_t>(byte)) == c) return byte;
+  return -1;
+}
+
+// The keypad's digit keys: with NumLock off they are the cursor keys; with
+// it on they type digits, which arrive as text input.
+struct KeypadKey {
+  SDL_Scancode scancode;
+  int code;
+};
+constexpr KeypadKey keypadKeys[] = {
+    {SDL_SCANCODE_KP_7, keycode::home},   {SDL_SCANCODE_KP_8, keycode::up},
+    {SDL_SCANCODE_KP_9, keycode::pageUp}, {SDL_SCANCODE_KP_4, keycode::left},
+    {SDL_SCANCODE_KP_6, keycode::right},  {SDL_SCANCODE_KP_1, keycode::end},
+    {SDL_SCANCODE_KP_2, keycode::down},   {SDL_SCANCODE_KP_3, keycode::pageDown},
+    {SDL_SCANCODE_KP_0, keycode::insert}, {SDL_SCANCODE_KP_PERIOD, keycode::del},
+};
+
+struct NamedKey {
+  SDL_Keycode sym;
+  Key key;
+};
+const NamedKey namedKeys[] = {
+    {SDLK_F12, Key::extended(keycode::f12)},
+    {SDLK_HOME, Key::extended(keycode::home)},
+    {SDLK_UP, Key::extended(keycode::up)},
+    {SDLK_PAGEUP, Key::extended(keycode::pageUp)},
+    {SDLK_LEFT, Key::extended(keycode::left)},
+    {SDLK_RIGHT, Key::extended(keycode::right)},
+    {SDLK_END, Key::extended(keycode::end)},
+    {SDLK_DOWN, Key::extended(keycode::down)},
+    {SDLK_PAGEDOWN, Key::extended(keycode::pageDown)},
+    {SDLK_INSERT, Key::extended(keycode::insert)},
+    {SDLK_DELETE, Key::extended(keycode::del)},
+    {SDLK_RETURN, Key::character(keycode::enter)},
+    {SDLK_KP_ENTER, Key::character(keycode::enter)},
+    {SDLK_ESCAPE, Key::character(keycode::escape)},
+    {SDLK_BACKSPACE, Key::character(keycode::backspace)},
+    {SDLK_TAB, Key::character(keycode::tab)},
+};
+
+// The PC key of a key press. Printable characters are not among them: they
+// come from text input, which knows the keyboard layout.
+Key translateKey(const SDL_Keysym& keysym) {
+  for (const KeypadKey& k : keypadKeys)
+    if (k.scancode == keysym.scancode) return (keysym.mod & KMOD_NUM) ? Key{} : Key::extended(k.code);
+  if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10)
+    return Key::extended(functionKeyCode(static_cast<int>(keysym.sym - SDLK_F1) + 1));
+  for (const NamedKey& k : namedKeys)
+    if (k.sym == keysym.sym) return k.key;
+  return Key{};
+}
+
+// The largest 4:3 rectangle that fits the output, centred in it.
+SDL_Rect imageRect(int width, int height) {
+  SDL_Rect rect{0, 0, width, height};
+  if (width * 3 <= height * 4)
+    rect.h = width * 3 / 4;
+  else
+    rect.w = height * 4 / 3;
+  rect.x = (width - rect.w) / 2;
+  rect.y = (height - rect.h) / 2;
+  return rect;
+}
+
+void windowSize(int& width, int& height) {
+  width = defaultWindowWidth;
+  height = defaultWindowHeight;
+  // The tests ask for a size whose scale they can undo exactly.
+  const char* size = std::getenv("VELDAMOR_WINDOW_SIZE");
+  int w = 0;
+  int h = 0;
+  if (size != nullptr && std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+    width = w;
+    height = h;
+  }
+}
+
+// Latency trace for benchmarks, written only when VELDAMOR_TRACE names a
+// file: "key T" per key press and "present T L" per present, T in
+// microseconds since the window opened, L the age of the oldest key press
+// whose effect had not been shown yet ("-" when there is none).
+class Trace {
+ public:
+  Trace() : start_(Clock::now()) {
+    const char* path = std::getenv("VELDAMOR_TRACE");
+    if (path == nullptr || *path == '\0') return;
+    file_ = std::fopen(path, "a");
+    if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOLBF, 0);
+  }
+  ~Trace() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  void key() {
+    if (file_ == nullptr) return;
+    const auto now = Clock::now();
+    std::fprintf(file_, "key %lld\n", micros(now - start_));
+    if (!keyPending_) {
+      keyPending_ = true;
+      keyTime_ = now;
+      keyVersion_ = machine.screenVersion;
+    }
+  }
+
+  // A key counts as shown by the first present after the screen changed.
+  void present() {
+    if (file_ == nullptr) return;
+    const auto now = Clock::now();
+    if (keyPending_ && machine.screenVersion != keyVersion_) {
+      std::fprintf(file_, "present %lld %lld\n", micros(now - start_), micros(now - keyTime_));
+      keyPending_ = false;
+    } else {
+      std::fprintf(file_, "present %lld -\n", micros(now - start_));
+    }
+  }
+
+  // The program waits again and the screen has not changed since the key:
+  // the key showed nothing.
+  void waitingUnchanged() {
+    if (keyPending_ && machine.screenVersion == keyVersion_) keyPending_ = false;
+  }
+
+ private:
+  static long long micros(Clock::duration d) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+  }
+
+  Clock::time_point start_;
+  std::FILE* file_ = nullptr;
+  bool keyPending_ = false;
+  Clock::time_point keyTime_;
+  std::uint64_t keyVersion_ = 0;
+};
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+      : window_(window), renderer_(renderer), texture_(texture) {
+    tone_.resize(beepSamples);
+    for (int i = 0; i < beepSamples; ++i)
+      tone_[static_cast<std::size_t>(i)] = ((i * 2 * beepFrequency / beepRate) & 1) ? -beepAmplitude : beepAmplitude;
+    SDL_StartTextInput();
+    present();
+  }
+
+  ~SdlBackend() override {
+    closeAudio();
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  void pumpEvents() override {
+    const auto now = Clock::now();
+    if (now - lastPump_ >= pumpInterval) takeEvents();
+    if (machine.screenVersion != presentedVersion_ && now - lastPresent_ >= frameInterval) present();
+    closeAudioWhenPlayed();
+  }
+
+  void waitForInput(Wait kind) override {
+    const bool changed = machine.screenVersion != presentedVersion_;
+    SDL_Event event;
+    int got = 0;
+    if (kind == Wait::Brief) {
+      // Counted waits poll again within a millisecond, so a change still
+      // shows within a frame.
+      if (changed && Clock::now() - lastPresent_ >= frameInterval) present();
+      got = SDL_WaitEventTimeout(&event, 1);
+    } else {
+      if (changed)
+        present();
+      else
+        trace_.waitingUnchanged();
+      if (audio_ != 0)
+        got = SDL_WaitEventTimeout(&event, millisecondsUntil(audioCloseAt_));
+      else
+        got = SDL_WaitEvent(&event);
+    }
+    if (got != 0) {
+      handle(event);
+      takeEvents();
+    } else {
+      lastPump_ = Clock::now();  // SDL has just found the queue empty
+    }
+    closeAudioWhenPlayed();
+  }
+
+  void beep() override {
+    if (!openAudio()) return;
+    // A beep while one sounds starts it again.
+    SDL_ClearQueuedAudio(audio_);
+    SDL_QueueAudio(audio_, tone_.data(), static_cast<Uint32>(tone_.size() * sizeof(tone_[0])));
+    audioCloseAt_ = Clock::now() + audioLinger;
+  }
+
+ private:
+  void takeEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event);
+    lastPump_ = Clock::now();
+    if (redrawNeeded_) present();
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        requestClose();
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redrawNeeded_ = true;
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            requestClose();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        keyDown(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        textInput(event.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void keyDown(const SDL_KeyboardEvent& event) {
+    // Held keys repeat as SDL repeats them; SDL releases every key when the
+    // window loses the focus, so nothing goes on repeating then.
+    const SDL_Keysym& keysym = event.keysym;
+    const bool enterKey = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
+    if (keysym.sym == SDLK_F11 || (enterKey && (keysym.mod & KMOD_ALT))) {
+      if (event.repeat == 0) toggleFullscreen();
+      return;
+    }
+    const Key key = translateKey(keysym);
+    if (!key.none()) deliver(key);
+  }
+
+  void textInput(const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+      char32_t c = *p++;
+      int continuation = 0;
+      if (c >= 0xF0) {
+        c &= 0x07;
+        continuation = 3;
+      } else if (c >= 0xE0) {
+        c &= 0x0F;
+        continuation = 2;
+      } else if (c >= 0xC0) {
+        c &= 0x1F;
+        continuation = 1;
+      } else if (c >= 0x80) {
+        continue;  // a stray continuation byte
+      }
+      for (; continuation > 0 && (*p & 0xC0) == 0x80; --continuation) c = (c << 6) | (*p++ & 0x3F);
+      if (continuation > 0) continue;  // a truncated sequence
+      if (const int byte = cp437Byte(c); byte >= 0) deliver(Key::character(static_cast<std::uint8_t>(byte)));
+    }
+  }
+
+  void deliver(Key key) {
+    trace_.key();
+    pressKey(key);
+  }
+
+  void toggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redrawNeeded_ = true;
+  }
+
+  void present() {
+    renderScreen(rgb_);
+    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), renderWidth * static_cast<int>(sizeof(rgb_[0])));
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const SDL_Rect rect = imageRect(width, height);
+    const std::uint32_t border = borderColour();
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
+                           static_cast<Uint8>(border), 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
+    SDL_RenderPresent(renderer_);
+    presentedVersion_ = machine.screenVersion;
+    lastPresent_ = Clock::now();
+    redrawNeeded_ = false;
+    trace_.present();
+  }
+
+  // Audio opens at the first beep and closes after the last; without a
+  // device the beep is silent.
+  bool openAudio() {
+    if (audio_ != 0) return true;
+    if (audioFailed_) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      audioFailed_ = true;
+      return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = beepRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (audio_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      audioFailed_ = true;
+      return false;
+    }
+    SDL_PauseAudioDevice(audio_, 0);
+    return true;
+  }
+
+  void closeAudio() {
+    if (audio_ == 0) return;
+    SDL_CloseAudioDevice(audio_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_ = 0;
+  }
+
+  void closeAudioWhenPlayed() {
+    if (audio_ != 0 && Clock::now() >= audioCloseAt_) closeAudio();
+  }
+
+  static int millisecondsUntil(Clock::time_point t) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
+    return ms < 1 ? 1 : static_cast<int>(ms);
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  std::vector<std::uint32_t> rgb_;
+  std::uint64_t presentedVersion_ = 0;
+  Clock::time_point lastPresent_{};
+  Clock::time_point lastPump_{};
+  bool redrawNeeded_ = false;
+
+  std::vector<std::int16_t> tone_;
+  SDL_AudioDeviceID audio_ = 0;
+  bool audioFailed_ = false;
+  Clock::time_point audioCloseAt_{};
+
+  Trace trace_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
+  // The software renderer starts fast and small; without the second hint
+  // SDL would still set up OpenGL for the window's framebuffer.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only window systems: left to itself SDL would fall back to its offscreen
+  // driver and run invisibly. Wayland is tried only where a session could
+  // exist, so that its client library prints nothing. SDL_VIDEODRIVER in the
+  // environment still overrides this.
+  const bool waylandSession = std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandSession ? "x11,wayland" : "x11");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window, no display found (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  int width = 0;
+  int height = 0;
+  windowSize(width, height);
+  SDL_Window* window =
+      SDL_CreateWindow("Veldamor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                                                 SDL_TEXTUREACCESS_STREAMING, renderWidth, renderHeight)
+                                             : nullptr;
+  if (texture == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_SetWindowMinimumSize(window, renderWidth / 2, renderWidth * 3 / 8);
+  return std::make_unique<SdlBackend>(window, renderer, texture);
+}
