@@ -1,7 +1,8 @@
 #include "stats/uniform_random.h"
 
-#include <charconv>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <utility>
 
@@ -57,9 +58,13 @@ bool parseUniformList(const std::string& text, std::vector<float>& out, std::str
       error = where + " is empty";
       return false;
     }
-    float value = 0.0f;
-    const auto [last, failure] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (failure != std::errc{} || last != field.data() + field.size()) {
+    // strtof, not from_chars: the browser build's library has no
+    // from_chars for float. Only plain decimal notation is taken.
+    const bool plain = field.find_first_not_of("0123456789.eE+-") == std::string::npos;
+    errno = 0;
+    char* last = nullptr;
+    const float value = plain ? std::strtof(field.c_str(), &last) : 0.0f;
+    if (!plain || errno == ERANGE || last != field.c_str() + field.size()) {
       error = where + " \"" + field + "\" is not a number";
       return false;
     }

@@ -1,0 +1,207 @@
+// The page around the program: the canvas, the keyboard, the beep,
+// fullscreen and the on-screen keys of a touch device. The web backend
+// (web_backend.cpp) calls Module.veldamor; the page never runs the program
+// itself, it only queues keys and wakes a program that sleeps.
+
+Module.arguments = (function () {
+  const query = new URLSearchParams(window.location.search);
+  const args = [];
+  if (query.has('seed')) args.push('--seed', query.get('seed'));
+  if (query.has('uniform')) args.push('--uniform', query.get('uniform'));
+  return args;
+})();
+
+Module.veldamor = (function () {
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const touchKeys = document.getElementById('touchkeys');
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(canvas.width, canvas.height);
+
+  // PC extended codes by the browser's key name; F11 is the page's own.
+  const extendedCodes = {
+    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68, F12: 134,
+    Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77,
+    End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
+  };
+  const controlCharacters = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+
+  // Queued keys: a character as its Unicode code point, an extended key as
+  // minus its code.
+  const queue = [];
+  let wake = null;
+  let physicalKeySeen = false;
+  let ended = false;
+  let sleepsSinceKey = 0;
+  let received = 0;
+  let beeps = 0;
+  let audio = null;
+  let tone = null;
+
+  function layout() {
+    const width = stage.clientWidth;
+    const height = stage.clientHeight;
+    // The PC monitor shows 640 x 400 at 4:3.
+    const w = Math.min(width, height * 4 / 3);
+    canvas.style.width = w + 'px';
+    canvas.style.height = (w * 3 / 4) + 'px';
+  }
+
+  function wakeProgram() {
+    if (wake) {
+      const resolve = wake;
+      wake = null;
+      resolve();
+    }
+  }
+
+  function queueKey(code) {
+    if (ended) return;
+    received++;
+    queue.push(code);
+    wakeProgram();
+  }
+
+  // Named keys and one-character keys as the program's key codes; null
+  // for a key the program does not use.
+  function keyCode(name) {
+    if (Object.hasOwn(extendedCodes, name)) return -extendedCodes[name];
+    if (Object.hasOwn(controlCharacters, name)) return controlCharacters[name];
+    const c = name.codePointAt(0);
+    if (c !== undefined && c >= 32 && name.length === String.fromCodePoint(c).length) return c;
+    return null;
+  }
+
+  // The AudioContext may only start on a user's gesture: the first key.
+  function startAudio() {
+    if (audio === null) {
+      try {
+        audio = new AudioContext();
+      } catch (e) {
+        audio = false;
+      }
+    }
+    if (audio && audio.state === 'suspended') audio.resume().catch(function () {});
+  }
+
+  function beep() {
+    beeps++;
+    if (!audio || audio.state !== 'running') return;
+    // A beep while one sounds starts it again.
+    if (tone) tone.stop();
+    const oscillator = audio.createOscillator();
+    const gain = audio.createGain();
+    oscillator.type = 'square';
+    oscillator.frequency.value = 900;
+    gain.gain.value = 0.1;
+    oscillator.connect(gain).connect(audio.destination);
+    const now = audio.currentTime;
+    oscillator.start(now);
+    oscillator.stop(now + 1 / 3);
+    oscillator.onended = function () {
+      if (tone === oscillator) tone = null;
+    };
+    tone = oscillator;
+  }
+
+  function toggleFullscreen() {
+    const done = document.fullscreenElement
+      ? document.exitFullscreen()
+      : document.documentElement.requestFullscreen();
+    // Refused (no gesture, not allowed here): the page stays as it is.
+    if (done) done.catch(function () {});
+  }
+
+  function showTouchKeys(shown) {
+    if (document.body.classList.contains('touch') === shown) return;
+    document.body.classList.toggle('touch', shown);
+    layout();
+  }
+
+  window.addEventListener('keydown', function (event) {
+    if (!physicalKeySeen) {
+      physicalKeySeen = true;
+      showTouchKeys(false);
+    }
+    startAudio();
+    if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    // Browser shortcuts (Ctrl or Cmd with a key) stay the browser's; AltGr
+    // comes as Ctrl+Alt and types a character.
+    if (event.metaKey || (event.ctrlKey && !event.altKey)) return;
+    const code = keyCode(event.key);
+    if (code === null) return;
+    event.preventDefault();
+    queueKey(code);
+  }, true);
+
+  touchKeys.addEventListener('pointerdown', function (event) {
+    const button = event.target.closest('button');
+    if (!button) return;
+    event.preventDefault();
+    startAudio();
+    queueKey(keyCode(button.dataset.key));
+  });
+  // A touch counts as the user's gesture only once it ends.
+  touchKeys.addEventListener('pointerup', startAudio);
+
+  window.addEventListener('pointerdown', function (event) {
+    if (event.pointerType === 'touch' && !physicalKeySeen) showTouchKeys(true);
+    canvas.focus();
+  });
+  canvas.addEventListener('dblclick', toggleFullscreen);
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  layout();
+  canvas.focus();
+
+  return {
+    present: function (rgba, border) {
+      image.data.set(rgba);
+      context.putImageData(image, 0, 0);
+      const colour = '#' + (border | 0x1000000).toString(16).slice(1);
+      document.documentElement.style.background = colour;
+      document.body.style.background = colour;
+    },
+    takeKey: function () {
+      return queue.length > 0 ? queue.shift() : 0;
+    },
+    // Resolves once a key is queued: a program that waits without limit
+    // sleeps on it, with no timer.
+    nextKey: function () {
+      sleepsSinceKey++;
+      if (queue.length > 0) return Promise.resolve();
+      return new Promise(function (resolve) {
+        wake = resolve;
+      });
+    },
+    sleeping: function () {
+      sleepsSinceKey++;
+    },
+    keyTaken: function () {
+      sleepsSinceKey = 0;
+    },
+    beep: beep,
+    ended: function () {
+      ended = true;
+      queue.length = 0;
+    },
+    fail: function (message) {
+      ended = true;
+      queue.length = 0;
+      const box = document.getElementById('failure');
+      box.textContent = message;
+      box.style.display = 'block';
+      console.error('veldamor: ' + message);
+    },
+    // For tests and automation: a key script may send its next key once the
+    // program has taken every queued key and waits again, as the headless
+    // driver delivers keys.
+    status: function () {
+      return { received: received, queued: queue.length, sleepsSinceKey: sleepsSinceKey, beeps: beeps, ended: ended };
+    },
+  };
+})();

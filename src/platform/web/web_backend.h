@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+// The browser page: shows the machine's screen on the page's canvas, takes
+// the keys the page queued and sounds the beep through the page. Waiting
+// gives the page back its event loop: a counted wait sleeps on a timer, a
+// wait without limit sleeps until the page has a key.
+class WebBackend : public Backend {
+ public:
+  void pumpEvents() override;
+  void waitForInput(Wait kind) override;
+  void beep() override;
+
+  // Shows the screen the program left; the page takes no more keys.
+  void finish();
+
+ private:
+  void present();
+  void takeKeys();
+  void sleepBriefly();
+
+  std::vector<std::uint32_t> rgb_;
+  std::vector<std::uint8_t> rgba_;
+  std::uint64_t presentedVersion_ = 0;
+  double briefUntil_ = 0;  // when the counted polls so far are due to end, in ms
+};
+
+// Shows on the page why the program cannot go on.
+void showWebFailure(const std::string& message);

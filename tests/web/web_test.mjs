@@ -1,0 +1,357 @@
+// The browser build against the headless driver: each key script runs in
+// Debian's chromium (the served site and the single file from file://) and
+// in `veldamor --headless`; the canvas must equal every screen.png exactly.
+//
+// Environment: VELDAMOR_NATIVE (the native binary, required), VELDAMOR_WEB_SITE
+// (default build-web/site), CHROMIUM (default: chromium on PATH),
+// VELDAMOR_WEB_OUT (where the native dumps and any differing canvas go).
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+import { PNG } from 'pngjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const native = process.env.VELDAMOR_NATIVE;
+const site = path.resolve(process.env.VELDAMOR_WEB_SITE || path.join(root, 'build-web/site'));
+const outDir = process.env.VELDAMOR_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'veldamor-web-'));
+fs.mkdirSync(outDir, { recursive: true });
+const browserPath = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+assert.ok(native && fs.existsSync(native), 'VELDAMOR_NATIVE must name the native veldamor binary');
+
+const toOptions = 'SPACE SPACE SPACE ';
+// A long list for ?uniform=: the values repeat a fixed, uneven pattern.
+const uniformList = Array.from({ length: 300 }, (_, i) => ((i * 0.6180339) % 1).toFixed(4)).join(',');
+
+// Key scripts in the headless driver's notation; dump:NAME compares the
+// screen there, and the end of the script compares the final screen.
+const cases = [
+  {
+    name: 'intro screens and menus',
+    script: 'dump:title SPACE dump:first SPACE dump:second SPACE dump:options F5 F1 3 dump:ignored ' +
+      '2 dump:source 3 dump:examples 1 dump:exercises F10',
+  },
+  {
+    name: 'visualisation mode with F1-F3',
+    script: toOptions + '1 1 dump:cloud F1 dump:mean F2 dump:r F3 dump:line F1 dump:mean-hidden F3 F2 ' +
+      'dump:all-hidden F9 dump:options-again',
+  },
+  {
+    name: 'visualisation of a chosen example, moving a point',
+    script: toOptions + '1 3 2 dump:example F4 dump:move HOME dump:held RIGHT*5 UP*3 dump:moved END dump:placed',
+  },
+  {
+    name: 'sign exercise',
+    script: toOptions + '2 1 dump:exercises 1 dump:sign F1 dump:sign-mean 3 dump:answered SPACE dump:next',
+  },
+  {
+    name: 'fit line exercise',
+    script: toOptions + '2 2 2 dump:fit + + + + - dump:turned HOME dump:judged',
+  },
+  {
+    name: 'user-built cloud with a refused count (beep)',
+    script: toOptions + '1 4 dump:ask 1 ENTER dump:refused 3 ENTER dump:three RIGHT*10 END dump:first-point',
+  },
+  {
+    name: 'random cloud from ?uniform=',
+    script: toOptions + '1 1 dump:cloud F2 dump:r',
+    uniform: uniformList,
+  },
+  {
+    name: 'touch keys',
+    script: toOptions + '1 2 dump:cloud F1 dump:mean F10',
+    touch: true,
+  },
+];
+
+// Playwright's names for the driver's key tokens.
+const keyNames = {
+  HOME: 'Home', END: 'End', UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight',
+  ENTER: 'Enter', ESC: 'Escape', SPACE: 'Space', BKSP: 'Backspace',
+};
+// The on-screen key (data-key) for a token.
+const touchNames = { ...keyNames, SPACE: ' ' };
+
+// Steps: { key } or { dump }; TOKEN*N repeats.
+function parseScript(script) {
+  const steps = [];
+  for (const token of script.split(/\s+/).filter(Boolean)) {
+    if (token.startsWith('dump:')) {
+      steps.push({ dump: token.slice(5) });
+      continue;
+    }
+    const m = /^(.+)\*(\d+)$/.exec(token);
+    const key = m ? m[1] : token;
+    for (let i = 0; i < (m ? Number(m[2]) : 1); i++) steps.push({ key });
+  }
+  return steps;
+}
+
+const textPalette = ['000000', '0000aa', '00aa00', '00aaaa', 'aa0000', 'aa00aa', 'aa5500', 'aaaaaa',
+  '555555', '5555ff', '55ff55', '55ffff', 'ff5555', 'ff55ff', 'ffff55', 'ffffff'];
+
+function cssColour(hex) {
+  const v = parseInt(hex, 16);
+  return `rgb(${v >> 16}, ${(v >> 8) & 255}, ${v & 255})`;
+}
+
+// Runs the headless driver once per case: its screens by dump name.
+function nativeDumps(c, index) {
+  const dir = path.join(outDir, `native-${index}`);
+  const scriptFile = path.join(outDir, `script-${index}.txt`);
+  fs.writeFileSync(scriptFile, c.script + '\n');
+  const args = ['--headless', '--keys', scriptFile, '--dump', dir];
+  args.push(...(c.uniform ? ['--uniform', c.uniform] : ['--seed', '1']));
+  execFileSync(native, args, { stdio: ['ignore', 'inherit', 'inherit'] });
+  const dumps = {};
+  for (const name of fs.readdirSync(dir)) {
+    const png = PNG.sync.read(fs.readFileSync(path.join(dir, name, 'screen.png')));
+    const state = JSON.parse(fs.readFileSync(path.join(dir, name, 'state.json'), 'utf8'));
+    const border = state.mode === 'graphics' ? '000000' : textPalette[state.border];
+    dumps[name] = { png, state, border: cssColour(border) };
+  }
+  return dumps;
+}
+
+function serve(folder) {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(folder, name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const status = (page) => page.evaluate(() => Module.veldamor.status());
+
+// The canvas as RGBA bytes, read through a copy so that the page's own
+// context stays as it is.
+async function canvasPixels(page) {
+  const base64 = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const copy = document.createElement('canvas');
+    copy.width = screen.width;
+    copy.height = screen.height;
+    const context = copy.getContext('2d', { willReadFrequently: true });
+    context.drawImage(screen, 0, 0);
+    const bytes = context.getImageData(0, 0, copy.width, copy.height).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+async function compareScreen(page, expected, where) {
+  const got = await canvasPixels(page);
+  const { width, height, data } = expected.png;
+  assert.equal(got.length, width * height * 4, `${where}: canvas size`);
+  let differing = 0;
+  let first = null;
+  for (let i = 0; i < got.length; i += 4) {
+    if (got[i] !== data[i] || got[i + 1] !== data[i + 1] || got[i + 2] !== data[i + 2]) {
+      if (first === null) first = i / 4;
+      differing++;
+    }
+  }
+  if (differing > 0) {
+    const png = new PNG({ width, height });
+    got.copy(png.data);
+    const file = path.join(outDir, where.replace(/[^\w.-]+/g, '_') + '.png');
+    fs.writeFileSync(file, PNG.sync.write(png));
+    const at = (buffer, p) => Array.from(buffer.subarray(p * 4, p * 4 + 3)).join(',');
+    assert.fail(`${where}: ${differing} pixels differ from screen.png; first at x=${first % width} ` +
+      `y=${Math.floor(first / width)}: expected ${at(data, first)}, got ${at(got, first)} (canvas saved as ${file})`);
+  }
+  const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  assert.equal(background, expected.border, `${where}: page background (the border colour)`);
+}
+
+// Sends one key as the headless driver does: once the program has taken it
+// and waits again (or has ended), the next may come.
+async function sendKey(page, key, touch) {
+  const before = (await status(page)).received;
+  if (touch) {
+    await page.locator(`#touchkeys button[data-key="${touchNames[key] || key}"]`).tap();
+  } else if (key.length === 1) {
+    await page.keyboard.type(key);
+  } else {
+    await page.keyboard.press(keyNames[key] || key);
+  }
+  await page.waitForFunction((b) => {
+    const s = Module.veldamor.status();
+    return s.ended || (s.received > b && s.queued === 0 && s.sleepsSinceKey > 0);
+  }, before, { polling: 5 });
+  if (!touch) await assertKeptFromBrowser(page, key);
+}
+
+async function assertKeptFromBrowser(page, what) {
+  const seen = await page.evaluate(() => window.keydownsSeen.splice(0));
+  assert.ok(seen.length > 0 && seen.every(([, prevented]) => prevented),
+    `${what}: the browser must not act on the key (keydown default prevented: ${JSON.stringify(seen)})`);
+}
+
+let server;
+let browser;
+const targets = {};
+
+before(async () => {
+  for (const f of ['index.html', 'index.js', 'index.wasm', 'veldamor.html'])
+    assert.ok(fs.existsSync(path.join(site, f)), `${site}/${f} is missing: run scripts/build-web`);
+  server = await serve(site);
+  targets.site = `http://127.0.0.1:${server.address().port}/`;
+  targets['single file'] = pathToFileURL(path.join(site, 'veldamor.html')).href;
+  browser = await chromium.launch({
+    executablePath: browserPath,
+    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page with every error, console error, navigation and new page counted.
+async function openPage(url, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, ...options });
+  const page = await context.newPage();
+  // Runs after the page's own key listener: whether the browser would still
+  // act on the key.
+  await page.addInitScript(() => {
+    window.keydownsSeen = [];
+    window.addEventListener('keydown', (e) => window.keydownsSeen.push([e.key, e.defaultPrevented]));
+  });
+  const problems = [];
+  let navigations = 0;
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  page.on('requestfailed', (r) => problems.push(`failed request: ${r.url()}`));
+  page.on('framenavigated', (f) => {
+    if (f === page.mainFrame()) navigations++;
+  });
+  context.on('page', (p) => problems.push(`a new page opened: ${p.url()}`));
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+  return {
+    page,
+    context,
+    check(where) {
+      assert.deepEqual(problems, [], `${where}: no errors`);
+      assert.equal(navigations, 1, `${where}: the page never leaves or reloads`);
+      assert.equal(page.url(), url, `${where}: the page's address`);
+    },
+  };
+}
+
+const nativeCache = new Map();
+
+for (const targetName of ['site', 'single file']) {
+  describe(`browser build: ${targetName}`, () => {
+    cases.forEach((c, index) => {
+      test(c.name, async () => {
+        if (!nativeCache.has(index)) nativeCache.set(index, nativeDumps(c, index));
+        const dumps = nativeCache.get(index);
+        const parameters = (c.uniform ? `?uniform=${c.uniform}` : '?seed=1');
+        const { page, context, check } = await openPage(targets[targetName] + parameters,
+          c.touch ? { hasTouch: true } : {});
+        try {
+          assert.ok(!(await page.locator('#touchkeys').isVisible()), 'no on-screen keys before a touch');
+          if (c.touch) {
+            await page.locator('#screen').tap();
+            assert.ok(await page.locator('#touchkeys').isVisible(), 'a touch shows the on-screen keys');
+          }
+          for (const step of parseScript(c.script)) {
+            if (step.dump) {
+              await compareScreen(page, dumps[step.dump], `${c.name}, ${targetName}, dump:${step.dump}`);
+            } else {
+              await sendKey(page, step.key, c.touch);
+            }
+          }
+          await compareScreen(page, dumps.final, `${c.name}, ${targetName}, final`);
+          const s = await status(page);
+          assert.equal(s.ended, dumps.final.state.ended, 'the program has ended as in the headless run');
+          assert.equal(s.beeps, dumps.final.state.beeps, 'beeps as in the headless run');
+          if (c.touch) {
+            await page.keyboard.press('Shift');
+            assert.ok(!(await page.locator('#touchkeys').isVisible()), 'a physical key hides the on-screen keys');
+          }
+          check(`${c.name}, ${targetName}`);
+        } finally {
+          await context.close();
+        }
+      });
+    });
+  });
+}
+
+describe('the page', () => {
+  test('the canvas fills the window at 4:3, centred, with nothing else in view', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1');
+    try {
+      for (const [width, height] of [[1000, 600], [600, 1000], [1280, 960]]) {
+        await page.setViewportSize({ width, height });
+        // The page lays out again on the resize event, before the next frames.
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        const box = await page.evaluate(() => {
+          const screen = document.getElementById('screen');
+          const r = screen.getBoundingClientRect();
+          const s = document.scrollingElement;
+          return { x: r.x, y: r.y, w: r.width, h: r.height, pixels: [screen.width, screen.height],
+            scroll: [s.scrollWidth, s.scrollHeight], rendering: getComputedStyle(screen).imageRendering };
+        });
+        const w = Math.min(width, (height * 4) / 3);
+        const where = `window ${width}x${height}`;
+        assert.deepEqual(box.pixels, [640, 400], `${where}: canvas pixels`);
+        assert.ok(Math.abs(box.w - w) < 1 && Math.abs(box.h - (w * 3) / 4) < 1, `${where}: size ${box.w}x${box.h}`);
+        assert.ok(Math.abs(box.x - (width - box.w) / 2) < 1 && Math.abs(box.y - (height - box.h) / 2) < 1,
+          `${where}: centred, at ${box.x},${box.y}`);
+        assert.deepEqual(box.scroll, [width, height], `${where}: nothing scrolls`);
+        assert.equal(box.rendering, 'pixelated', `${where}: sharp pixels`);
+      }
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas has the focus');
+      check('layout');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('F11 and Alt+Enter switch fullscreen and never reach the program', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1');
+    try {
+      const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
+      for (const key of ['F11', 'Alt+Enter']) {
+        await page.keyboard.press(key);
+        await page.waitForFunction(() => document.fullscreenElement !== null);
+        await page.keyboard.press(key);
+        await page.waitForFunction(() => document.fullscreenElement === null);
+        assert.equal(await fullscreen(), false, key);
+        await page.evaluate(() => window.keydownsSeen.splice(0, window.keydownsSeen.length - 1));
+        await assertKeptFromBrowser(page, key);
+      }
+      await page.locator('#screen').dblclick();
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      assert.equal((await status(page)).received, 0, 'no key reached the program');
+      check('fullscreen');
+    } finally {
+      await context.close();
+    }
+  });
+});
