@@ -10,6 +10,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -149,12 +150,11 @@ bool prepareDumpFolder(const std::string& folder, std::string& error) {
 }
 
 int runHeadless(const Options& options) {
-  KeyScript script;
+  std::string text;
   if (options.keys) {
-    std::string text;
     std::string error;
     if (!readScript(*options.keys, text, error)) return fail(error);
-    if (!parseKeyScript(text, script, error)) return fail(error);
+    if (!checkKeyScript(text, error)) return fail(error);
   }
   std::string folder;
   if (options.dump) {
@@ -162,7 +162,7 @@ int runHeadless(const Options& options) {
     if (!prepareDumpFolder(*options.dump, error)) return fail(error);
     folder = *options.dump;
   }
-  HeadlessBackend backend(std::move(script), folder);
+  HeadlessBackend backend(KeyScriptReader(std::move(text)), folder);
   setBackend(&backend);
   int code = 0;
   try {
@@ -173,6 +173,9 @@ int runHeadless(const Options& options) {
   } catch (const DumpFailed& e) {
     setBackend(nullptr);
     return fail(e.what(), 4);
+  } catch (const std::bad_alloc&) {
+    setBackend(nullptr);
+    return fail("out of memory", 5);
   }
   try {
     backend.writeFinalDump();
@@ -194,6 +197,8 @@ int runWindow() {
     runProgram();
   } catch (const UniformExhausted& e) {
     code = fail(e.what(), 3);
+  } catch (const std::bad_alloc&) {
+    code = fail("out of memory", 5);
   }
   setBackend(nullptr);
   return code;

@@ -8,13 +8,27 @@
 HeadlessBackend::HeadlessBackend(KeyScript s, std::string dumpFolder)
     : script(std::move(s)), folder(std::move(dumpFolder)) {}
 
+HeadlessBackend::HeadlessBackend(KeyScriptReader r, std::string dumpFolder)
+    : reader(std::move(r)), folder(std::move(dumpFolder)) {}
+
+bool HeadlessBackend::fetchStep() {
+  doneInStep = 0;
+  if (reader) {
+    std::string error;
+    haveCurrent = reader->next(current, error);
+  } else {
+    haveCurrent = nextIndex < script.steps.size();
+    if (haveCurrent) current = script.steps[nextIndex++];
+  }
+  return haveCurrent;
+}
+
 void HeadlessBackend::waitForInput(Wait) {
-  while (step < script.steps.size()) {
-    const ScriptStep& current = script.steps[step];
+  while (haveCurrent || fetchStep()) {
     switch (current.kind) {
       case ScriptStep::Dump:
         if (!folder.empty()) writeDump(folder + "/" + current.name);
-        ++step;
+        haveCurrent = false;
         continue;
       case ScriptStep::Wait:
         if (doneInStep < current.repeat) {
@@ -27,17 +41,13 @@ void HeadlessBackend::waitForInput(Wait) {
         if (doneInStep < total) {
           pressKey(current.keys[doneInStep % current.keys.size()]);
           ++delivered;
-          if (++doneInStep == total) {
-            ++step;
-            doneInStep = 0;
-          }
+          if (++doneInStep == total) haveCurrent = false;
           return;
         }
         break;
       }
     }
-    ++step;
-    doneInStep = 0;
+    haveCurrent = false;
   }
   throw ScriptEnded{};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
@@ -14,6 +15,8 @@ struct ScriptEnded {};
 class HeadlessBackend : public Backend {
  public:
   HeadlessBackend(KeyScript script, std::string dumpFolder);
+  // Reads the steps while it runs: the script must have been checked.
+  HeadlessBackend(KeyScriptReader reader, std::string dumpFolder);
   void pumpEvents() override {}
   void waitForInput(Wait kind) override;
   void beep() override {}
@@ -23,9 +26,14 @@ class HeadlessBackend : public Backend {
   std::uint64_t keysDelivered() const { return delivered; }
 
  private:
+  bool fetchStep();
+
   KeyScript script;
+  std::optional<KeyScriptReader> reader;
   std::string folder;
-  std::size_t step = 0;
+  std::size_t nextIndex = 0;
+  ScriptStep current;
+  bool haveCurrent = false;
   std::uint64_t doneInStep = 0;  // keys or polls of the current step already used
   std::uint64_t delivered = 0;
 };

@@ -66,10 +66,11 @@ bool keyFromName(const std::string& name, Key& key) {
   return false;
 }
 
-bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
-  script.steps.clear();
-  int line = 1;
-  std::size_t i = 0;
+bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
+  error.clear();
+  const std::string& text = text_;
+  std::size_t& i = at_;
+  int& line = line_;
   while (i < text.size()) {
     const char c = text[i];
     if (c == '\n') {
@@ -144,7 +145,24 @@ bool parseKeyScript(const std::string& text, KeyScript& script, std::string& err
       step.keys.push_back(key);
     }
     if (step.kind == ScriptStep::Press && (step.keys.empty() || step.repeat == 0)) continue;
-    script.steps.push_back(std::move(step));
+    out = std::move(step);
+    return true;
   }
-  return true;
+  return false;
+}
+
+bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
+  script.steps.clear();
+  KeyScriptReader reader(text);
+  ScriptStep step;
+  while (reader.next(step, error)) script.steps.push_back(std::move(step));
+  return error.empty();
+}
+
+bool checkKeyScript(const std::string& text, std::string& error) {
+  KeyScriptReader reader(text);
+  ScriptStep step;
+  while (reader.next(step, error)) {
+  }
+  return error.empty();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/key.h"
@@ -26,9 +27,26 @@ struct KeyScript {
   std::vector<ScriptStep> steps;
 };
 
-// Parses a script. On a malformed one returns false and sets error to one
-// line naming the line and the token.
+// Reads a script step by step, so that a long script costs no more memory
+// than its text.
+class KeyScriptReader {
+ public:
+  explicit KeyScriptReader(std::string text) : text_(std::move(text)) {}
+  // The next step; false at the end of the script, or on a malformed token
+  // with error set to one line naming the line and the token.
+  bool next(ScriptStep& step, std::string& error);
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+};
+
+// Parses a whole script. On a malformed one returns false and sets error to
+// one line naming the line and the token.
 bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error);
+// Only checks a script.
+bool checkKeyScript(const std::string& text, std::string& error);
 
 // The key that a key name stands for (F1, HOME, …, or one character).
 bool keyFromName(const std::string& name, Key& key);
