@@ -1,8 +1,10 @@
 #include "platform/graphics_surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -14,6 +16,14 @@ namespace {
 constexpr float coordinateLimit = 100000.0f;
 
 void changed() { ++machine.screenVersion; }
+
+// The four 2-bit pixels of a byte, pixel 0 from its top bits.
+constexpr auto fourPixels = [] {
+  std::array<std::array<std::uint8_t, 4>, 256> table{};
+  for (int byte = 0; byte < 256; ++byte)
+    for (int p = 0; p < 4; ++p) table[byte][p] = static_cast<std::uint8_t>((byte >> (6 - 2 * p)) & 3);
+  return table;
+}();
 
 void plot(int x, int y, int colour) {
   if (x < 0 || x >= graphicsWidth || y < 0 || y >= graphicsHeight) return;
@@ -57,7 +67,7 @@ int roundCoordinate(float v) {
 void enterGraphicsScreen() {
   pollPoint();
   machine.mode = ScreenMode::Graphics;
-  for (auto& line : machine.pixels) line.fill(0);
+  machine.pixels = {};
   machine.border = 0;
   machine.row = 1;
   machine.column = 1;
@@ -67,7 +77,7 @@ void enterGraphicsScreen() {
 
 void clearGraphicsScreen() {
   pollPoint();
-  for (auto& line : machine.pixels) line.fill(0);
+  machine.pixels = {};
   changed();
 }
 
@@ -152,27 +162,30 @@ void putSpriteXor(const Sprite& sprite, float x, float y) {
   pollPoint();
   const int left = roundCoordinate(x);
   const int top = roundCoordinate(y);
-  for (int r = 0; r < sprite.height; ++r) {
-    const int py = top + r;
-    if (py < 0 || py >= graphicsHeight) continue;
-    for (int c = 0; c < sprite.width; ++c) {
-      const int px = left + c;
-      if (px < 0 || px >= graphicsWidth) continue;
-      machine.pixels[py][px] ^= sprite.pixels[static_cast<std::size_t>(r * sprite.width + c)] & 3;
-    }
+  // Clipped once, so that the inner loop is a plain run of bytes.
+  const int firstRow = std::max(0, -top);
+  const int lastRow = std::min(sprite.height, graphicsHeight - top);
+  const int firstColumn = std::max(0, -left);
+  const int lastColumn = std::min(sprite.width, graphicsWidth - left);
+  for (int r = firstRow; r < lastRow; ++r) {
+    std::uint8_t* screen = machine.pixels[static_cast<std::size_t>(top + r)].data();
+    const std::uint8_t* source = sprite.pixels.data() + static_cast<std::size_t>(r * sprite.width);
+    for (int c = firstColumn; c < lastColumn; ++c) screen[left + c] ^= source[c] & 3;
   }
   changed();
 }
 
 void setSpriteRow(Sprite& sprite, int row, std::uint16_t word) {
   if (row < 0 || row >= sprite.height) return;
-  const std::uint8_t low = word & 0xFF;
-  const std::uint8_t high = word >> 8;
-  for (int p = 0; p < std::min(sprite.width, 8); ++p) {
-    const std::uint8_t byte = p < 4 ? low : high;
-    const int shift = 6 - 2 * (p % 4);
-    sprite.pixels[static_cast<std::size_t>(row * sprite.width + p)] = (byte >> shift) & 3;
+  std::uint8_t* out = sprite.pixels.data() + static_cast<std::size_t>(row * sprite.width);
+  const int count = std::min(sprite.width, 8);
+  if (count == 8) {
+    // Every character of the text renderer passes here: no loop.
+    std::memcpy(out, fourPixels[word & 0xFF].data(), 4);
+    std::memcpy(out + 4, fourPixels[word >> 8].data(), 4);
+    return;
   }
+  for (int p = 0; p < count; ++p) out[p] = fourPixels[p < 4 ? word & 0xFF : word >> 8][p % 4];
 }
 
 int pixelAt(int x, int y) {

@@ -177,8 +177,11 @@ class Trace {
 
 class SdlBackend : public Backend {
  public:
-  SdlBackend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-      : window_(window), renderer_(renderer), texture_(texture) {
+  explicit SdlBackend(SDL_Window* window) : window_(window) {
+    // renderScreen keeps this size, so the surface over the buffer stays valid.
+    rgb_.resize(static_cast<std::size_t>(renderWidth * renderHeight));
+    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(rgb_.data(), renderWidth, renderHeight, 32,
+                                                renderWidth * static_cast<int>(sizeof(rgb_[0])), SDL_PIXELFORMAT_RGB888);
     tone_.resize(beepSamples);
     for (int i = 0; i < beepSamples; ++i)
       tone_[static_cast<std::size_t>(i)] = ((i * 2 * beepFrequency / beepRate) & 1) ? -beepAmplitude : beepAmplitude;
@@ -188,8 +191,7 @@ class SdlBackend : public Backend {
 
   ~SdlBackend() override {
     closeAudio();
-    SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(frame_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -205,23 +207,24 @@ class SdlBackend : public Backend {
   }
 
   void waitForInput(Wait kind) override {
-    const bool changed = machine.screenVersion != presentedVersion_;
+    // A wait means the screen is finished: show it at once, also in a
+    // counted wait (a frame's delay there held the title screen back 17 ms).
+    if (machine.screenVersion != presentedVersion_)
+      present();
+    else
+      trace_.waitingUnchanged();
     SDL_Event event;
     int got = 0;
     if (kind == Wait::Brief) {
-      // Counted waits poll again within a millisecond, so a change still
-      // shows within a frame.
-      if (changed && Clock::now() - lastPresent_ >= frameInterval) present();
-      got = SDL_WaitEventTimeout(&event, 1);
+      // A plain sleep and one look at the queue: SDL_WaitEventTimeout reads
+      // the display connection twice a call, which made the title screen's
+      // thousand polls a second cost 3% of a core.
+      SDL_Delay(1);
+      got = SDL_PollEvent(&event);
+    } else if (audio_ != 0) {
+      got = SDL_WaitEventTimeout(&event, millisecondsUntil(audioCloseAt_));
     } else {
-      if (changed)
-        present();
-      else
-        trace_.waitingUnchanged();
-      if (audio_ != 0)
-        got = SDL_WaitEventTimeout(&event, millisecondsUntil(audioCloseAt_));
-      else
-        got = SDL_WaitEvent(&event);
+      got = SDL_WaitEvent(&event);
     }
     if (got != 0) {
       handle(event);
@@ -326,17 +329,20 @@ class SdlBackend : public Backend {
 
   void present() {
     renderScreen(rgb_);
-    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), renderWidth * static_cast<int>(sizeof(rgb_[0])));
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const SDL_Rect rect = imageRect(width, height);
-    const std::uint32_t border = borderColour();
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
-                           static_cast<Uint8>(border), 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
-    SDL_RenderPresent(renderer_);
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
+      const SDL_Rect rect = imageRect(surface->w, surface->h);
+      const std::uint32_t border = borderColour();
+      const SDL_Rect bars[4] = {{0, 0, surface->w, rect.y},
+                                {0, rect.y + rect.h, surface->w, surface->h - rect.y - rect.h},
+                                {0, rect.y, rect.x, rect.h},
+                                {rect.x + rect.w, rect.y, surface->w - rect.x - rect.w, rect.h}};
+      SDL_FillRects(surface, bars, 4,
+                    SDL_MapRGB(surface->format, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
+                               static_cast<Uint8>(border)));
+      SDL_Rect target = rect;
+      SDL_BlitScaled(frame_, nullptr, surface, &target);
+      SDL_UpdateWindowSurface(window_);
+    }
     presentedVersion_ = machine.screenVersion;
     lastPresent_ = Clock::now();
     redrawNeeded_ = false;
@@ -384,8 +390,7 @@ class SdlBackend : public Backend {
   }
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_;
+  SDL_Surface* frame_ = nullptr;  // the rendered screen, over rgb_
   std::vector<std::uint32_t> rgb_;
   std::uint64_t presentedVersion_ = 0;
   Clock::time_point lastPresent_{};
@@ -403,9 +408,8 @@ class SdlBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
-  // The software renderer starts fast and small; without the second hint
-  // SDL would still set up OpenGL for the window's framebuffer.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The window system's own framebuffer starts fast and small; without this
+  // hint SDL would set up OpenGL behind the window's surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only window systems: left to itself SDL would fall back to its offscreen
   // driver and run invisibly. Wayland is tried only where a session could
@@ -422,18 +426,14 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
   windowSize(width, height);
   SDL_Window* window =
       SDL_CreateWindow("Veldamor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
-                                                                 SDL_TEXTUREACCESS_STREAMING, renderWidth, renderHeight)
-                                             : nullptr;
-  if (texture == nullptr) {
+  // The window's surface: no renderer and no texture, so one copy less a
+  // frame.
+  if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   SDL_SetWindowMinimumSize(window, renderWidth / 2, renderWidth * 3 / 8);
-  return std::make_unique<SdlBackend>(window, renderer, texture);
+  return std::make_unique<SdlBackend>(window);
 }
