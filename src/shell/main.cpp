@@ -102,25 +102,44 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
 }
 
 bool readScript(const std::string& source, std::string& text, std::string& error) {
-  std::ostringstream buffer;
-  if (source == "-") {
-    buffer << std::cin.rdbuf();
-  } else {
+  const std::string name = source == "-" ? "from standard input" : source;
+  std::FILE* file = stdin;
+  if (source != "-") {
     std::error_code ec;
     if (std::filesystem::is_directory(source, ec)) {
-      error = "cannot read the key script " + source + ": it is a folder";
+      error = "cannot read the key script " + name + ": it is a folder";
       return false;
     }
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-      error = "cannot read the key script " + source + ": " + std::strerror(errno);
+    file = std::fopen(source.c_str(), "rb");
+    if (file == nullptr) {
+      error = "cannot read the key script " + name + ": " + std::strerror(errno);
       return false;
     }
-    buffer << in.rdbuf();
   }
-  text = buffer.str();
-  if (text.size() > maxScriptBytes) {
-    error = "the key script is larger than 64 MiB";
+  // Read in pieces up to the limit, so that an endless source (a device,
+  // a pipe that never closes) is refused instead of filling memory.
+  text.clear();
+  char piece[65536];
+  bool tooLarge = false;
+  errno = 0;
+  for (;;) {
+    const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+    text.append(piece, got);
+    if (text.size() > maxScriptBytes) {
+      tooLarge = true;
+      break;
+    }
+    if (got < sizeof piece) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int why = errno;
+  if (file != stdin) std::fclose(file);
+  if (tooLarge) {
+    error = "the key script " + name + " is larger than 64 MiB";
+    return false;
+  }
+  if (failed) {
+    error = "cannot read the key script " + name + ": " + std::strerror(why != 0 ? why : EIO);
     return false;
   }
   return true;
