@@ -1,0 +1,138 @@
+# Shared by the window tests: Xvfb on a free display, the program's window,
+# and the comparison of the window with the headless screen.png.
+# The caller sets $bin first; this file gives skip, fail, type_keys,
+# check_screen NAME SCRIPT, start_program NAME, end_program NAME, $work, $win.
+
+skip() {
+  echo "window test skipped: $1"
+  exit 77
+}
+for tool in Xvfb xdotool import compare identify; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (apt-get install xvfb xdotool imagemagick)"
+done
+convert=/usr/bin/convert
+[ -x "$convert" ] || convert=$(command -v convert) || skip "convert is missing (apt-get install imagemagick)"
+[ -x "$bin" ] || { echo "FAIL: no program at $bin"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+prog_pid=""
+keep=0
+cleanup() {
+  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ "$keep" = 1 ]; then echo "files kept in $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  keep=1
+  exit 1
+}
+
+# The window is 1280 x 1000: the 4:3 image fills 1280 x 960 of it, every
+# pixel doubled across and 2.4 times down, with a border of 20 rows above
+# and below.
+export VELDAMOR_WINDOW_SIZE=1280x1000
+image=1280x960+0+20
+border_strips=(1280x20+0+0 1280x20+0+980)
+palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
+
+# SDL leaves the global state of the D-Bus library to the process, which a
+# leak check of a sanitizer build would report at exit.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# -displayfd lets Xvfb choose a free display and tell when it is ready.
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset -br 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
+
+type_keys() {
+  for k in "$@"; do
+    case $k in
+      type:*) xdotool type "${k#type:}" ;;
+      *) xdotool key "$k" ;;
+    esac
+  done
+}
+
+# check_screen NAME SCRIPT: the window shows what the headless run of the
+# key script leaves in its final screen.png.
+check_screen() {
+  local name=$1 dir="$work/$1"
+  mkdir -p "$dir"
+  printf '%s\n' "$2" >"$dir/keys"
+  "$bin" --headless --keys "$dir/keys" --dump "$dir/headless" --seed 1 >"$dir/headless.out" 2>&1 ||
+    fail "$name: the headless run failed: $(cat "$dir/headless.out")"
+  local expected="$dir/headless/final/screen.png"
+  [ -f "$expected" ] || fail "$name: the headless run wrote no $expected"
+
+  # The window catches up with the keys within a few frames; look again
+  # until it matches or a few seconds have passed.
+  local diff=""
+  for _ in $(seq 25); do
+    sleep 0.2
+    import -window "$win" "$dir/window.png" 2>/dev/null || continue
+    # The centre of each screen pixel's block: columns 2x+1, rows floor(2.4y+1.2).
+    "$convert" "$dir/window.png" -crop "$image" +repage -sample '640x400!' "$dir/window640.png"
+    diff=$(compare -metric AE "$dir/window640.png" "$expected" "$dir/diff.png" 2>&1)
+    [ "$diff" = 0 ] && break
+  done
+  [ "$diff" = 0 ] || fail "$name: window and headless screen.png differ in $diff pixels (expected 0);" \
+    "see $dir/window640.png, $expected, $dir/diff.png"
+
+  # Nearest-neighbour scaling adds no colour; filtering would blend some.
+  local colours_window colours_expected
+  colours_window=$("$convert" "$dir/window.png" -crop "$image" +repage -format %k info:)
+  colours_expected=$(identify -format %k "$expected")
+  [ "$colours_window" = "$colours_expected" ] ||
+    fail "$name: the scaled image has $colours_window colours, screen.png $colours_expected (blending?)"
+
+  # Around the image: the border colour, nothing else; the graphics screen's is black.
+  local state="$dir/headless/final/state.json" colour=000000 want got strip
+  if grep -q '"mode": *"text"' "$state"; then
+    colour=${palette[$(sed -n 's/.*"border"[^0-9]*\([0-9]*\).*/\1/p' "$state" | head -1)]}
+  fi
+  want=$("$convert" xc:"#$colour" -format '%[pixel:p{0,0}]' info:)
+  for strip in "${border_strips[@]}"; do
+    got=$("$convert" "$dir/window.png" -crop "$strip" +repage -format '%k %[pixel:p{0,0}]' info:)
+    [ "$got" = "1 $want" ] || fail "$name: border strip $strip is '$got', expected '1 $want'"
+  done
+  echo "$name screen: the window shows the headless screen.png, border #$colour"
+}
+
+
+# start_program NAME [OPTIONS...]: the window, ready once the title screen
+# has been presented; sets $prog_pid and $win and focuses the window.
+start_program() {
+  local name=$1
+  shift
+  : >"$work/$name.trace"
+  VELDAMOR_TRACE="$work/$name.trace" "$bin" "$@" >"$work/$name.out" 2>&1 &
+  prog_pid=$!
+  # SDL may have replaced its first window by then, so take the last one.
+  for _ in $(seq 200); do
+    [ "$(grep -c '^present' "$work/$name.trace")" -ge 2 ] && break
+    kill -0 "$prog_pid" 2>/dev/null || fail "$name: the program ended at start: $(cat "$work/$name.out")"
+    sleep 0.05
+  done
+  win=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | tail -1)
+  [ -n "$win" ] || fail "$name: no window of the program appeared"
+  xdotool windowfocus --sync "$win"
+}
+
+# end_program NAME: F10 ends it with 0 within five seconds.
+end_program() {
+  xdotool key F10
+  for _ in $(seq 100); do kill -0 "$prog_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$prog_pid" 2>/dev/null && fail "$1: the program still runs 5 s after F10"
+  wait "$prog_pid"
+  local rc=$?
+  prog_pid=""
+  [ "$rc" = 0 ] || fail "$1: after F10 the program exited with $rc, expected 0: $(cat "$work/$1.out")"
+}
