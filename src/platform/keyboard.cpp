@@ -18,14 +18,6 @@ void bufferKey(Key key) {
   if (machine.keyBuffer.size() < keyBufferCapacity) machine.keyBuffer.push_back(key);
 }
 
-class HandlerScope {
- public:
-  HandlerScope() { ++machine.handlerDepth; }
-  ~HandlerScope() { --machine.handlerDepth; }
-  HandlerScope(const HandlerScope&) = delete;
-  HandlerScope& operator=(const HandlerScope&) = delete;
-};
-
 void dispatchTraps() {
   std::size_t i = 0;
   while (i < machine.pendingTraps.size()) {
@@ -43,7 +35,7 @@ void dispatchTraps() {
       bufferKey(Key::extended(functionKeyCode(number)));
     } else if (trap.handler != nullptr) {
       if (activityKey) {
-        HandlerScope scope;
+        ActivityKeysDeferred scope;
         trap.handler();
       } else {
         trap.handler();

@@ -43,6 +43,16 @@ KeyHandler keyHandler(int number);
 // Forgets every key waiting in the buffer and every trap not yet acted on.
 void flushKeyboard();
 
+// While one exists, presses of F1-F4 wait, as while an F1-F4 handler runs:
+// work that must not be cut into by the activities' keys holds one.
+class ActivityKeysDeferred {
+ public:
+  ActivityKeysDeferred() { ++machine.handlerDepth; }
+  ~ActivityKeysDeferred() { --machine.handlerDepth; }
+  ActivityKeysDeferred(const ActivityKeysDeferred&) = delete;
+  ActivityKeysDeferred& operator=(const ActivityKeysDeferred&) = delete;
+};
+
 // While one exists, poll points do nothing: a drawing that must not be
 // interrupted by a handler holds one.
 class PollShield {

@@ -83,6 +83,9 @@ void mainLoop() {
 }
 
 void abandonExample() {
+  // An activity's key pressed now must not cut into the abandoning: its
+  // handler would resume the activity being left.
+  ActivityKeysDeferred deferred;
   resetKeyboardState();
   if (machine.mode == ScreenMode::Graphics) {
     clearGraphicsScreen();
@@ -94,6 +97,7 @@ void abandonExample() {
 }
 
 void quitProgram() {
+  ActivityKeysDeferred deferred;
   resetKeyboardState();
   enterTextScreen();
   setTextColour(7, 0, 0);
