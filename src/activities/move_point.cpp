@@ -136,7 +136,11 @@ bool askAnotherPoint() {
 }  // namespace
 
 void MovePointDialog() {
-  if (!moveHelpSeen) {
+  // The cursors are captured from the long help's illustrations: if F9 cut
+  // the first long help short before they were made, show it again rather
+  // than move an invisible cursor.
+  const bool cursorsMade = cursorSprite(moveCursor).width > 0 && cursorSprite(heldCursor).width > 0;
+  if (!moveHelpSeen || !cursorsMade) {
     moveHelpSeen = true;
     drawLongHelp();
   } else {

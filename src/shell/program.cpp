@@ -49,12 +49,14 @@ void startUp() {
   seedRandomGenerator();
   moveHelpSeen = false;
   fitHelpSeen = false;
-  armKey(10, quitProgram);
-  armKey(9, abandonExample);
-  armKey(8, ignoreKey);
   {
-    // A press of F9 during the load waits until the table is complete.
+    // F9 and F10 pressed from here on act once start-up has armed all three
+    // keys and the glyph table is complete, at the first poll point of the
+    // introductory screens.
     PollShield shield;
+    armKey(10, quitProgram);
+    armKey(9, abandonExample);
+    armKey(8, ignoreKey);
     loadGlyphTable();
   }
   try {

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+SoakSteps decode(const std::string& text) {
+  return stepsOfFuzzInput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+TEST(FuzzInput, ReadsAsTheKeysAStudentTypes) {
+  const struct {
+    std::string bytes;
+    std::string script;
+  } cases[] = {
+      {"   11!@#$", "SPACE*3 1 1 F1 F2 F3 F4"},
+      {"%^&*(){}", "F5 F6 F7 F8 F9 F10 F11 F12"},
+      {"HEUDLR", "HOME END UP DOWN LEFT RIGHT"},
+      {"KBXTPQIZ", "ENTER BKSP ESC TAB PGUP PGDN INS DEL"},
+      {"+-=snSN.07", "+ - = s n S N . 0 7"},
+      {"`~", "wait:10000 wait:1"},
+      {"1\n2\r\t3", "1 2 3"},
+      {"\x82\xff", "\x82 \xff"},
+      {"1|2(|\x01!", "1 F9@50 F1@1"},
+  };
+  for (const auto& c : cases) {
+    SoakSteps expected;
+    std::string error;
+    ASSERT_TRUE(stepsOfKeyScript(c.script, expected, error)) << error;
+    EXPECT_EQ(decode(c.bytes), expected) << c.bytes;
+  }
+}
+
+// The corpus runs clean through the fuzz target itself, in every build.
+TEST(FuzzCorpus, EveryInputRunsCleanThroughTheFuzzTarget) {
+  const std::filesystem::path corpus = std::filesystem::path(VELDAMOR_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
+  int inputs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    SCOPED_TRACE(entry.path().filename().string());
+    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0);
+    ++inputs;
+  }
+  EXPECT_GE(inputs, 10);
+}
+
+}  // namespace
