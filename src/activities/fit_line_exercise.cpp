@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <string_view>
 
 #include "activities/activity_state.h"
 #include "activities/sign_exercise.h"
@@ -28,14 +27,6 @@ struct FitGivenUp {};
 
 // Polls until one of the accepted characters comes; every other key, and
 // no key, is ignored.
-char waitForOneOf(std::string_view accepted) {
-  for (;;) {
-    const Key key = pollKey();
-    if (key.kind == Key::Char && accepted.find(static_cast<char>(key.ch)) != std::string_view::npos)
-      return static_cast<char>(key.ch);
-  }
-}
-
 void drawStudentLine(int colour) { drawLineThrough(stats.meanX, stats.meanY, studentSlope, colour); }
 
 void drawLongHelp() {
@@ -71,7 +62,7 @@ void showHint() {
   drawTextCell(cp437("Per  millorar l'aproxi-"), 3, 19, 53);
   drawTextCell(cp437("mació haureu de prémer:  ") + hint, 3, 20, 53);
   drawTextCell(cp437("  Premeu  l'espaiador"), 2, 25, 53);
-  waitForOneOf(" ");
+  pollUntilOneOf(" ");
   fillBox(202, 143, 319, 199, 0);
 }
 
@@ -116,7 +107,7 @@ void FitLineExercise() {
     // Set as the help begins, so that leaving it with F9 still counts.
     fitHelpSeen = true;
     drawLongHelp();
-    waitForOneOf(" ");
+    pollUntilOneOf(" ");
     fillBox(202, 30, 319, 199, 0);
   }
   drawShortHelp();
@@ -146,7 +137,7 @@ void FitLineExercise() {
   }
 
   drawTextCell(cp437("  Premeu  l'espaiador"), 2, 25, 53);
-  waitForOneOf(" ");
+  pollUntilOneOf(" ");
 
   enterTextScreen();
   setTextColour(7, 1, 1);

@@ -126,11 +126,8 @@ void drawComparison() {
 
 // True for another point, false for no.
 bool askAnotherPoint() {
-  for (;;) {
-    const Key key = pollKey();
-    if (key.isChar('s') || key.isChar('S')) return true;
-    if (key.isChar('n') || key.isChar('N')) return false;
-  }
+  const char answer = pollUntilOneOf("sSnN");
+  return answer == 's' || answer == 'S';
 }
 
 }  // namespace

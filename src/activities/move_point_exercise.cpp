@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <string_view>
 
 #include "activities/activity_state.h"
 #include "activities/move_point.h"
@@ -19,14 +18,6 @@ namespace {
 
 // Polls until one of the accepted characters comes; every other key, and
 // no key, is ignored.
-char waitForOneOf(std::string_view accepted) {
-  for (;;) {
-    const Key key = pollKey();
-    if (key.kind == Key::Char && accepted.find(static_cast<char>(key.ch)) != std::string_view::npos)
-      return static_cast<char>(key.ch);
-  }
-}
-
 // Judged on the absolute values: a change of sign alone is "=".
 char expectedChange(float now, float before) {
   const float a = std::fabs(now);
@@ -42,7 +33,7 @@ const char* verdict(char answer, float now, float before) {
 
 void waitForSpaceBar() {
   drawTextCell(cp437("Premeu l'espaiador"), 3, 25, 53);
-  waitForOneOf(" ");
+  pollUntilOneOf(" ");
 }
 
 void askAboutR() {
@@ -52,7 +43,7 @@ void askAboutR() {
   drawText(cp437("mentat (+), ha  dismi-"), 3, 208, 50);
   drawText(cp437("nuit (-) o no  ha can-"), 3, 208, 60);
   drawText(cp437("viat (=) ?            "), 3, 208, 70);
-  const char answer = waitForOneOf("-+=");
+  const char answer = pollUntilOneOf("-+=");
   drawText(std::string(1, answer), 3, 256, 70);
   drawText(cp437(verdict(answer, stats.r, previousStats.r)), 3, 208, 90);
   drawText(cp437("Antic coeficient:  ") + formatNumber(previousStats.r), 1, 208, 110);
@@ -71,7 +62,7 @@ void askAboutSlope() {
   drawText(cp437("és major (+),  menor (-)"), 3, 208, 80);
   drawText(cp437("o igual (=)  que  el  de"), 3, 208, 90);
   drawText(cp437("l'antiga ?"), 3, 208, 100);
-  const char answer = waitForOneOf("-+=");
+  const char answer = pollUntilOneOf("-+=");
   drawText(std::string(1, answer), 3, 256, 100);
   drawText(cp437(verdict(answer, stats.slope, previousStats.slope)), 3, 210, 120);
   drawText(cp437("Antic pendent:  ") + formatNumber(previousStats.slope), 1, 208, 140);
@@ -100,7 +91,7 @@ void MovePointExercise() {
     tidyPlot();
     drawText(cp437("Voleu moure algun"), 3, 220, 180);
     drawText(cp437("altre punt (s/n)?"), 3, 220, 190);
-    const char answer = waitForOneOf("nNsS");
+    const char answer = pollUntilOneOf("nNsS");
     if (answer == 'n' || answer == 'N') break;
   }
   enterTextScreen();

@@ -47,25 +47,17 @@ std::string optionLine(int k, const Bounds& bounds) {
 
 // Polls until one of the accepted characters comes; every other key, and
 // no key, is ignored.
-char waitForOneOf(std::string_view accepted) {
-  for (;;) {
-    const Key key = pollKey();
-    if (key.kind == Key::Char && accepted.find(static_cast<char>(key.ch)) != std::string_view::npos)
-      return static_cast<char>(key.ch);
-  }
-}
-
 void drawMeanLabel(int colour) { drawText(cp437("F1  mitjana i eixos"), colour, 208, 15); }
 void drawLineLabel(int colour) { drawText(cp437("F3  recta regressió"), colour, 208, 24); }
 
 // Returns true when the student's digit is the class of r.
 bool askInterval(int rightClass) {
-  const char digit = waitForOneOf("12345");
+  const char digit = pollUntilOneOf("12345");
   drawTextCell(std::string(1, digit), 2, 20, 61);
   const bool right = digit - '0' == rightClass;
   drawTextCell(cp437(right ? "Correcte" : "No és correcte"), 2, 22, 53);
   drawTextCell(cp437("Premeu l'espaiador"), 3, 25, 53);
-  waitForOneOf(" ");
+  pollUntilOneOf(" ");
   return right;
 }
 
@@ -88,7 +80,7 @@ void SignExercise() {
   armKey(3, exerciseShowLine);
   viewToggles.lineShown = 0;
 
-  const char sign = waitForOneOf("-+0");
+  const char sign = pollUntilOneOf("-+0");
   drawTextCell(std::string(1, sign), 3, 13, 71);
   const float r = stats.r;
   const bool right = (r < 0 && sign == '-') || (r > 0 && sign == '+') || (r == 0 && sign == '0');
@@ -96,7 +88,7 @@ void SignExercise() {
   const char* trueSign = r == 0 ? "   Coeficient nul" : r > 0 ? "   Coeficient positiu" : "   Coeficient negatiu";
   drawTextCell(cp437(trueSign), 2, 20, 53);
   drawTextCell(cp437("   Premeu l'espaiador"), 3, 24, 53);
-  waitForOneOf(" ");
+  pollUntilOneOf(" ");
 
   if (r != 0) {
     // The legend and the labels above y 40 stay, and so do the overlays.

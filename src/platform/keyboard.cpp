@@ -69,6 +69,14 @@ Key pollKey(Wait kind) {
   return key;
 }
 
+char pollUntilOneOf(std::string_view accepted) {
+  for (;;) {
+    const Key key = pollKey();
+    if (key.kind == Key::Char && accepted.find(static_cast<char>(key.ch)) != std::string_view::npos)
+      return static_cast<char>(key.ch);
+  }
+}
+
 void idle() {
   pollPoint();
   currentBackend().waitForInput(Wait::Forever);

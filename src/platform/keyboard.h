@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/backend.h"
 #include "platform/key.h"
 #include "platform/machine.h"
@@ -20,6 +22,10 @@ void pollPoint();
 // a Forever wait sleeps until the next event (every "poll until a key").
 // Either way the call may come back empty; callers poll in a loop.
 Key pollKey(Wait kind = Wait::Forever);
+
+// Polls until the key is one of the accepted characters and returns it;
+// every other key is ignored.
+char pollUntilOneOf(std::string_view accepted);
 
 // One turn of a wait that reads no keys (the idle loop of an activity).
 void idle();
