@@ -1,5 +1,6 @@
 # The browser build, configured with emcmake (see scripts/build-web): the
-# program compiled to WebAssembly behind the page glue of src/platform/web,
+# program compiled to WebAssembly behind the page glue of src/platform/web
+# and the entry src/app/web_main.cpp,
 # written as a site (index.html, index.js, index.wasm) and as one
 # self-contained veldamor.html that runs from file://. No emscripten port:
 # nothing may be downloaded at build time. The headless dumps (libpng) and
@@ -7,12 +8,8 @@
 
 set(VELDAMOR_WEB_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the browser build writes the site")
 
-file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS
-  src/shell/*.cpp src/activities/*.cpp src/graphics/*.cpp src/stats/*.cpp)
-list(FILTER web_sources EXCLUDE REGEX "src/shell/(main|state_report)\\.cpp$")
-file(GLOB web_platform_sources CONFIGURE_DEPENDS src/platform/*.cpp src/platform/web/*.cpp)
-
-add_library(veldamor_web_objects OBJECT ${web_sources} ${web_platform_sources} ${VELDAMOR_FONT_SOURCES})
+add_library(veldamor_web_objects OBJECT ${VELDAMOR_CORE_SOURCES} ${VELDAMOR_APP_SOURCES}
+  ${VELDAMOR_WEB_SOURCES} ${VELDAMOR_WEB_MAIN_SOURCE} ${VELDAMOR_FONT_SOURCES})
 target_include_directories(veldamor_web_objects PUBLIC src)
 target_compile_options(veldamor_web_objects PRIVATE -fexceptions)
 

@@ -10,7 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "shell/program.h"
-#include "shell/state_report.h"
+#include "app/state_report.h"
 #include "stats/point_cloud.h"
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options) {

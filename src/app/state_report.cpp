@@ -1,4 +1,4 @@
-#include "shell/state_report.h"
+#include "app/state_report.h"
 
 #include "activities/activity_state.h"
 #include "stats/point_cloud.h"

@@ -1,0 +1,22 @@
+# The one list of the program's sources, for the native build, the browser
+# build and the fuzzer. Set VELDAMOR_ROOT before including it.
+#
+#   VELDAMOR_CORE_SOURCES  the program and the emulated machine: no files,
+#                          no libpng, no JSON (the browser build links this)
+#   VELDAMOR_DUMP_SOURCES  the headless backend: key scripts, its files and
+#                          the dump writer (libpng, JSON)
+#   VELDAMOR_APP_SOURCES   what both entries share (src/app/ less the mains)
+#   VELDAMOR_STATE_SOURCES the program's fields of state.json (JSON)
+file(GLOB VELDAMOR_CORE_SOURCES CONFIGURE_DEPENDS
+  "${VELDAMOR_ROOT}/src/shell/*.cpp"
+  "${VELDAMOR_ROOT}/src/activities/*.cpp"
+  "${VELDAMOR_ROOT}/src/graphics/*.cpp"
+  "${VELDAMOR_ROOT}/src/stats/*.cpp"
+  "${VELDAMOR_ROOT}/src/platform/*.cpp")
+file(GLOB VELDAMOR_DUMP_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform/headless/*.cpp")
+set(VELDAMOR_APP_SOURCES "${VELDAMOR_ROOT}/src/app/options.cpp")
+set(VELDAMOR_STATE_SOURCES "${VELDAMOR_ROOT}/src/app/state_report.cpp")
+set(VELDAMOR_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/main.cpp")
+set(VELDAMOR_WEB_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/web_main.cpp")
+file(GLOB VELDAMOR_SDL_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform/sdl/*.cpp")
+file(GLOB VELDAMOR_WEB_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform/web/*.cpp")

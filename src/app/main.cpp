@@ -1,0 +1,101 @@
+// Program entry: the window by default, or a headless run driven by a key
+// script that writes dumps of the screen and state.
+
+#include <iostream>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/options.h"
+#include "app/state_report.h"
+#include "platform/headless/dump.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/script_file.h"
+#include "platform/keyboard.h"
+#include "shell/program.h"
+#include "stats/uniform_random.h"
+#ifdef VELDAMOR_HAVE_WINDOW
+#include "platform/sdl/sdl_backend.h"
+#endif
+
+namespace {
+
+int fail(const std::string& message, int code = 2) {
+  std::cerr << "veldamor: " << message << "\n";
+  return code;
+}
+
+int runHeadless(const Options& options) {
+  std::string text;
+  if (options.keys) {
+    std::string error;
+    if (!readScript(*options.keys, text, error)) return fail(error);
+    if (!checkKeyScript(text, error)) return fail(error);
+  }
+  std::string folder;
+  if (options.dump) {
+    std::string error;
+    if (!prepareDumpFolder(*options.dump, error)) return fail(error);
+    folder = *options.dump;
+  }
+  HeadlessBackend backend(KeyScriptReader(std::move(text)), folder);
+  setBackend(&backend);
+  int code = 0;
+  try {
+    runProgram();
+  } catch (const ScriptEnded&) {
+  } catch (const UniformExhausted& e) {
+    code = fail(e.what(), 3);
+  } catch (const DumpFailed& e) {
+    setBackend(nullptr);
+    return fail(e.what(), 4);
+  } catch (const std::bad_alloc&) {
+    setBackend(nullptr);
+    return fail("out of memory", 5);
+  }
+  try {
+    backend.writeFinalDump();
+  } catch (const DumpFailed& e) {
+    code = fail(e.what(), 4);
+  }
+  setBackend(nullptr);
+  return code;
+}
+
+int runWindow() {
+#ifdef VELDAMOR_HAVE_WINDOW
+  std::string error;
+  std::unique_ptr<Backend> backend = makeSdlBackend(error);
+  if (!backend) return fail(error + "; use --headless to run without a window", 1);
+  setBackend(backend.get());
+  int code = 0;
+  try {
+    runProgram();
+  } catch (const UniformExhausted& e) {
+    code = fail(e.what(), 3);
+  } catch (const std::bad_alloc&) {
+    code = fail("out of memory", 5);
+  }
+  setBackend(nullptr);
+  return code;
+#else
+  return fail("this build has no window; use --headless", 1);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!parseOptions(argc, argv, options, error)) return fail(error);
+  if (options.help) {
+    std::cout << usageText;
+    return 0;
+  }
+  chooseRandomSource(options.random);
+  setCloseHandler(quitProgram);
+  setProgramStateReporter(reportProgramState);
+  return options.headless ? runHeadless(options) : runWindow();
+}

@@ -1,0 +1,84 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstdint>
+#include <vector>
+
+#include "stats/uniform_random.h"
+
+const char* const usageText =
+    "usage: veldamor [--headless] [--keys SCRIPT] [--dump DIR] [--seed N] [--uniform LIST]\n"
+    "  --headless       no window: keys come from --keys, the screen goes to --dump\n"
+    "  --keys SCRIPT    a key script file, or - for standard input (with --headless)\n"
+    "  --dump DIR       where dumps are written (with --headless)\n"
+    "  --seed N         seed the random generator with N instead of the time of day\n"
+    "  --uniform LIST   the random generator returns these values in order (each in [0, 1))\n";
+
+namespace {
+
+bool parseSeed(const std::string& text, RandomSource& random, std::string& error) {
+  std::uint32_t seed = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (ec != std::errc{} || end != text.data() + text.size()) {
+    error = "--seed needs a whole number from 0 to 4294967295, not '" + text + "'";
+    return false;
+  }
+  random.seed = seed;
+  return true;
+}
+
+bool parseUniform(const std::string& text, RandomSource& random, std::string& error) {
+  std::vector<float> values;
+  std::string why;
+  if (!parseUniformList(text, values, why)) {
+    error = "--uniform: " + why;
+    return false;
+  }
+  random.values = std::move(values);
+  return true;
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return true;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--keys") {
+      if (!value(v)) return false;
+      options.keys = v;
+    } else if (arg == "--dump") {
+      if (!value(v)) return false;
+      options.dump = v;
+    } else if (arg == "--seed") {
+      if (!value(v) || !parseSeed(v, options.random, error)) return false;
+    } else if (arg == "--uniform") {
+      if (!value(v) || !parseUniform(v, options.random, error)) return false;
+    } else {
+      error = "unknown option '" + arg + "' (see --help)";
+      return false;
+    }
+  }
+  if (!options.headless && (options.keys || options.dump)) {
+    error = "--keys and --dump go with --headless";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/program.h"
+
+// The command line, shared by the program and the browser entry (the page
+// passes its ?seed= and ?uniform= as --seed and --uniform).
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<std::string> keys;
+  std::optional<std::string> dump;
+  RandomSource random;
+};
+
+extern const char* const usageText;
+
+// Fills options from argv[1..]; on a fault returns false with one line.
+bool parseOptions(int argc, char** argv, Options& options, std::string& error);

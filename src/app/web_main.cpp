@@ -1,0 +1,31 @@
+// Browser entry: the page passes its ?seed=N and ?uniform=LIST as the
+// command line's --seed and --uniform.
+
+#include <string>
+
+#include "app/options.h"
+#include "platform/keyboard.h"
+#include "platform/web/web_backend.h"
+#include "shell/program.h"
+#include "stats/uniform_random.h"
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!parseOptions(argc, argv, options, error)) {
+    showWebFailure(error);
+    return 2;
+  }
+  chooseRandomSource(options.random);
+  setCloseHandler(quitProgram);
+  WebBackend backend;
+  setBackend(&backend);
+  try {
+    runProgram();
+  } catch (const UniformExhausted& e) {
+    showWebFailure(e.what());
+  }
+  backend.finish();
+  setBackend(nullptr);
+  return 0;
+}

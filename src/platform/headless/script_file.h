@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The files of a headless run: the key script it reads and the folder its
+// dumps go to. Each fault is one line in error.
+
+// Reads a key script from a file, or from standard input for "-".
+bool readScript(const std::string& source, std::string& text, std::string& error);
+
+// The dump folder must be writable before the program starts, so that a
+// run never ends with a partial dump.
+bool prepareDumpFolder(const std::string& folder, std::string& error);
