@@ -3,10 +3,12 @@
 #
 #   VELDAMOR_CORE_SOURCES  the program and the emulated machine: no files,
 #                          no libpng, no JSON (the browser build links this)
-#   VELDAMOR_DUMP_SOURCES  the headless backend: key scripts, its files and
-#                          the dump writer (libpng, JSON)
+#   VELDAMOR_DUMP_SOURCES  the headless backend: its files and the dump
+#                          writer (libpng, JSON); the key script reader is
+#                          core, since lessons play in the browser too
 #   VELDAMOR_APP_SOURCES   what both entries share (src/app/ less the mains)
-#   VELDAMOR_STATE_SOURCES the program's fields of state.json (JSON)
+#   VELDAMOR_STATE_SOURCES the program's fields of state.json (JSON) and the
+#                          window's screenshots (libpng)
 file(GLOB VELDAMOR_CORE_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/shell/*.cpp"
   "${VELDAMOR_ROOT}/src/activities/*.cpp"
@@ -14,8 +16,10 @@ file(GLOB VELDAMOR_CORE_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/stats/*.cpp"
   "${VELDAMOR_ROOT}/src/platform/*.cpp")
 file(GLOB VELDAMOR_DUMP_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform/headless/*.cpp")
-set(VELDAMOR_APP_SOURCES "${VELDAMOR_ROOT}/src/app/options.cpp")
-set(VELDAMOR_STATE_SOURCES "${VELDAMOR_ROOT}/src/app/state_report.cpp")
+list(REMOVE_ITEM VELDAMOR_DUMP_SOURCES "${VELDAMOR_ROOT}/src/platform/headless/key_script.cpp")
+list(APPEND VELDAMOR_CORE_SOURCES "${VELDAMOR_ROOT}/src/platform/headless/key_script.cpp")
+set(VELDAMOR_APP_SOURCES "${VELDAMOR_ROOT}/src/app/options.cpp" "${VELDAMOR_ROOT}/src/app/session_setup.cpp")
+set(VELDAMOR_STATE_SOURCES "${VELDAMOR_ROOT}/src/app/state_report.cpp" "${VELDAMOR_ROOT}/src/app/screenshot_file.cpp")
 set(VELDAMOR_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/main.cpp")
 set(VELDAMOR_WEB_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/web_main.cpp")
 file(GLOB VELDAMOR_SDL_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform/sdl/*.cpp")

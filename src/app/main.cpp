@@ -1,18 +1,28 @@
 // Program entry: the window by default, or a headless run driven by a key
-// script that writes dumps of the screen and state.
+// script that writes dumps of the screen and state. Either may record the
+// session (--record); the window may play a lesson (--play).
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "app/options.h"
+#include "app/screenshot_file.h"
+#include "app/session_setup.h"
 #include "app/state_report.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/script_file.h"
 #include "platform/keyboard.h"
+#include "platform/lesson_session.h"
+#include "platform/screenshot.h"
+#include "platform/session_recorder.h"
 #include "shell/program.h"
 #include "stats/uniform_random.h"
 #ifdef VELDAMOR_HAVE_WINDOW
@@ -26,20 +36,72 @@ int fail(const std::string& message, int code = 2) {
   return code;
 }
 
-int runHeadless(const Options& options) {
-  std::string text;
-  if (options.keys) {
-    std::string error;
-    if (!readScript(*options.keys, text, error)) return fail(error);
-    if (!checkKeyScript(text, error)) return fail(error);
+// The record file, written as the session goes, so that a run cut short
+// keeps the keys up to there.
+class RecordFile {
+ public:
+  ~RecordFile() {
+    if (file_ != nullptr) std::fclose(file_);
   }
+  bool open(const std::string& path, std::string& error) {
+    path_ = path;
+    file_ = std::fopen(path.c_str(), "w");
+    if (file_ == nullptr) {
+      error = "cannot write the record file " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+  void write(std::string_view text) {
+    if (file_ == nullptr || text.empty()) return;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) failed_ = true;
+  }
+  // Closes the file; false with error set when a write failed.
+  bool close(std::string& error) {
+    if (file_ == nullptr) return true;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (failed_ || !closed) {
+      error = "cannot write the record file " + path_;
+      return false;
+    }
+    return true;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+// Opens the record before anything else starts, so that a file that cannot
+// be written is one line at start-up.
+std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile& file, std::string& error) {
+  if (!options.record) return nullptr;
+  if (!file.open(*options.record, error)) return nullptr;
+  auto recorder = std::make_unique<SessionRecorder>(
+      recordHeader(options.random, std::time(nullptr)),
+      [&file](std::string_view settled, std::string_view) { file.write(settled); });
+  if (file.failed()) {
+    error = "cannot write the record file " + *options.record;
+    return nullptr;
+  }
+  return recorder;
+}
+
+int runHeadless(const Options& options, std::string text) {
   std::string folder;
+  std::string error;
   if (options.dump) {
-    std::string error;
     if (!prepareDumpFolder(*options.dump, error)) return fail(error);
     folder = *options.dump;
   }
+  RecordFile file;
+  std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
+  if (options.record && !recorder) return fail(error);
   HeadlessBackend backend(KeyScriptReader(std::move(text)), folder);
+  backend.setRecorder(recorder.get());
   setBackend(&backend);
   int code = 0;
   try {
@@ -54,6 +116,10 @@ int runHeadless(const Options& options) {
     setBackend(nullptr);
     return fail("out of memory", 5);
   }
+  if (recorder) {
+    recorder->finish();
+    if (!file.close(error)) code = fail(error, 4);
+  }
   try {
     backend.writeFinalDump();
   } catch (const DumpFailed& e) {
@@ -63,23 +129,53 @@ int runHeadless(const Options& options) {
   return code;
 }
 
-int runWindow() {
+#ifdef VELDAMOR_HAVE_WINDOW
+void saveScreenshotOfWindow() {
+  std::string path;
+  std::string error;
+  if (saveScreenshot(path, error))
+    std::cout << "veldamor: screenshot saved as " << path << std::endl;
+  else
+    std::cerr << "veldamor: " << error << std::endl;
+}
+#endif
+
+int runWindow(const Options& options, std::string lesson) {
 #ifdef VELDAMOR_HAVE_WINDOW
   std::string error;
+  LessonSession session;
+  if (options.play) session.play(std::move(lesson), options.paceMs);
+  if (options.dump) {
+    if (!prepareDumpFolder(*options.dump, error)) return fail(error);
+    session.setDumpWriter([folder = *options.dump](const std::string& name) { writeDump(folder + "/" + name); });
+  }
+  RecordFile file;
+  std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
+  if (options.record && !recorder) return fail(error);
+  session.record(std::move(recorder));
   std::unique_ptr<Backend> backend = makeSdlBackend(error);
   if (!backend) return fail(error + "; use --headless to run without a window", 1);
+  if (options.play || options.record) setLessonSession(&session);
+  setScreenshotHandler(saveScreenshotOfWindow);
   setBackend(backend.get());
   int code = 0;
   try {
     runProgram();
   } catch (const UniformExhausted& e) {
     code = fail(e.what(), 3);
+  } catch (const DumpFailed& e) {
+    code = fail(e.what(), 4);
   } catch (const std::bad_alloc&) {
     code = fail("out of memory", 5);
   }
+  session.finish();
+  if (!file.close(error)) code = fail(error, 4);
   setBackend(nullptr);
+  setLessonSession(nullptr);
   return code;
 #else
+  (void)options;
+  (void)lesson;
   return fail("this build has no window; use --headless", 1);
 #endif
 }
@@ -94,8 +190,19 @@ int main(int argc, char** argv) {
     std::cout << usageText;
     return 0;
   }
+  // The script is read and checked, and its random source taken, before
+  // anything starts.
+  std::string script;
+  const std::optional<std::string>& source = options.headless ? options.keys : options.play;
+  RandomSource fromScript;
+  if (source) {
+    if (!readScript(*source, script, error)) return fail(error);
+    if (!checkKeyScript(script, error)) return fail(error);
+    if (!scriptRandomSource(script, fromScript, error)) return fail(error);
+  }
+  settleRandomSource(options.random, fromScript, options.record.has_value());
   chooseRandomSource(options.random);
   setCloseHandler(quitProgram);
   setProgramStateReporter(reportProgramState);
-  return options.headless ? runHeadless(options) : runWindow();
+  return options.headless ? runHeadless(options, std::move(script)) : runWindow(options, std::move(script));
 }

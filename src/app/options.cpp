@@ -8,11 +8,16 @@
 
 const char* const usageText =
     "usage: veldamor [--headless] [--keys SCRIPT] [--dump DIR] [--seed N] [--uniform LIST]\n"
+    "                [--play SCRIPT [--pace MS]] [--record FILE]\n"
     "  --headless       no window: keys come from --keys, the screen goes to --dump\n"
     "  --keys SCRIPT    a key script file, or - for standard input (with --headless)\n"
     "  --dump DIR       where dumps are written (with --headless)\n"
     "  --seed N         seed the random generator with N instead of the time of day\n"
-    "  --uniform LIST   the random generator returns these values in order (each in [0, 1))\n";
+    "  --uniform LIST   the random generator returns these values in order (each in [0, 1))\n"
+    "  --play SCRIPT    the window plays a lesson (a key script) until a key of yours takes over;\n"
+    "                   its dump: steps write into --dump DIR when given\n"
+    "  --pace MS        the pause before each key of the lesson, in milliseconds (default 400)\n"
+    "  --record FILE    write the keys of this session to FILE as a key script that replays it\n";
 
 namespace {
 
@@ -35,6 +40,15 @@ bool parseUniform(const std::string& text, RandomSource& random, std::string& er
     return false;
   }
   random.values = std::move(values);
+  return true;
+}
+
+bool parsePace(const std::string& text, int& pace, std::string& error) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), pace);
+  if (ec != std::errc{} || end != text.data() + text.size() || pace < 0 || pace > 60000) {
+    error = "--pace needs a whole number of milliseconds from 0 to 60000, not '" + text + "'";
+    return false;
+  }
   return true;
 }
 
@@ -67,6 +81,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (arg == "--dump") {
       if (!value(v)) return false;
       options.dump = v;
+    } else if (arg == "--play") {
+      if (!value(v)) return false;
+      options.play = v;
+    } else if (arg == "--pace") {
+      if (!value(v) || !parsePace(v, options.paceMs, error)) return false;
+    } else if (arg == "--record") {
+      if (!value(v)) return false;
+      options.record = v;
     } else if (arg == "--seed") {
       if (!value(v) || !parseSeed(v, options.random, error)) return false;
     } else if (arg == "--uniform") {
@@ -76,8 +98,12 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       return false;
     }
   }
-  if (!options.headless && (options.keys || options.dump)) {
-    error = "--keys and --dump go with --headless";
+  if (options.headless && options.play) {
+    error = "--play is for the window; a headless run takes its script with --keys";
+    return false;
+  }
+  if (!options.headless && (options.keys || (options.dump && !options.play))) {
+    error = "--keys and --dump go with --headless (or --dump with --play)";
     return false;
   }
   return true;

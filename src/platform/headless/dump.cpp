@@ -25,11 +25,13 @@ void writeFile(const std::filesystem::path& path, const std::string& content) {
   if (!out) throw DumpFailed("cannot write " + path.string());
 }
 
-void writePng(const std::filesystem::path& path) {
+}  // namespace
+
+void writeScreenPng(const std::string& path) {
   std::vector<std::uint32_t> rgb;
   renderScreen(rgb);
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw DumpFailed("cannot write " + path.string());
+  if (file == nullptr) throw DumpFailed("cannot write " + path);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
   // libpng's own handlers print to standard error; the caller reports the
   // failure in its one line.
@@ -39,12 +41,12 @@ void writePng(const std::filesystem::path& path) {
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
-    throw DumpFailed("cannot write " + path.string());
+    throw DumpFailed("cannot write " + path);
   }
   std::vector<std::uint8_t> row(static_cast<std::size_t>(renderWidth * 3));
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    throw DumpFailed("cannot write " + path.string());
+    throw DumpFailed("cannot write " + path);
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, renderWidth, renderHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -62,10 +64,8 @@ void writePng(const std::filesystem::path& path) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   // fclose reports a failed flush (a full disk) only here.
-  if (std::fclose(closer.release()) != 0) throw DumpFailed("cannot write " + path.string());
+  if (std::fclose(closer.release()) != 0) throw DumpFailed("cannot write " + path);
 }
-
-}  // namespace
 
 void setProgramStateReporter(std::function<void(nlohmann::json&)> reporter) {
   programReporter = std::move(reporter);
@@ -129,7 +129,7 @@ void writeDump(const std::string& folder) {
   // this one.
   std::filesystem::remove(dir / (machine.mode == ScreenMode::Text ? "pixels.pgm" : "text.txt"), ec);
   std::filesystem::remove(dir / (machine.mode == ScreenMode::Text ? "pixels.pgm" : "colours.txt"), ec);
-  writePng(dir / "screen.png");
+  writeScreenPng((dir / "screen.png").string());
   if (machine.mode == ScreenMode::Text) {
     writeFile(dir / "text.txt", textDump());
     writeFile(dir / "colours.txt", coloursDump());

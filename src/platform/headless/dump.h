@@ -19,6 +19,10 @@ void setProgramStateReporter(std::function<void(nlohmann::json&)> reporter);
 // Writes a dump into the folder, creating it. Throws DumpFailed.
 void writeDump(const std::string& folder);
 
+// Writes screen.png's image of the screen as it is now to the path. Throws
+// DumpFailed.
+void writeScreenPng(const std::string& path);
+
 // The machine's part of state.json, with the program's fields added.
 nlohmann::json machineState();
 

@@ -23,9 +23,12 @@ bool HeadlessBackend::fetchStep() {
   return haveCurrent;
 }
 
-void HeadlessBackend::waitForInput(Wait) {
+void HeadlessBackend::waitForInput(Wait kind) {
   while (haveCurrent || fetchStep()) {
     switch (current.kind) {
+      case ScriptStep::Random:  // taken before the program started
+        haveCurrent = false;
+        continue;
       case ScriptStep::Dump:
         if (!folder.empty()) writeDump(folder + "/" + current.name);
         haveCurrent = false;
@@ -33,15 +36,26 @@ void HeadlessBackend::waitForInput(Wait) {
       case ScriptStep::Wait:
         if (doneInStep < current.repeat) {
           ++doneInStep;
+          if (recorder != nullptr) recorder->emptyPoll(kind);
           return;
         }
         break;
       case ScriptStep::Press: {
         const std::uint64_t total = current.repeat * current.keys.size();
         if (doneInStep < total) {
-          pressKey(current.keys[doneInStep % current.keys.size()]);
-          ++delivered;
+          const Key key = current.keys[doneInStep % current.keys.size()];
           if (++doneInStep == total) haveCurrent = false;
+          if (recorder == nullptr) {
+            pressKey(key);
+          } else if (keyToken(key).empty()) {
+            // A key no record can hold would make the record replay otherwise.
+            recorder->emptyPoll(kind);
+            return;
+          } else {
+            pressKey(key);
+            recorder->keyTaken(key);
+          }
+          ++delivered;
           return;
         }
         break;

@@ -46,6 +46,24 @@ bool safeDumpName(const std::string& name) {
   return true;
 }
 
+// seed:N or uniform:LIST. The list is checked where the values are used,
+// as --uniform's is; here it must only be there.
+bool parseRandomToken(const std::string& body, ScriptStep& step, std::string& why) {
+  step.kind = ScriptStep::Random;
+  if (body.rfind("uniform:", 0) == 0) {
+    step.name = body.substr(8);
+    if (step.name.empty()) why = "uniform needs a list of values";
+    return why.empty();
+  }
+  std::uint64_t n = 0;
+  if (!parseCount(body.substr(5), n) || n > 0xFFFFFFFFu) {
+    why = "seed needs a whole number from 0 to 4294967295";
+    return false;
+  }
+  step.seed = static_cast<std::uint32_t>(n);
+  return true;
+}
+
 std::string describe(int line, const std::string& token, const std::string& why) {
   return "key script line " + std::to_string(line) + ": token '" + token + "': " + why;
 }
@@ -129,6 +147,13 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
       }
       step.kind = ScriptStep::Wait;
       step.repeat = n * step.repeat;
+    } else if (body.rfind("seed:", 0) == 0 || body.rfind("uniform:", 0) == 0) {
+      std::string why;
+      if (keySeen_ || step.repeat != 1) why = "the random source goes before the first key, once";
+      if (!why.empty() || !parseRandomToken(body, step, why)) {
+        error = describe(line, token, why);
+        return false;
+      }
     } else if (body.rfind("dump:", 0) == 0 && body.size() > 5) {
       step.kind = ScriptStep::Dump;
       step.name = body.substr(5);
@@ -145,6 +170,7 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
       step.keys.push_back(key);
     }
     if (step.kind == ScriptStep::Press && (step.keys.empty() || step.repeat == 0)) continue;
+    if (step.kind == ScriptStep::Press) keySeen_ = true;
     out = std::move(step);
     return true;
   }

@@ -14,13 +14,15 @@
 //   TOKEN*N     the token N times
 //   wait:N      N empty polls before the next key is delivered
 //   dump:NAME   a dump into DIR/NAME once the program waits for the next key
+//   seed:N, uniform:LIST   the random source, before the first key
 //   #           a comment to the end of the line
 struct ScriptStep {
-  enum Kind : std::uint8_t { Press, Wait, Dump };
+  enum Kind : std::uint8_t { Press, Wait, Dump, Random };
   Kind kind = Press;
   std::vector<Key> keys;  // Press: one key, or the characters of a "text"
   std::uint64_t repeat = 1;
-  std::string name;  // Dump
+  std::string name;  // Dump: the folder; Random: the uniform list, empty for a seed
+  std::uint32_t seed = 0;  // Random without a list
 };
 
 struct KeyScript {
@@ -40,6 +42,7 @@ class KeyScriptReader {
   std::string text_;
   std::size_t at_ = 0;
   int line_ = 1;
+  bool keySeen_ = false;
 };
 
 // Parses a whole script. On a malformed one returns false and sets error to

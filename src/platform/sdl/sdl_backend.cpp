@@ -10,8 +10,10 @@
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/lesson_session.h"
 #include "platform/machine.h"
 #include "platform/screen_render.h"
+#include "platform/screenshot.h"
 
 namespace {
 
@@ -61,7 +63,6 @@ struct NamedKey {
   Key key;
 };
 const NamedKey namedKeys[] = {
-    {SDLK_F12, Key::extended(keycode::f12)},
     {SDLK_HOME, Key::extended(keycode::home)},
     {SDLK_UP, Key::extended(keycode::up)},
     {SDLK_PAGEUP, Key::extended(keycode::pageUp)},
@@ -175,7 +176,10 @@ class Trace {
   std::uint64_t keyVersion_ = 0;
 };
 
-class SdlBackend : public Backend {
+// The title while a lesson plays.
+constexpr const char* playingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)";
+
+class SdlBackend : public Backend, public LessonHost {
  public:
   explicit SdlBackend(SDL_Window* window) : window_(window) {
     // renderScreen keeps this size, so the surface over the buffer stays valid.
@@ -207,6 +211,13 @@ class SdlBackend : public Backend {
   }
 
   void waitForInput(Wait kind) override {
+    if (LessonSession* lesson = lessonSession(); lesson != nullptr && lesson->holdsKeys())
+      lesson->waitForInput(kind, *this);
+    else
+      waitNormally(kind);
+  }
+
+  void waitNormally(Wait kind) override {
     // A wait means the screen is finished: show it at once, also in a
     // counted wait (a frame's delay there held the title screen back 17 ms).
     if (machine.screenVersion != presentedVersion_)
@@ -234,6 +245,22 @@ class SdlBackend : public Backend {
     }
     closeAudioWhenPlayed();
   }
+
+  void sleepUpTo(int milliseconds) override {
+    if (machine.screenVersion != presentedVersion_) present();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds) != 0) {
+      handle(event);
+      takeEvents();
+    }
+    closeAudioWhenPlayed();
+  }
+
+  double nowMs() override {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+  }
+
+  void playingChanged(bool playing) override { SDL_SetWindowTitle(window_, playing ? playingTitle : "Veldamor"); }
 
   void beep() override {
     if (!openAudio()) return;
@@ -275,6 +302,10 @@ class SdlBackend : public Backend {
       case SDL_TEXTINPUT:
         textInput(event.text.text);
         break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_FINGERDOWN:
+        if (LessonSession* lesson = lessonSession()) lesson->userActed();
+        break;
       default:
         break;
     }
@@ -287,6 +318,11 @@ class SdlBackend : public Backend {
     const bool enterKey = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
     if (keysym.sym == SDLK_F11 || (enterKey && (keysym.mod & KMOD_ALT))) {
       if (event.repeat == 0) toggleFullscreen();
+      return;
+    }
+    // The screenshot is the window's own: the program never sees F12.
+    if (keysym.sym == SDLK_F12) {
+      if (event.repeat == 0) takeScreenshot();
       return;
     }
     const Key key = translateKey(keysym);
@@ -318,7 +354,10 @@ class SdlBackend : public Backend {
 
   void deliver(Key key) {
     trace_.key();
-    pressKey(key);
+    if (LessonSession* lesson = lessonSession())
+      lesson->offerKey(key);
+    else
+      pressKey(key);
   }
 
   void toggleFullscreen() {

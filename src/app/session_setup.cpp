@@ -1,0 +1,62 @@
+#include "app/session_setup.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/headless/key_script.h"
+#include "stats/uniform_random.h"
+
+bool scriptRandomSource(const std::string& script, RandomSource& source, std::string& error) {
+  KeyScriptReader reader(script);
+  ScriptStep step;
+  std::string why;
+  while (reader.next(step, why)) {
+    if (step.kind == ScriptStep::Press) break;
+    if (step.kind != ScriptStep::Random) continue;
+    if (step.name.empty()) {
+      source.seed = step.seed;
+      return true;
+    }
+    std::vector<float> values;
+    if (!parseUniformList(step.name, values, why)) {
+      error = "key script: uniform:" + step.name.substr(0, 40) + ": " + why;
+      return false;
+    }
+    source.values = std::move(values);
+    return true;
+  }
+  return true;
+}
+
+void settleRandomSource(RandomSource& fromCommandLine, const RandomSource& fromScript, bool recording) {
+  if (fromCommandLine.seed || fromCommandLine.values) return;
+  if (fromScript.seed || fromScript.values) {
+    fromCommandLine = fromScript;
+    return;
+  }
+  if (recording) {
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    fromCommandLine.seed = static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
+  }
+}
+
+std::string recordHeader(const RandomSource& source, std::time_t when) {
+  std::string first;
+  if (source.values) {
+    first = "uniform:";
+    for (std::size_t i = 0; i < source.values->size(); ++i) {
+      // Nine digits read back as the same float.
+      char number[32];
+      std::snprintf(number, sizeof number, "%.9g", static_cast<double>((*source.values)[i]));
+      if (i > 0) first += ',';
+      first += number;
+    }
+  } else {
+    first = "seed:" + std::to_string(source.seed.value_or(0));
+  }
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  return first + "  # Veldamor session recorded on " + stamp + "\n";
+}
