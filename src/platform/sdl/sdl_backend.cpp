@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -447,6 +448,9 @@ class SdlBackend : public Backend, public LessonHost {
 }  // namespace
 
 std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
+  // Xlib writes a title beyond ASCII (the one of a lesson that plays) only
+  // in the user's own character set.
+  std::setlocale(LC_CTYPE, "");
   // The window system's own framebuffer starts fast and small; without this
   // hint SDL would set up OpenGL behind the window's surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
