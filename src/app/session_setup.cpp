@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/headless/key_script.h"
 #include "stats/uniform_random.h"
@@ -45,9 +46,13 @@ std::string recordHeader(const RandomSource& source, std::time_t when) {
   if (source.values) {
     first = "uniform:";
     for (std::size_t i = 0; i < source.values->size(); ++i) {
-      // Nine digits read back as the same float.
+      // The fewest digits that read back as the same float (nine always do).
+      const float value = (*source.values)[i];
       char number[32];
-      std::snprintf(number, sizeof number, "%.9g", static_cast<double>((*source.values)[i]));
+      for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(number, sizeof number, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(number, nullptr) == value) break;
+      }
       if (i > 0) first += ',';
       first += number;
     }

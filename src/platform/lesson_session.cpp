@@ -1,5 +1,6 @@
 #include "platform/lesson_session.h"
 
+#include <cmath>
 #include <utility>
 
 #include "platform/keyboard.h"
@@ -74,7 +75,7 @@ bool LessonSession::playStep(Wait kind, LessonHost& host) {
         return true;
       case LessonPlayer::Action::Press:
         for (double left = dueAt_ - host.nowMs(); left > 0; left = dueAt_ - host.nowMs()) {
-          host.sleepUpTo(static_cast<int>(left) + 1);
+          host.sleepUpTo(static_cast<int>(std::ceil(left)));
           if (!playing()) return false;
         }
         hand(next_->key);

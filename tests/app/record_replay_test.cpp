@@ -1,0 +1,194 @@
+// Records of headless sessions and the example lessons, through the real
+// binary: a record replays to the same final dump, its first line names
+// the random source, and the lessons in lessons/ end where they say.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs veldamor; the exit code, standard error in err.
+int run(const std::vector<std::string>& args, const fs::path& folder, std::string& err) {
+  const fs::path errFile = folder / "stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string binary = VELDAMOR_BINARY;
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv{binary.data()};
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  err = readFile(errFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every file of two dump folders, the same bytes.
+void expectSameDump(const fs::path& a, const fs::path& b, const std::string& where) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(a)) names.push_back(entry.path().filename().string());
+  ASSERT_FALSE(names.empty()) << where << ": no dump in " << a;
+  for (const std::string& name : names) {
+    ASSERT_TRUE(fs::exists(b / name)) << where << ": " << b / name << " is missing";
+    EXPECT_TRUE(readFile(a / name) == readFile(b / name)) << where << ": " << name << " differs between " << a
+                                                          << " and " << b;
+  }
+}
+
+class RecordReplay : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/veldamor-record-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(folder);
+  }
+  fs::path write(const std::string& name, const std::string& text) {
+    std::ofstream(folder / name, std::ios::binary) << text;
+    return folder / name;
+  }
+  fs::path folder;
+};
+
+const std::string toOptions = "SPACE SPACE SPACE ";
+
+TEST_F(RecordReplay, ARecordedSessionReplaysToTheSameScreenAndState) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> random;  // the command line's random source
+    std::string script;
+  };
+  const std::vector<Case> cases = {
+      {"a pause on the title screen", {"--seed", "3"}, "wait:300 SPACE SPACE SPACE 1 1 F1 F3 F2"},
+      {"the title screen's wait runs out", {"--seed", "4"}, "wait:12000 SPACE SPACE 1 2 F1"},
+      {"keys typed ahead while an activity idles, F9 in the middle", {"--seed", "5"},
+       toOptions + "1 1 F4 RIGHT*5 HOME 7 8 F9 2 2 2 + + - HOME SPACE"},
+      {"moving a point, the question answered", {"--seed", "1"},
+       toOptions + "1 3 2 F4 RIGHT*12 DOWN*3 HOME RIGHT*58 UP*73 END s"},
+      {"a user-built cloud, a refused count", {"--seed", "6"}, toOptions + "1 4 1 ENTER 3 ENTER RIGHT*10 END"},
+      {"the random source from a list", {"--uniform", "0.5,0.25,0.75,0.125,0.3,0.6,0.9,0.1,0.45,0.35,0.65,0.85"},
+       toOptions + "1 4 3 ENTER"},
+      {"no source given: the record gets a seed", {}, toOptions + "1 1 F2"},
+      {"the program ends", {"--seed", "2"}, toOptions + "1 1 F10"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string n = std::to_string(index++);
+    const fs::path script = write("script" + n, c.script);
+    const fs::path record = folder / ("record" + n + ".keys");
+    std::vector<std::string> args = {"--headless", "--keys", script.string(), "--dump", (folder / ("a" + n)).string(),
+                                     "--record", record.string()};
+    args.insert(args.end(), c.random.begin(), c.random.end());
+    std::string err;
+    ASSERT_EQ(run(args, folder, err), 0) << c.what << ": " << err;
+    const std::string text = readFile(record);
+    const std::string first = text.substr(0, text.find('\n'));
+    if (c.random.empty())
+      EXPECT_TRUE(std::regex_match(first, std::regex("seed:[0-9]+  # Veldamor session recorded on .*"))) << first;
+    else if (c.random[0] == "--seed")
+      EXPECT_EQ(first.substr(0, first.find(' ')), "seed:" + c.random[1]) << c.what;
+    else
+      EXPECT_EQ(first.substr(0, first.find(' ')), "uniform:" + c.random[1]) << c.what;
+    EXPECT_TRUE(std::regex_search(first, std::regex("recorded on [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}$"))) << first;
+
+    // The record alone, with no random source on the command line.
+    ASSERT_EQ(run({"--headless", "--keys", record.string(), "--dump", (folder / ("b" + n)).string()}, folder, err), 0)
+        << c.what << ": " << err << "\nrecord:\n" << text;
+    expectSameDump(folder / ("a" + n) / "final", folder / ("b" + n) / "final", c.what);
+  }
+  EXPECT_NE(readFile(folder / "record1.keys").find("wait:10000 "), std::string::npos)
+      << "the title screen's whole wait: " << readFile(folder / "record1.keys");
+}
+
+TEST_F(RecordReplay, TheCommandLineSourceWinsOverTheScripts) {
+  const fs::path withSeed = write("with-seed", "seed:77 " + toOptions + "1 1");
+  const fs::path without = write("without", toOptions + "1 1");
+  std::string err;
+  ASSERT_EQ(run({"--headless", "--keys", withSeed.string(), "--dump", (folder / "script").string()}, folder, err), 0);
+  ASSERT_EQ(run({"--headless", "--keys", without.string(), "--seed", "77", "--dump", (folder / "line").string()},
+                folder, err), 0);
+  ASSERT_EQ(run({"--headless", "--keys", withSeed.string(), "--seed", "78", "--dump", (folder / "over").string()},
+                folder, err), 0);
+  ASSERT_EQ(run({"--headless", "--keys", without.string(), "--seed", "78", "--dump", (folder / "line78").string()},
+                folder, err), 0);
+  expectSameDump(folder / "script/final", folder / "line/final", "seed:77 as --seed 77");
+  expectSameDump(folder / "over/final", folder / "line78/final", "--seed 78 over seed:77");
+  EXPECT_NE(readFile(folder / "script/final/state.json"), readFile(folder / "over/final/state.json"));
+
+  const fs::path bad = write("bad", "uniform:0.5,2 SPACE");
+  EXPECT_EQ(run({"--headless", "--keys", bad.string()}, folder, err), 2);
+  EXPECT_NE(err.find("uniform"), std::string::npos) << err;
+}
+
+TEST_F(RecordReplay, ARecordThatCannotBeWrittenIsOneLineAtStartUp) {
+  const fs::path script = write("s", "SPACE");
+  std::string err;
+  for (const fs::path& target : {folder / "no" / "such" / "x.keys", folder}) {
+    EXPECT_EQ(run({"--headless", "--keys", script.string(), "--record", target.string()}, folder, err), 2) << target;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot write the record file"), std::string::npos) << err;
+  }
+}
+
+nlohmann::json finalState(const fs::path& dump) { return nlohmann::json::parse(readFile(dump / "final/state.json")); }
+
+TEST_F(RecordReplay, TheExampleLessonsEndWhereTheySay) {
+  const fs::path lessons = fs::path(VELDAMOR_SOURCE_DIR) / "lessons";
+  std::string err;
+  for (const char* name : {"mean-point-and-line", "moving-a-point"}) {
+    const fs::path dump = folder / name;
+    ASSERT_EQ(run({"--headless", "--keys", (lessons / (std::string(name) + ".keys")).string(), "--dump", dump.string()},
+                  folder, err), 0) << name << ": " << err;
+    // The lesson's last dump is where it leaves the program.
+    expectSameDump(dump / "end", dump / "final", name);
+  }
+  const nlohmann::json mean = finalState(folder / "mean-point-and-line");
+  EXPECT_EQ(mean["toggles"]["meanShown"], 1);
+  EXPECT_EQ(mean["toggles"]["lineShown"], 1);
+  EXPECT_LT(std::abs(mean["stats"]["r"].get<float>()), 0.1f);
+  const nlohmann::json line = nlohmann::json::parse(readFile(folder / "mean-point-and-line/r/state.json"));
+  EXPECT_GT(line["stats"]["r"].get<float>(), 0.9f);
+
+  const nlohmann::json before = nlohmann::json::parse(readFile(folder / "moving-a-point/before/state.json"));
+  const nlohmann::json moved = finalState(folder / "moving-a-point");
+  EXPECT_LT(std::abs(moved["stats"]["r"].get<float>()), std::abs(before["stats"]["r"].get<float>()));
+}
+
+}  // namespace
