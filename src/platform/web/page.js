@@ -1,5 +1,6 @@
 // The page around the program: the canvas, the keyboard, the beep,
-// fullscreen and the on-screen keys of a touch device. The web backend
+// fullscreen, the on-screen keys of a touch device, the lesson of ?play=,
+// the screenshot (F12 or its button) and the saved record of the session. The web backend
 // (web_backend.cpp) calls Module.veldamor; the page never runs the program
 // itself, it only queues keys and wakes a program that sleeps.
 
@@ -8,6 +9,7 @@ Module.arguments = (function () {
   const args = [];
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('uniform')) args.push('--uniform', query.get('uniform'));
+  if (query.has('pace')) args.push('--pace', query.get('pace'));
   return args;
 })();
 
@@ -18,9 +20,9 @@ Module.veldamor = (function () {
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(canvas.width, canvas.height);
 
-  // PC extended codes by the browser's key name; F11 is the page's own.
+  // PC extended codes by the browser's key name; F11 and F12 are the page's own.
   const extendedCodes = {
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68, F12: 134,
+    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
     Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77,
     End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
   };
@@ -37,6 +39,12 @@ Module.veldamor = (function () {
   let beeps = 0;
   let audio = null;
   let tone = null;
+  let pointerUsed = false;
+  let lessonPlaying = false;
+  let recordSettled = '';
+  let recordOpen = '';
+  const lesson = new URLSearchParams(window.location.search).get('play');
+  const title = document.title;
 
   function layout() {
     const width = stage.clientWidth;
@@ -104,6 +112,40 @@ Module.veldamor = (function () {
     tone = oscillator;
   }
 
+  // veldamor-YYYYMMDD-HHMMSS.EXT, in local time.
+  function fileName(extension) {
+    const t = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    return 'veldamor-' + t.getFullYear() + two(t.getMonth() + 1) + two(t.getDate()) + '-' +
+      two(t.getHours()) + two(t.getMinutes()) + two(t.getSeconds()) + '.' + extension;
+  }
+
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  }
+
+  // The canvas holds the screen image unscaled: the picture is its pixels.
+  function screenshot() {
+    canvas.toBlob(function (blob) {
+      if (blob) download(blob, fileName('png'));
+    }, 'image/png');
+  }
+
+  function recordText() {
+    const text = recordSettled + recordOpen;
+    return text.endsWith('\n') ? text : text + '\n';
+  }
+
+  function saveRecord() {
+    download(new Blob([recordText()], { type: 'text/plain' }), fileName('keys'));
+  }
+
   function toggleFullscreen() {
     const done = document.fullscreenElement
       ? document.exitFullscreen()
@@ -127,6 +169,11 @@ Module.veldamor = (function () {
     if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
       event.preventDefault();
       if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    if (event.key === 'F12') {
+      event.preventDefault();
+      if (!event.repeat) screenshot();
       return;
     }
     // Browser shortcuts (Ctrl or Cmd with a key) stay the browser's; AltGr
@@ -153,6 +200,19 @@ Module.veldamor = (function () {
     canvas.focus();
   });
   canvas.addEventListener('dblclick', toggleFullscreen);
+  canvas.addEventListener('pointerdown', function () {
+    pointerUsed = true;
+    wakeProgram();
+  });
+  // The tools never keep the focus: the keys stay the program's.
+  for (const [id, action] of [['shot', screenshot], ['save', saveRecord]]) {
+    const button = document.getElementById(id);
+    button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
+    button.addEventListener('click', function () {
+      action();
+      canvas.focus();
+    });
+  }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
   layout();
@@ -178,9 +238,42 @@ Module.veldamor = (function () {
         wake = resolve;
       });
     },
+    // Resolves once a key is queued or the time has passed: the pause
+    // before a key of a lesson.
+    nextKeyWithin: function (ms) {
+      sleepsSinceKey++;
+      if (queue.length > 0 || pointerUsed) return Promise.resolve();
+      return new Promise(function (resolve) {
+        const timer = setTimeout(function () {
+          wake = null;
+          resolve();
+        }, ms);
+        wake = function () {
+          clearTimeout(timer);
+          resolve();
+        };
+      });
+    },
     sleeping: function () {
       sleepsSinceKey++;
     },
+    takeUserAct: function () {
+      const used = pointerUsed;
+      pointerUsed = false;
+      return used ? 1 : 0;
+    },
+    lesson: function () {
+      return lesson;
+    },
+    playing: function (playing) {
+      lessonPlaying = playing;
+      document.title = playing ? title + ' \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)' : title;
+    },
+    record: function (settled, open) {
+      recordSettled += settled;
+      recordOpen = open;
+    },
+    recordText: recordText,
     keyTaken: function () {
       sleepsSinceKey = 0;
     },
@@ -201,7 +294,8 @@ Module.veldamor = (function () {
     // program has taken every queued key and waits again, as the headless
     // driver delivers keys.
     status: function () {
-      return { received: received, queued: queue.length, sleepsSinceKey: sleepsSinceKey, beeps: beeps, ended: ended };
+      return { received: received, queued: queue.length, sleepsSinceKey: sleepsSinceKey, beeps: beeps, ended: ended,
+        playing: lessonPlaying };
     },
   };
 })();

@@ -15,6 +15,17 @@ EM_JS(int, pageTakeKey, (), { return Module.veldamor.takeKey(); });
 EM_JS(void, pageKeyTaken, (), { Module.veldamor.keyTaken(); });
 EM_JS(void, pageSleeping, (), { Module.veldamor.sleeping(); });
 EM_ASYNC_JS(void, pageNextKey, (), { await Module.veldamor.nextKey(); });
+EM_ASYNC_JS(void, pageNextKeyWithin, (int ms), { await Module.veldamor.nextKeyWithin(ms); });
+EM_JS(int, pageUserActed, (), { return Module.veldamor.takeUserAct(); });
+EM_JS(void, pagePlaying, (int playing), { Module.veldamor.playing(playing !== 0); });
+EM_JS(int, pageLessonLength, (), {
+  const text = Module.veldamor.lesson();
+  return text === null ? 0 : lengthBytesUTF8(text);
+});
+EM_JS(void, pageLessonCopy, (char* buffer, int size), { stringToUTF8(Module.veldamor.lesson(), buffer, size); });
+EM_JS(void, pageRecord, (const char* settled, int settledLength, const char* open, int openLength), {
+  Module.veldamor.record(UTF8ToString(settled, settledLength), UTF8ToString(open, openLength));
+});
 EM_JS(void, pageBeep, (), { Module.veldamor.beep(); });
 EM_JS(void, pageEnded, (), { Module.veldamor.ended(); });
 EM_JS(void, pageFail, (const char* message), { Module.veldamor.fail(UTF8ToString(message)); });
@@ -50,6 +61,13 @@ Key pageKey(int code) {
 void WebBackend::pumpEvents() { takeKeys(); }
 
 void WebBackend::waitForInput(Wait kind) {
+  if (LessonSession* lesson = lessonSession(); lesson != nullptr && lesson->holdsKeys())
+    lesson->waitForInput(kind, *this);
+  else
+    waitNormally(kind);
+}
+
+void WebBackend::waitNormally(Wait kind) {
   if (machine.screenVersion != presentedVersion_) present();
   if (kind == Wait::Brief) {
     sleepBriefly();
@@ -58,6 +76,16 @@ void WebBackend::waitForInput(Wait kind) {
   }
   takeKeys();
 }
+
+void WebBackend::sleepUpTo(int milliseconds) {
+  if (machine.screenVersion != presentedVersion_) present();
+  pageNextKeyWithin(milliseconds);
+  takeKeys();
+}
+
+double WebBackend::nowMs() { return emscripten_get_now(); }
+
+void WebBackend::playingChanged(bool playing) { pagePlaying(playing ? 1 : 0); }
 
 void WebBackend::beep() { pageBeep(); }
 
@@ -81,9 +109,16 @@ void WebBackend::present() {
 }
 
 void WebBackend::takeKeys() {
+  LessonSession* lesson = lessonSession();
+  if (lesson != nullptr && pageUserActed()) lesson->userActed();
   while (const int code = pageTakeKey()) {
     pageKeyTaken();
-    if (const Key key = pageKey(code); !key.none()) pressKey(key);
+    const Key key = pageKey(code);
+    if (key.none()) continue;
+    if (lesson != nullptr)
+      lesson->offerKey(key);
+    else
+      pressKey(key);
   }
 }
 
@@ -98,3 +133,16 @@ void WebBackend::sleepBriefly() {
 }
 
 void showWebFailure(const std::string& message) { pageFail(message.c_str()); }
+
+std::string pageLesson() {
+  const int length = pageLessonLength();
+  if (length <= 0) return {};
+  std::string lesson(static_cast<std::size_t>(length) + 1, '\0');
+  pageLessonCopy(lesson.data(), length + 1);
+  lesson.resize(static_cast<std::size_t>(length));
+  return lesson;
+}
+
+void showRecordOnPage(std::string_view settled, std::string_view open) {
+  pageRecord(settled.data(), static_cast<int>(settled.size()), open.data(), static_cast<int>(open.size()));
+}

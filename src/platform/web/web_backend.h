@@ -2,19 +2,26 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/lesson_session.h"
 
 // The browser page: shows the machine's screen on the page's canvas, takes
 // the keys the page queued and sounds the beep through the page. Waiting
 // gives the page back its event loop: a counted wait sleeps on a timer, a
 // wait without limit sleeps until the page has a key.
-class WebBackend : public Backend {
+class WebBackend : public Backend, public LessonHost {
  public:
   void pumpEvents() override;
   void waitForInput(Wait kind) override;
   void beep() override;
+
+  void waitNormally(Wait kind) override;
+  void sleepUpTo(int milliseconds) override;
+  double nowMs() override;
+  void playingChanged(bool playing) override;
 
   // Shows the screen the program left; the page takes no more keys.
   void finish();
@@ -32,3 +39,9 @@ class WebBackend : public Backend {
 
 // Shows on the page why the program cannot go on.
 void showWebFailure(const std::string& message);
+
+// The lesson of the page's ?play=, empty when there is none.
+std::string pageLesson();
+
+// Keeps the page's copy of the session's record, for its save button.
+void showRecordOnPage(std::string_view settled, std::string_view open);
