@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,13 +119,20 @@ TEST_F(RecordReplay, ARecordedSessionReplaysToTheSameScreenAndState) {
     ASSERT_EQ(run(args, folder, err), 0) << c.what << ": " << err;
     const std::string text = readFile(record);
     const std::string first = text.substr(0, text.find('\n'));
+    const std::string source = first.substr(0, first.find(' '));
     if (c.random.empty())
-      EXPECT_TRUE(std::regex_match(first, std::regex("seed:[0-9]+  # Veldamor session recorded on .*"))) << first;
+      EXPECT_TRUE(source.size() > 5 && source.rfind("seed:", 0) == 0 &&
+                  source.find_first_not_of("0123456789", 5) == std::string::npos) << first;
     else if (c.random[0] == "--seed")
-      EXPECT_EQ(first.substr(0, first.find(' ')), "seed:" + c.random[1]) << c.what;
+      EXPECT_EQ(source, "seed:" + c.random[1]) << c.what;
     else
-      EXPECT_EQ(first.substr(0, first.find(' ')), "uniform:" + c.random[1]) << c.what;
-    EXPECT_TRUE(std::regex_search(first, std::regex("recorded on [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}$"))) << first;
+      EXPECT_EQ(source, "uniform:" + c.random[1]) << c.what;
+    // "  # Veldamor session recorded on YYYY-MM-DD HH:MM:SS"
+    const std::string comment = first.substr(source.size());
+    const std::string stamp = comment.substr(std::min(comment.size(), std::string("  # Veldamor session recorded on ").size()));
+    EXPECT_EQ(comment.substr(0, comment.size() - stamp.size()), "  # Veldamor session recorded on ") << first;
+    EXPECT_TRUE(stamp.size() == 19 && stamp[4] == '-' && stamp[7] == '-' && stamp[10] == ' ' && stamp[13] == ':' &&
+                stamp[16] == ':') << first;
 
     // The record alone, with no random source on the command line.
     ASSERT_EQ(run({"--headless", "--keys", record.string(), "--dump", (folder / ("b" + n)).string()}, folder, err), 0)

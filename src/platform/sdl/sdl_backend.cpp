@@ -248,6 +248,11 @@ class SdlBackend : public Backend, public LessonHost {
   }
 
   void sleepUpTo(int milliseconds) override {
+    // A lesson's empty poll lasts as one of a counted wait.
+    if (milliseconds <= 1) {
+      waitNormally(Wait::Brief);
+      return;
+    }
     if (machine.screenVersion != presentedVersion_) present();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, milliseconds) != 0) {

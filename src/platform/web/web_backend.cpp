@@ -78,6 +78,11 @@ void WebBackend::waitNormally(Wait kind) {
 }
 
 void WebBackend::sleepUpTo(int milliseconds) {
+  // A lesson's empty poll lasts as one of a counted wait.
+  if (milliseconds <= 1) {
+    waitNormally(Wait::Brief);
+    return;
+  }
   if (machine.screenVersion != presentedVersion_) present();
   pageNextKeyWithin(milliseconds);
   takeKeys();
