@@ -84,7 +84,8 @@ std::string screenshotPath(const std::string& folder, std::time_t when) {
   const std::filesystem::path base = std::filesystem::path(folder) / ("veldamor-" + std::string(stamp));
   std::string path = base.string() + ".png";
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n) path = base.string() + "-" + std::to_string(n) + ".png";
+  for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n)
+    path = base.string() + "-" + std::to_string(n) + ".png";
   return path;
 }
 

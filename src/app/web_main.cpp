@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
 
   LessonSession session;
   if (!lesson.empty()) session.play(lesson, options.paceMs);
-  session.record(std::make_unique<SessionRecorder>(recordHeader(options.random, std::time(nullptr)),
-                                                   showRecordOnPage));
+  session.record(std::make_unique<SessionRecorder>(recordHeader(options.random, std::time(nullptr)), showRecordOnPage));
   setLessonSession(&session);
   WebBackend backend;
   setBackend(&backend);

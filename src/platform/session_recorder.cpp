@@ -6,9 +6,9 @@
 
 namespace {
 
-const char* const keyNames[] = {"F1",   "F2",    "F3",  "F4",   "F5",    "F6",   "F7",    "F8",   "F9",
-                                "F10",  "F11",   "F12", "HOME", "END",   "UP",   "DOWN",  "LEFT", "RIGHT",
-                                "PGUP", "PGDN",  "INS", "DEL",  "ENTER", "ESC",  "SPACE", "BKSP", "TAB"};
+const char* const keyNames[] = {"F1",   "F2",   "F3",  "F4",   "F5",    "F6",  "F7",    "F8",   "F9",
+                                "F10",  "F11",  "F12", "HOME", "END",   "UP",  "DOWN",  "LEFT", "RIGHT",
+                                "PGUP", "PGDN", "INS", "DEL",  "ENTER", "ESC", "SPACE", "BKSP", "TAB"};
 
 constexpr int tokensPerLine = 16;
 

@@ -14,11 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 extern char** environ;
 
@@ -64,8 +63,8 @@ void expectSameDump(const fs::path& a, const fs::path& b, const std::string& whe
   ASSERT_FALSE(names.empty()) << where << ": no dump in " << a;
   for (const std::string& name : names) {
     ASSERT_TRUE(fs::exists(b / name)) << where << ": " << b / name << " is missing";
-    EXPECT_TRUE(readFile(a / name) == readFile(b / name)) << where << ": " << name << " differs between " << a
-                                                          << " and " << b;
+    EXPECT_TRUE(readFile(a / name) == readFile(b / name))
+        << where << ": " << name << " differs between " << a << " and " << b;
   }
 }
 
@@ -97,12 +96,15 @@ TEST_F(RecordReplay, ARecordedSessionReplaysToTheSameScreenAndState) {
   const std::vector<Case> cases = {
       {"a pause on the title screen", {"--seed", "3"}, "wait:300 SPACE SPACE SPACE 1 1 F1 F3 F2"},
       {"the title screen's wait runs out", {"--seed", "4"}, "wait:12000 SPACE SPACE 1 2 F1"},
-      {"keys typed ahead while an activity idles, F9 in the middle", {"--seed", "5"},
+      {"keys typed ahead while an activity idles, F9 in the middle",
+       {"--seed", "5"},
        toOptions + "1 1 F4 RIGHT*5 HOME 7 8 F9 2 2 2 + + - HOME SPACE"},
-      {"moving a point, the question answered", {"--seed", "1"},
+      {"moving a point, the question answered",
+       {"--seed", "1"},
        toOptions + "1 3 2 F4 RIGHT*12 DOWN*3 HOME RIGHT*58 UP*73 END s"},
       {"a user-built cloud, a refused count", {"--seed", "6"}, toOptions + "1 4 1 ENTER 3 ENTER RIGHT*10 END"},
-      {"the random source from a list", {"--uniform", "0.5,0.25,0.75,0.125,0.3,0.6,0.9,0.1,0.45,0.35,0.65,0.85"},
+      {"the random source from a list",
+       {"--uniform", "0.5,0.25,0.75,0.125,0.3,0.6,0.9,0.1,0.45,0.35,0.65,0.85"},
        toOptions + "1 4 3 ENTER"},
       {"no source given: the record gets a seed", {}, toOptions + "1 1 F2"},
       {"the program ends", {"--seed", "2"}, toOptions + "1 1 F10"},
@@ -112,8 +114,8 @@ TEST_F(RecordReplay, ARecordedSessionReplaysToTheSameScreenAndState) {
     const std::string n = std::to_string(index++);
     const fs::path script = write("script" + n, c.script);
     const fs::path record = folder / ("record" + n + ".keys");
-    std::vector<std::string> args = {"--headless", "--keys", script.string(), "--dump", (folder / ("a" + n)).string(),
-                                     "--record", record.string()};
+    std::vector<std::string> args = {
+        "--headless", "--keys", script.string(), "--dump", (folder / ("a" + n)).string(), "--record", record.string()};
     args.insert(args.end(), c.random.begin(), c.random.end());
     std::string err;
     ASSERT_EQ(run(args, folder, err), 0) << c.what << ": " << err;
@@ -122,21 +124,25 @@ TEST_F(RecordReplay, ARecordedSessionReplaysToTheSameScreenAndState) {
     const std::string source = first.substr(0, first.find(' '));
     if (c.random.empty())
       EXPECT_TRUE(source.size() > 5 && source.rfind("seed:", 0) == 0 &&
-                  source.find_first_not_of("0123456789", 5) == std::string::npos) << first;
+                  source.find_first_not_of("0123456789", 5) == std::string::npos)
+          << first;
     else if (c.random[0] == "--seed")
       EXPECT_EQ(source, "seed:" + c.random[1]) << c.what;
     else
       EXPECT_EQ(source, "uniform:" + c.random[1]) << c.what;
     // "  # Veldamor session recorded on YYYY-MM-DD HH:MM:SS"
     const std::string comment = first.substr(source.size());
-    const std::string stamp = comment.substr(std::min(comment.size(), std::string("  # Veldamor session recorded on ").size()));
+    const std::string stamp =
+        comment.substr(std::min(comment.size(), std::string("  # Veldamor session recorded on ").size()));
     EXPECT_EQ(comment.substr(0, comment.size() - stamp.size()), "  # Veldamor session recorded on ") << first;
     EXPECT_TRUE(stamp.size() == 19 && stamp[4] == '-' && stamp[7] == '-' && stamp[10] == ' ' && stamp[13] == ':' &&
-                stamp[16] == ':') << first;
+                stamp[16] == ':')
+        << first;
 
     // The record alone, with no random source on the command line.
     ASSERT_EQ(run({"--headless", "--keys", record.string(), "--dump", (folder / ("b" + n)).string()}, folder, err), 0)
-        << c.what << ": " << err << "\nrecord:\n" << text;
+        << c.what << ": " << err << "\nrecord:\n"
+        << text;
     expectSameDump(folder / ("a" + n) / "final", folder / ("b" + n) / "final", c.what);
   }
   EXPECT_NE(readFile(folder / "record1.keys").find("wait:10000 "), std::string::npos)
@@ -149,11 +155,14 @@ TEST_F(RecordReplay, TheCommandLineSourceWinsOverTheScripts) {
   std::string err;
   ASSERT_EQ(run({"--headless", "--keys", withSeed.string(), "--dump", (folder / "script").string()}, folder, err), 0);
   ASSERT_EQ(run({"--headless", "--keys", without.string(), "--seed", "77", "--dump", (folder / "line").string()},
-                folder, err), 0);
+                folder, err),
+            0);
   ASSERT_EQ(run({"--headless", "--keys", withSeed.string(), "--seed", "78", "--dump", (folder / "over").string()},
-                folder, err), 0);
+                folder, err),
+            0);
   ASSERT_EQ(run({"--headless", "--keys", without.string(), "--seed", "78", "--dump", (folder / "line78").string()},
-                folder, err), 0);
+                folder, err),
+            0);
   expectSameDump(folder / "script/final", folder / "line/final", "seed:77 as --seed 77");
   expectSameDump(folder / "over/final", folder / "line78/final", "--seed 78 over seed:77");
   EXPECT_NE(readFile(folder / "script/final/state.json"), readFile(folder / "over/final/state.json"));
@@ -181,7 +190,9 @@ TEST_F(RecordReplay, TheExampleLessonsEndWhereTheySay) {
   for (const char* name : {"mean-point-and-line", "moving-a-point"}) {
     const fs::path dump = folder / name;
     ASSERT_EQ(run({"--headless", "--keys", (lessons / (std::string(name) + ".keys")).string(), "--dump", dump.string()},
-                  folder, err), 0) << name << ": " << err;
+                  folder, err),
+              0)
+        << name << ": " << err;
     // The lesson's last dump is where it leaves the program.
     expectSameDump(dump / "end", dump / "final", name);
   }

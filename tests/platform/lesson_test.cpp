@@ -76,16 +76,18 @@ TEST(SessionRecorder, WritesTheKeysAndTheEmptyPollsThatMatter) {
        std::vector{press(Key::character('#')), press(Key::character(135)), press(Key::character('"')),
                    press(Key::extended(keycode::f10))},
        "\"#\" F10\n"},
-      {"sixteen tokens a line", times(17, press(Key::character('1'))) + std::vector{press(space)} +
-                                    times(16, press(Key::character('2'))) + std::vector{press(space)},
+      {"sixteen tokens a line",
+       times(17, press(Key::character('1'))) + std::vector{press(space)} + times(16, press(Key::character('2'))) +
+           std::vector{press(space)},
        "1*17 SPACE 2*16 SPACE\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(record(c.events), c.expected) << c.what;
 
   std::vector<Event> many;
   for (int i = 0; i < 17; ++i) many = many + std::vector{press(i % 2 ? space : right)};
-  EXPECT_EQ(record(many), "RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE "
-                          "RIGHT SPACE\nRIGHT\n");
+  EXPECT_EQ(record(many),
+            "RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE "
+            "RIGHT SPACE\nRIGHT\n");
 }
 
 TEST(SessionRecorder, EveryTokenItWritesReadsBackAsItsKey) {
@@ -121,9 +123,12 @@ TEST(KeyScriptRandomSource, SeedAndUniformBeforeTheFirstKey) {
   EXPECT_EQ(script.steps[0].name, "0.5,0.25");
 
   const std::vector<std::pair<std::string, std::string>> refused = {
-      {"SPACE\nseed:1", "line 2: token 'seed:1'"},   {"seed:1*2", "line 1: token 'seed:1*2'"},
-      {"seed:4294967296", "token 'seed:4294967296'"}, {"seed:-1", "token 'seed:-1'"},
-      {"seed:", "token 'seed:'"},                     {"uniform:", "token 'uniform:'"},
+      {"SPACE\nseed:1", "line 2: token 'seed:1'"},
+      {"seed:1*2", "line 1: token 'seed:1*2'"},
+      {"seed:4294967296", "token 'seed:4294967296'"},
+      {"seed:-1", "token 'seed:-1'"},
+      {"seed:", "token 'seed:'"},
+      {"uniform:", "token 'uniform:'"},
   };
   for (const auto& [text, where] : refused) {
     EXPECT_FALSE(parseKeyScript(text, script, error)) << text;
@@ -140,10 +145,16 @@ TEST(LessonPlayer, PausesBeforeEachKeyAndRepeatsAtTwentyFiveASecond) {
     int pause;
   };
   const std::vector<Want> want = {
-      {A::Press, space, 400},      {A::EmptyPoll, {}, 0}, {A::EmptyPoll, {}, 0},
-      {A::Dump, {}, 0},            {A::Press, right, 400}, {A::Press, right, 40},
-      {A::Press, right, 40},       {A::Press, Key::character('a'), 400},
-      {A::Press, Key::character('b'), 40}, {A::End, {}, 0},
+      {A::Press, space, 400},
+      {A::EmptyPoll, {}, 0},
+      {A::EmptyPoll, {}, 0},
+      {A::Dump, {}, 0},
+      {A::Press, right, 400},
+      {A::Press, right, 40},
+      {A::Press, right, 40},
+      {A::Press, Key::character('a'), 400},
+      {A::Press, Key::character('b'), 40},
+      {A::End, {}, 0},
   };
   for (std::size_t i = 0; i < want.size(); ++i) {
     const A a = player.next();
