@@ -11,7 +11,7 @@ const char* const usageText =
     "                [--play SCRIPT [--pace MS]] [--record FILE]\n"
     "  --headless       no window: keys come from --keys, the screen goes to --dump\n"
     "  --keys SCRIPT    a key script file, or - for standard input (with --headless)\n"
-    "  --dump DIR       where dumps are written (with --headless)\n"
+    "  --dump DIR       where dumps are written (with --headless or --play)\n"
     "  --seed N         seed the random generator with N instead of the time of day\n"
     "  --uniform LIST   the random generator returns these values in order (each in [0, 1))\n"
     "  --play SCRIPT    the window plays a lesson (a key script) until a key of yours takes over;\n"
