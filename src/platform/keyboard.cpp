@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include "platform/lesson_session.h"
+
 namespace {
 
 KeyHandler closeHandler = nullptr;
@@ -119,4 +121,6 @@ KeyHandler keyHandler(int number) { return machine.traps[number].handler; }
 void flushKeyboard() {
   machine.keyBuffer.clear();
   machine.pendingTraps.clear();
+  // Keys the window holds for the program were typed before this too.
+  if (LessonSession* session = lessonSession()) session->forgetHeldKeys();
 }

@@ -48,6 +48,9 @@ class LessonSession {
   bool holdsKeys() const { return playing() || recorder_ != nullptr || !held_.empty(); }
   void waitForInput(Wait kind, LessonHost& host);
 
+  // The program empties its keyboard: the keys held for it go too.
+  void forgetHeldKeys() { held_.clear(); }
+
   // The program has ended: the record is complete.
   void finish();
 

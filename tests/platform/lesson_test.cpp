@@ -264,6 +264,13 @@ TEST_F(LessonSessionTest, WhileRecordingKeysWaitForTheProgramOneAPoll) {
   EXPECT_EQ(waits(session, host, 3, Wait::Brief), "...");
   host.userKey(host.now + 0.5, space);
   EXPECT_EQ(waits(session, host, 1, Wait::Brief), " @3 ");
+  // Keys held when the program empties its keyboard (F9, F10) are gone
+  // too, as if they had been in its buffer; the record never has them.
+  setLessonSession(&session);
+  session.offerKey(Key::character('7'));
+  flushKeyboard();
+  setLessonSession(nullptr);
+  EXPECT_EQ(waits(session, host, 1), ".");
   session.finish();
   EXPECT_EQ(text, "seed:9\n1 2 wait:3 SPACE\n");
 }
