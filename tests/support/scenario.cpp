@@ -3,14 +3,15 @@
 #include <sstream>
 
 #include "activities/activity_state.h"
+#include "app/state_report.h"
 #include "platform/cp437.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/utf8.h"
 #include "shell/program.h"
-#include "app/state_report.h"
 #include "stats/point_cloud.h"
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options) {
