@@ -25,13 +25,13 @@ TEST(Utf8, DecodesEachCharacterAndPassesOverMalformedSequences) {
     std::vector<char32_t> expected;
   } cases[] = {
       {"a1 ", {U'a', U'1', U' '}},
-      {"\xC3\xA9", {U'\u00E9'}},                          // é, two bytes
-      {"\xE2\x96\x91", {U'\u2591'}},                      // a shade block, three bytes
-      {"\xF0\x9F\x98\x80", {U'\U0001F600'}},              // four bytes
-      {"\x82x", {notUtf8, U'x'}},                         // a stray continuation byte
-      {"\xC3x", {notUtf8, U'x'}},                         // cut short by a byte that does not continue
-      {"\xE2\x96", {notUtf8}},                            // cut short by the end
-      {"\xE2\x96\xC3\xA9", {notUtf8, U'\u00E9'}},         // cut short by the next character
+      {"\xC3\xA9", {U'\u00E9'}},                   // é, two bytes
+      {"\xE2\x96\x91", {U'\u2591'}},               // a shade block, three bytes
+      {"\xF0\x9F\x98\x80", {U'\U0001F600'}},       // four bytes
+      {"\x82x", {notUtf8, U'x'}},                  // a stray continuation byte
+      {"\xC3x", {notUtf8, U'x'}},                  // cut short by a byte that does not continue
+      {"\xE2\x96", {notUtf8}},                     // cut short by the end
+      {"\xE2\x96\xC3\xA9", {notUtf8, U'\u00E9'}},  // cut short by the next character
   };
   for (const auto& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.expected) << testing::PrintToString(c.bytes);
 }
