@@ -4,14 +4,13 @@
 #include <exception>
 #include <string>
 
-#include "activities/activity_state.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "shell/program.h"
 #include "soak/soak_crash.h"
 #include "soak/soak_keys.h"
 #include "soak/soak_screen.h"
-#include "stats/point_cloud.h"
+#include "support/program_state.h"
 
 namespace soak {
 
@@ -40,12 +39,7 @@ void SoakBackend::waitForInput(Wait) {
 
 // The program's state as at start-up, with the run's seed.
 void SoakRun::startProgram() {
-  resetMachine();
-  cloud = PointCloud{};
-  stats = CloudStats{};
-  viewToggles = ViewToggles{};
-  previousStats = PreviousStats{};
-  oldX = oldY = 0;
+  resetProgramState();
   RandomSource source;
   source.seed = seed;
   chooseRandomSource(source);
