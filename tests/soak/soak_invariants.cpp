@@ -39,24 +39,27 @@ std::string number(float v) {
 
 // ---------------------------------------------------------------- the program's state
 
-void checkFinite(const char* name, float v) {
-  if (!std::isfinite(v)) fail("finite-stats", std::string(name) + " is " + number(v));
-}
-
 void checkStats() {
-  checkFinite("stats.sumX", stats.sumX);
-  checkFinite("stats.sumY", stats.sumY);
-  checkFinite("stats.meanX", stats.meanX);
-  checkFinite("stats.meanY", stats.meanY);
-  checkFinite("stats.sxx", stats.sxx);
-  checkFinite("stats.syy", stats.syy);
-  checkFinite("stats.sxy", stats.sxy);
-  checkFinite("stats.r", stats.r);
-  checkFinite("stats.slope", stats.slope);
-  checkFinite("previousStats.r", previousStats.r);
-  checkFinite("previousStats.slope", previousStats.slope);
-  checkFinite("previousStats.meanX", previousStats.meanX);
-  checkFinite("previousStats.meanY", previousStats.meanY);
+  const struct {
+    const char* name;
+    float value;
+  } fields[] = {
+      {"stats.sumX", stats.sumX},
+      {"stats.sumY", stats.sumY},
+      {"stats.meanX", stats.meanX},
+      {"stats.meanY", stats.meanY},
+      {"stats.sxx", stats.sxx},
+      {"stats.syy", stats.syy},
+      {"stats.sxy", stats.sxy},
+      {"stats.r", stats.r},
+      {"stats.slope", stats.slope},
+      {"previousStats.r", previousStats.r},
+      {"previousStats.slope", previousStats.slope},
+      {"previousStats.meanX", previousStats.meanX},
+      {"previousStats.meanY", previousStats.meanY},
+  };
+  for (const auto& field : fields)
+    if (!std::isfinite(field.value)) fail("finite-stats", std::string(field.name) + " is " + number(field.value));
   if (!(std::fabs(stats.r) <= rLimit)) fail("r-range", "expected |r| <= 1.0000153, got r = " + number(stats.r));
 }
 

@@ -1,6 +1,7 @@
 #include "soak/soak_screen.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -11,22 +12,22 @@ namespace soak {
 
 namespace {
 
-const TextMark& optionsPrompt() {
-  static const TextMark m{20, 15, cp437("Quina opció escolliu? ")};
-  return m;
+struct MenuPrompt {
+  Screen menu;
+  TextMark prompt;
+};
+
+// Each menu by its prompt, where it prints it.
+const std::vector<MenuPrompt>& menuPrompts() {
+  static const std::vector<MenuPrompt> prompts = {
+      {Screen::OptionsMenu, {20, 15, cp437("Quina opció escolliu? ")}},
+      {Screen::SourceMenu, {21, 10, cp437("Quina opció escolliu? ")}},
+      {Screen::ExampleMenu, {23, 10, cp437("Quin exemple voleu estudiar? ")}},
+      {Screen::ExerciseMenu, {23, 10, cp437("Quina opció escolliu? ")}},
+  };
+  return prompts;
 }
-const TextMark& sourcePrompt() {
-  static const TextMark m{21, 10, cp437("Quina opció escolliu? ")};
-  return m;
-}
-const TextMark& examplePrompt() {
-  static const TextMark m{23, 10, cp437("Quin exemple voleu estudiar? ")};
-  return m;
-}
-const TextMark& exercisePrompt() {
-  static const TextMark m{23, 10, cp437("Quina opció escolliu? ")};
-  return m;
-}
+
 const TextMark& explanationMark() {
   static const TextMark m{25, 30, cp437(" PREMEU L'ESPAIADOR ")};
   return m;
@@ -40,10 +41,8 @@ bool gridShown() {
 }
 
 Screen classifyText() {
-  if (textAt(optionsPrompt())) return Screen::OptionsMenu;
-  if (textAt(sourcePrompt())) return Screen::SourceMenu;
-  if (textAt(examplePrompt())) return Screen::ExampleMenu;
-  if (textAt(exercisePrompt())) return Screen::ExerciseMenu;
+  for (const MenuPrompt& m : menuPrompts())
+    if (textAt(m.prompt)) return m.menu;
   if (textAt(titleMark()) || textAt(explanationMark())) return Screen::Intro;
   return Screen::OtherText;
 }
