@@ -14,7 +14,7 @@ std::string cp437ToUtf8(const std::string& text);
 
 // The code page 437 byte of a character, or -1 if code page 437 lacks it.
 // The ASCII characters below 127, control codes included, are their own
-// byte; byte 127 is the house that it shows.
+// byte; 127 comes from the house sign (U+2302) that the PC shows for it.
 int unicodeToCp437(char32_t c);
 
 // The code page 437 bytes of a UTF-8 text; a character that code page 437

@@ -288,7 +288,8 @@ class SdlBackend : public Backend {
   }
 
   // Typed text gives the printable characters only: Enter, Tab, Escape and
-  // Backspace come as key events, and byte 127 is no character one types.
+  // Backspace come as key events, and byte 127 (the house sign) is no key
+  // of the PC's keyboard.
   void textInput(const char* text) {
     const std::string_view typed(text);
     for (std::size_t at = 0; at < typed.size();) {
