@@ -2,16 +2,16 @@
 
 #include <sstream>
 
-#include "activities/activity_state.h"
+#include "app/state_report.h"
 #include "platform/cp437.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/utf8.h"
 #include "shell/program.h"
-#include "app/state_report.h"
-#include "stats/point_cloud.h"
+#include "support/program_state.h"
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options) {
   ScenarioResult result;
@@ -20,12 +20,7 @@ ScenarioResult runScenario(const std::string& script, const ScenarioOptions& opt
     result.scriptError = true;
     return result;
   }
-  resetMachine();
-  cloud = PointCloud{};
-  stats = CloudStats{};
-  viewToggles = ViewToggles{};
-  previousStats = PreviousStats{};
-  oldX = oldY = 0;
+  resetProgramState();
   RandomSource source;
   source.seed = options.seed;
   if (!options.uniform.empty()) source.values = options.uniform;

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/screen_render.h"
+#include "platform/utf8.h"
 
 namespace {
 

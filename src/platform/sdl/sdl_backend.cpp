@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen_render.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -33,14 +35,6 @@ constexpr std::int16_t beepAmplitude = 6000;
 // An open audio device keeps a thread feeding silence; once the tone has
 // played out the device is closed, so that a waiting program sleeps.
 constexpr auto audioLinger = std::chrono::milliseconds(1000 * beepSamples / beepRate + 250);
-
-// The code page 437 byte that shows a character, or -1 if none does.
-int cp437Byte(char32_t c) {
-  if (c >= 32 && c <= 126) return static_cast<int>(c);
-  for (int byte = 128; byte < 256; ++byte)
-    if (cp437ToUnicode(static_cast<std::uint8_t>(byte)) == c) return byte;
-  return -1;
-}
 
 // The keypad's digit keys: with NumLock off they are the cursor keys; with
 // it on they type digits, which arrive as text input.
@@ -293,26 +287,14 @@ class SdlBackend : public Backend {
     if (!key.none()) deliver(key);
   }
 
+  // Typed text gives the printable characters only: Enter, Tab, Escape and
+  // Backspace come as key events, and byte 127 (the house sign) is no key
+  // of the PC's keyboard.
   void textInput(const char* text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-      char32_t c = *p++;
-      int continuation = 0;
-      if (c >= 0xF0) {
-        c &= 0x07;
-        continuation = 3;
-      } else if (c >= 0xE0) {
-        c &= 0x0F;
-        continuation = 2;
-      } else if (c >= 0xC0) {
-        c &= 0x1F;
-        continuation = 1;
-      } else if (c >= 0x80) {
-        continue;  // a stray continuation byte
-      }
-      for (; continuation > 0 && (*p & 0xC0) == 0x80; --continuation) c = (c << 6) | (*p++ & 0x3F);
-      if (continuation > 0) continue;  // a truncated sequence
-      if (const int byte = cp437Byte(c); byte >= 0) deliver(Key::character(static_cast<std::uint8_t>(byte)));
+    const std::string_view typed(text);
+    for (std::size_t at = 0; at < typed.size();) {
+      const int byte = unicodeToCp437(nextUtf8(typed, at));
+      if (byte >= 32 && byte != 127) deliver(Key::character(static_cast<std::uint8_t>(byte)));
     }
   }
 
