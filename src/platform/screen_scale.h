@@ -27,7 +27,9 @@ class SharpScaler {
  public:
   // image: renderWidth x renderHeight 0xRRGGBB pixels; out: w x h pixels of
   // the same form, a row every pitch pixels (the top bits are left 0).
-  void scale(const std::uint32_t* image, int w, int h, std::uint32_t* out, int pitch);
+  // When outKept, out still holds this scaler's previous result at the same
+  // size, and only the pixels that changed image pixels reach are drawn.
+  void scale(const std::uint32_t* image, int w, int h, std::uint32_t* out, int pitch, bool outKept = false);
 
  private:
   // Per output index: the first image index and the weights of the
@@ -39,9 +41,21 @@ class SharpScaler {
     std::vector<std::uint16_t> weights;  // outSize x taps
     void compute(int imageSize, int size);
   };
-  void scaleRow(const std::uint32_t* source, std::uint16_t* mid) const;
+  // Output columns [from, to) of one image row, and of one output row.
+  void scaleRow(const std::uint32_t* source, std::uint64_t* mid, int from, int to) const;
+  void drawRow(int y, std::uint32_t* row, int from, int to) const;
 
   Axis across_;
   Axis down_;
-  std::vector<std::uint16_t> mid_;  // image rows scaled across: 3 channels x 256
+  // The image's rows scaled across, each pixel's three channels in lanes
+  // of 21 bits, 12 bits of precision each.
+  std::vector<std::uint64_t> mid_;
+  std::vector<std::uint32_t> last_;  // the image of the previous call
+  // Per image row, the output columns [from, to) that its changes in this
+  // call reach; empty when the row did not change.
+  struct Span {
+    int from = 0;
+    int to = 0;
+  };
+  std::vector<Span> changed_;
 };

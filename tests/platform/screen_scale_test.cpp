@@ -198,3 +198,36 @@ TEST(SharpScale, OutputToImage) {
     }
   }
 }
+
+// Drawing only what changed gives the same picture as drawing it all: a
+// line down the whole screen, single pixels, a block, at the edges too.
+TEST(SharpScale, OnlyChangedPixelsDrawnGiveTheWholePicture) {
+  for (const auto& [w, h] : {std::pair{960, 720}, {1280, 960}, {320, 240}, {701, 523}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Image image = randomImage(5);
+    SharpScaler scaler;
+    Image out(static_cast<std::size_t>(w * h));
+    scaler.scale(image.data(), w, h, out.data(), w);
+    std::mt19937 random(9);
+    for (int round = 0; round < 6; ++round) {
+      switch (round % 3) {
+        case 0: {
+          const int x = static_cast<int>(random() % renderWidth);
+          for (int y = 0; y < renderHeight; ++y) image[static_cast<std::size_t>(y * renderWidth + x)] = 0xFFFFFF;
+          break;
+        }
+        case 1:
+          for (int k = 0; k < 40; ++k) image[random() % image.size()] = textPalette[random() % 16];
+          image[0] = 0x55FFFF;
+          image.back() = 0xFF55FF;
+          break;
+        default:
+          for (int y = 390; y < 400; ++y)
+            for (int x = 600; x < 640; ++x) image[static_cast<std::size_t>(y * renderWidth + x)] = 0xAA5500;
+          break;
+      }
+      scaler.scale(image.data(), w, h, out.data(), w, true);
+      ASSERT_EQ(out, scaled(image, w, h)) << "round " << round;
+    }
+  }
+}

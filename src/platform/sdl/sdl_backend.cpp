@@ -180,17 +180,16 @@ void setWindowIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
-// The sound systems SDL may try for the beep. ALSA is left out when the
-// machine has no sound card (and sndio, which goes through ALSA): its
-// library then prints a screenful of
-// errors on the terminal, and there is nothing it could play on anyway.
-// The sound servers are asked first, and fail quietly. SDL_AUDIODRIVER in
-// the environment still overrides this.
+// The sound systems SDL may try for the beep. On a machine without a sound
+// card ALSA is left out, and sndio, which goes through it: ALSA's library
+// prints a screenful of errors on the terminal there, with nothing it could
+// play on anyway. The sound servers fail quietly. SDL_AUDIODRIVER in the
+// environment still overrides this.
 std::string audioDrivers() {
   bool card = false;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error))
-    if (entry.path().filename().string().rfind("pcmC", 0) == 0) card = true;
+  for (std::filesystem::directory_iterator it("/dev/snd", error), end; !error && it != end; it.increment(error))
+    if (it->path().filename().string().rfind("pcmC", 0) == 0) card = true;
   return card ? "pulseaudio,pipewire,alsa,sndio,dsp" : "pulseaudio,pipewire,dsp";
 }
 
@@ -277,6 +276,7 @@ class SdlBackend : public Backend {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             redrawNeeded_ = true;
+            wholePicture_ = true;
             break;
           case SDL_WINDOWEVENT_CLOSE:
             requestClose();
@@ -361,6 +361,7 @@ class SdlBackend : public Backend {
       coveringScreen_ = true;
     }
     redrawNeeded_ = true;
+    wholePicture_ = true;
   }
 
   void present() {
@@ -390,19 +391,25 @@ class SdlBackend : public Backend {
     if (rect.w <= 0 || rect.h <= 0) return;
     // The scaler writes 0x00RRGGBB: straight into a surface of that form,
     // otherwise through a buffer that SDL converts.
-    const Uint32 format = surface->format->format;
-    if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && SDL_LockSurface(surface) == 0) {
+    // Only what changed is scaled again, unless the surface may be new.
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && SDL_LockSurface(surface) == 0) {
+      const bool kept = !wholePicture_ && surface == drawnSurface_;
       auto* pixels = static_cast<std::uint32_t*>(surface->pixels) + rect.y * (surface->pitch / 4) + rect.x;
-      scaler_.scale(rgb_.data(), rect.w, rect.h, pixels, surface->pitch / 4);
+      scaler_.scale(rgb_.data(), rect.w, rect.h, pixels, surface->pitch / 4, kept);
       SDL_UnlockSurface(surface);
+      drawnSurface_ = surface;
+      wholePicture_ = false;
       return;
     }
+    bool kept = true;
     if (scaled_ == nullptr || scaled_->w != rect.w || scaled_->h != rect.h) {
       SDL_FreeSurface(scaled_);
       scaled_ = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_RGB888);
       if (scaled_ == nullptr) return;
+      kept = false;
     }
-    scaler_.scale(rgb_.data(), rect.w, rect.h, static_cast<std::uint32_t*>(scaled_->pixels), scaled_->pitch / 4);
+    drawnSurface_ = nullptr;
+    scaler_.scale(rgb_.data(), rect.w, rect.h, static_cast<std::uint32_t*>(scaled_->pixels), scaled_->pitch / 4, kept);
     SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
     SDL_BlitSurface(scaled_, nullptr, surface, &target);
   }
@@ -452,6 +459,10 @@ class SdlBackend : public Backend {
   std::vector<std::uint32_t> rgb_;  // the rendered screen
   SharpScaler scaler_;
   SDL_Surface* scaled_ = nullptr;  // only for a window surface of another pixel format
+  // The window surface that holds the scaler's last result, unless
+  // wholePicture_ says it may have been replaced since.
+  SDL_Surface* drawnSurface_ = nullptr;
+  bool wholePicture_ = true;
   bool coveringScreen_ = false;  // full screen without a window manager
   SDL_Rect windowed_{};          // the window's place before that
   std::uint64_t presentedVersion_ = 0;
