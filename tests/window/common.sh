@@ -42,7 +42,7 @@ palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 5
 # SDL leaves the global state of the D-Bus library to the process, which a
 # leak check of a sanitizer build would report at exit.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # -displayfd lets Xvfb choose a free display and tell when it is ready.
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset -br 5>"$work/display" 2>"$work/xvfb.log" &
