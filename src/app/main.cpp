@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
     std::cout << usageText;
     return 0;
   }
+  if (options.version) {
+    std::cout << versionText;
+    return 0;
+  }
   chooseRandomSource(options.random);
   setCloseHandler(quitProgram);
   setProgramStateReporter(reportProgramState);
