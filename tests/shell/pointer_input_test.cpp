@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "platform/headless/key_script.h"
@@ -149,6 +151,115 @@ TEST(PointerInput, ManyKeysOfOneClickAllArriveBeforeTheNextToken) {
   EXPECT_TRUE(same(withPointer, withKeys));
   EXPECT_EQ(currentState()["cloud"]["x"], nlohmann::json({4.0, 196.0}));
   EXPECT_EQ(currentState()["cloud"]["y"], nlohmann::json({196.0, 7.0}));
+}
+
+// A random point at y = 4 lies below every hot spot: a click on it moves the
+// cursor to the nearest place it can take and captures nothing, as HOME
+// there would capture nothing.
+TEST(PointerInput, APointTheCursorCannotReachIsNotCaptured) {
+  ScenarioOptions options;
+  // The first point (100, 4), the others on a rising diagonal.
+  options.uniform = {0.5f, 0.0f};
+  for (int i = 2; i <= 20; ++i) {
+    options.uniform.push_back(static_cast<float>(i) / 25);
+    options.uniform.push_back(static_cast<float>(i) / 25 + 0.01f);
+  }
+  const std::string looking = intro + "1 1 F4 ";
+  runScenario(looking + "CLICK:200,392", options);
+  const nlohmann::json withPointer = currentState();
+  const std::string pixels(reinterpret_cast<const char*>(machine.pixels.data()), sizeof machine.pixels);
+  runScenario(looking + "DOWN*92", options);
+  EXPECT_EQ(withPointer, currentState());
+  EXPECT_EQ(pixels, std::string(reinterpret_cast<const char*>(machine.pixels.data()), sizeof machine.pixels));
+  EXPECT_EQ(withPointer["cloud"]["y"][0], 4.0);
+  // Still looking: HOME captures nothing, and the panel stays clear.
+  runScenario(looking + "CLICK:200,392 HOME END dump:x", options);
+  EXPECT_EQ(currentState()["screenText"], nlohmann::json::array());
+}
+
+// A whole lesson on a generated cloud with the pointer alone: the menus,
+// the toggles, moving points, the three exercises.
+TEST(PointerInput, AWholeLessonWithThePointerAlone) {
+  // The first point of the cloud the keys leave that the cursor can take.
+  const auto reachablePoint = [](const std::string& keys) {
+    runScenario(keys);
+    const nlohmann::json c = currentState()["cloud"];
+    for (std::size_t i = 0; i < c["x"].size(); ++i) {
+      const int y = static_cast<int>(c["y"][i].get<float>());
+      if (y >= 7) return std::array<int, 2>{static_cast<int>(c["x"][i].get<float>()), y};
+    }
+    return std::array<int, 2>{0, 0};
+  };
+  const auto image = [](int x, int y) {  // data units to an image pixel
+    return std::to_string(2 * x) + "," + std::to_string(2 * (200 - y));
+  };
+  // Keys that carry a cursor from hot spot (x0, y0) to (x1, y1).
+  const auto arrows = [](int x0, int y0, int x1, int y1) {
+    std::string keys;
+    if (x1 != x0) keys += (x1 > x0 ? "RIGHT*" : "LEFT*") + std::to_string(std::abs(x1 - x0)) + " ";
+    if (y1 != y0) keys += (y1 < y0 ? "DOWN*" : "UP*") + std::to_string(std::abs(y1 - y0)) + " ";
+    return keys;
+  };
+
+  // The visualisation of a random cloud: F1, F2, F3; F4 and a point
+  // dragged, "n"; then F9.
+  std::string pointer = "CLICK:9,9 CLICK:9,9 CLICK:9,9 CLICK:200,168 CLICK:120,168 ";
+  std::string keys = intro + "1 1 ";
+  pointer += "CLICK:430,95 CLICK:430,155 CLICK:430,215 CLICK:430,325 ";
+  keys += "F1 F2 F3 F4 ";
+  std::array<int, 2> point = reachablePoint(keys);
+  int x = point[0];
+  int y = point[1];
+  int toX = x > 150 ? x - 20 : x + 20;
+  int toY = y > 150 ? y - 10 : y + 10;
+  pointer += "DRAG:" + image(x, y) + "," + image(toX, toY) + " CLICK:554,385 CLICK:430,345 ";
+  keys += arrows(100, 100, x, y) + "HOME " + arrows(x, y, toX, toY) + "END n F9 ";
+
+  // The exercises on the first prepared example. Exercise 1: the sign, the
+  // space bar, a wrong interval, the space bar, the right one.
+  pointer += "CLICK:200,200 CLICK:120,232 CLICK:130,168 CLICK:200,200 CLICK:450,165 CLICK:9,9 ";
+  keys += "2 3 1 1 + SPACE ";
+  runScenario(keys);
+  const float r = currentState()["stats"]["r"];
+  const int rightClass = std::fabs(r) <= 0.2f ? 1 : std::fabs(r) <= 0.4f ? 2 : std::fabs(r) <= 0.6f ? 3
+                                                 : std::fabs(r) <= 0.8f ? 4 : 5;
+  const int wrongClass = rightClass == 1 ? 2 : 1;
+  const auto optionLine = [](int k) { return "CLICK:460," + std::to_string(16 * (12 + k) + 8) + " "; };
+  pointer += optionLine(wrongClass) + "CLICK:9,9 " + optionLine(rightClass) + "CLICK:9,9 ";
+  keys += std::to_string(wrongClass) + " SPACE " + std::to_string(rightClass) + " SPACE ";
+
+  // Exercise 2: the long help's space bar, a drag that turns the line, HOME,
+  // the space bar, the F3 label and the last space bar.
+  pointer += "CLICK:200,200 CLICK:9,9 DRAG:300,200,300,300 CLICK:420,145 CLICK:9,9 CLICK:440,165 CLICK:9,9 ";
+  keys += "2 SPACE ";
+  runScenario(keys);
+  const double meanX = currentState()["stats"]["meanX"].get<float>();
+  const double meanY = currentState()["stats"]["meanY"].get<float>();
+  double turn = std::atan2(50 - meanY, 150 - meanX) - std::atan2(100 - meanY, 150 - meanX);
+  if (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
+  if (turn <= -std::numbers::pi) turn += 2 * std::numbers::pi;
+  const int steps = static_cast<int>(std::trunc(turn / 0.025));
+  if (steps != 0) keys += (steps < 0 ? "-*" : "+*") + std::to_string(std::abs(steps)) + " ";
+  keys += "HOME SPACE F3 SPACE ";
+
+  // Exercise 3: a click on a point, a click to fix it, the answers inside
+  // the sentences, the space bars and "n"; then the menu's line 4.
+  pointer += "CLICK:200,232 ";
+  keys += "3 ";
+  point = reachablePoint(keys);
+  x = point[0];
+  y = point[1];
+  toX = x > 150 ? x - 10 : x + 10;
+  pointer += "CLICK:" + image(x, y) + " CLICK:" + image(toX, y) +
+             " CLICK:482,105 CLICK:9,9 CLICK:594,165 CLICK:9,9 CLICK:554,385 CLICK:200,296";
+  keys += arrows(100, 100, x, y) + "HOME " + arrows(x, y, toX, y) + "END + SPACE - SPACE n 4";
+
+  const Outcome withPointer = run(pointer);
+  const Outcome withKeys = run(keys);
+  EXPECT_TRUE(same(withPointer, withKeys)) << "\n  pointer: " << withPointer.state << "\n  keys:    " << withKeys.state;
+  // Back at the options menu, with both long helps seen on the way.
+  EXPECT_EQ(currentState()["screenText"][3], "Disposeu de les següents opcions de treball:");
+  EXPECT_EQ(currentState()["flags"], nlohmann::json({{"moveHelpSeen", true}, {"fitHelpSeen", true}}));
 }
 
 TEST(PointerTokens, AreParsedAndBadOnesNamed) {
