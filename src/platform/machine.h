@@ -61,6 +61,7 @@ struct Machine {
   // characters printed in its 40 x 25 cells (0 where none stands).
   std::vector<GraphicsText> graphicsTexts;
   std::array<std::array<std::uint8_t, graphicsTextColumns>, textRows> graphicsCells{};
+  bool graphicsCellsUsed = false;  // false: every cell is 0
   std::uint64_t screenTextVersion = 0;
   float currentX = 0;
   float currentY = 0;

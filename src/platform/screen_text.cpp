@@ -125,7 +125,10 @@ void noteGraphicsText(std::string_view text, int colour, int x, int y, int width
 
 void forgetScreenTexts() {
   machine.graphicsTexts.clear();
-  for (auto& row : machine.graphicsCells) row.fill(0);
+  if (machine.graphicsCellsUsed) {
+    for (auto& row : machine.graphicsCells) row.fill(0);
+    machine.graphicsCellsUsed = false;
+  }
   ++machine.screenTextVersion;
 }
 
@@ -136,12 +139,15 @@ void forgetTextsUnder(int left, int top, int right, int bottom) {
     return t.x <= right && t.right - 1 >= left && t.y <= bottom && t.y + 7 >= top;
   });
   bool changed = list.size() != before;
-  for (int row = std::max(top / graphicsCellSize, 0); row <= std::min(bottom / graphicsCellSize, textRows - 1); ++row) {
-    for (int c = std::max(left / graphicsCellSize, 0); c <= std::min(right / graphicsCellSize, graphicsTextColumns - 1);
-         ++c) {
-      std::uint8_t& cell = machine.graphicsCells[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)];
-      if (cell != 0) changed = true;
-      cell = 0;
+  if (machine.graphicsCellsUsed) {
+    const int lastRow = std::min(bottom / graphicsCellSize, textRows - 1);
+    const int lastColumn = std::min(right / graphicsCellSize, graphicsTextColumns - 1);
+    for (int row = std::max(top / graphicsCellSize, 0); row <= lastRow; ++row) {
+      for (int c = std::max(left / graphicsCellSize, 0); c <= lastColumn; ++c) {
+        std::uint8_t& cell = machine.graphicsCells[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)];
+        if (cell != 0) changed = true;
+        cell = 0;
+      }
     }
   }
   if (changed) ++machine.screenTextVersion;

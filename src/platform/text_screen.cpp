@@ -59,6 +59,7 @@ void putCharacter(std::uint8_t ch) {
     std::uint8_t& shown = machine.graphicsCells[machine.row - 1][machine.column - 1];
     if (shown != ch) ++machine.screenTextVersion;
     shown = ch;
+    machine.graphicsCellsUsed = true;
     const int x0 = (machine.column - 1) * 8;
     const int y0 = (machine.row - 1) * 8;
     for (int r = 0; r < 8; ++r) {

@@ -248,6 +248,7 @@ class PointerInput final : public PointerListener {
   void released(int x, int y) override { events_.push_back({Event::release, x, y}); }
 
   bool nextKey(Key& key) override {
+    if (events_.empty() && !single_ && gesture_.kind == Kind::none) return false;  // every empty poll asks
     for (int guard = 0; guard < 64; ++guard) {
       if (give(key)) return true;
       if (events_.empty()) return false;
