@@ -10,7 +10,7 @@
 #include "platform/text_screen.h"
 #include "shell/intro_screens.h"
 #include "shell/menus.h"
-#include "shell/pointer_input.h"
+#include "platform/pointer.h"
 #include "stats/uniform_random.h"
 
 namespace {
@@ -36,8 +36,7 @@ void resetKeyboardState() { flushKeyboard(); }
 void chooseRandomSource(RandomSource source) { randomSource = std::move(source); }
 
 void runProgram() {
-  pointerInput().forget();
-  setPointerListener(&pointerInput());
+  forgetPointerInput();
   try {
     startUp();
   } catch (const QuitProgram&) {

@@ -7,10 +7,15 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "platform/headless/key_script.h"
+#include "platform/key.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
+#include "shell/pointer_input.h"
 #include "support/scenario.h"
 
 namespace {
@@ -260,6 +265,96 @@ TEST(PointerInput, AWholeLessonWithThePointerAlone) {
   // Back at the options menu, with both long helps seen on the way.
   EXPECT_EQ(currentState()["screenText"][3], "Disposeu de les següents opcions de treball:");
   EXPECT_EQ(currentState()["flags"], nlohmann::json({{"moveHelpSeen", true}, {"fitHelpSeen", true}}));
+}
+
+// Records, for each press, the keys the program's translation gives for it.
+class RecordedPointer final : public PointerListener {
+ public:
+  void pressed(int x, int y) override {
+    actions.emplace_back();
+    inner_.pressed(x, y);
+  }
+  void moved(int x, int y) override { inner_.moved(x, y); }
+  void released(int x, int y) override { inner_.released(x, y); }
+  bool nextKey(Key& key) override {
+    if (!inner_.nextKey(key)) return false;
+    if (!actions.empty()) actions.back().push_back(key);
+    return true;
+  }
+  void forget() override { inner_.forget(); }
+
+  std::vector<std::vector<Key>> actions;
+
+ private:
+  PointerListener& inner_ = pointerInput();
+};
+
+std::string tokenOf(const Key& key) {
+  if (key.kind == Key::Char) return key.ch == ' ' ? "SPACE" : std::string(1, static_cast<char>(key.ch));
+  if (key.code >= keycode::f1 && key.code <= keycode::f10) return "F" + std::to_string(key.code - keycode::f1 + 1);
+  switch (key.code) {
+    case keycode::home: return "HOME";
+    case keycode::end: return "END";
+    case keycode::up: return "UP";
+    case keycode::down: return "DOWN";
+    case keycode::left: return "LEFT";
+    case keycode::right: return "RIGHT";
+    default: return "?";
+  }
+}
+
+// Random lessons of keys, clicks and drags, with every activity reached:
+// the keys the pointer gave, replayed as a key script in their place, give
+// the same screens and states. No pointer action loops or gives a key the
+// program would not take there.
+TEST(PointerInput, RandomClicksAndDragsGiveWhatTheirKeysGive) {
+  std::mt19937 random(7);
+  const std::vector<std::string> starts = {intro + "1 1 ", intro + "1 4 \"3\" ENTER ", visualising + "F4 ",
+                                           exercising + "1 ", exercising + "2 SPACE ", exercising + "3 ",
+                                           intro + "2 3 2 ", intro + "1 3 5 F4 "};
+  const std::vector<std::string> keys = {"SPACE", "1", "2", "3", "+", "-", "=", "s", "n", "F1", "F2",
+                                         "F3", "F4", "HOME", "END", "LEFT", "RIGHT", "UP", "DOWN"};
+  const auto coordinate = [&](int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random); };
+  for (int lesson = 0; lesson < 120; ++lesson) {
+    std::string script = starts[static_cast<std::size_t>(lesson) % starts.size()];
+    std::vector<std::string> tokens;
+    for (int t = 0; t < 40; ++t) {
+      const int kind = coordinate(10);
+      if (kind < 2) {
+        tokens.push_back(keys[static_cast<std::size_t>(coordinate(static_cast<int>(keys.size())))]);
+      } else if (kind < 4) {
+        // A drag, mostly on the plot.
+        tokens.push_back("DRAG:" + std::to_string(coordinate(420)) + "," + std::to_string(coordinate(400)) + "," +
+                         std::to_string(coordinate(640)) + "," + std::to_string(coordinate(400)));
+      } else {
+        tokens.push_back("CLICK:" + std::to_string(coordinate(640)) + "," + std::to_string(coordinate(400)));
+      }
+    }
+    // No F10 by chance: the lesson must go on to its end.
+    std::erase_if(tokens, [](const std::string& t) { return t == "F9" || t == "F10"; });
+    RecordedPointer recorded;
+    ScenarioOptions options;
+    options.pointer = &recorded;
+    std::string withPointer = script;
+    for (const std::string& t : tokens) withPointer += t + " ";
+    runScenario(withPointer, options);
+    const Outcome pointed{currentState().dump(1), machine.pixels, cellsAndColours(), machine.mode};
+
+    std::string replay = script;
+    std::size_t action = 0;
+    for (const std::string& t : tokens) {
+      if (t.rfind("CLICK:", 0) != 0 && t.rfind("DRAG:", 0) != 0) {
+        replay += t + " ";
+        continue;
+      }
+      if (action == recorded.actions.size()) break;  // the program ended before this press
+      for (const Key& key : recorded.actions[action]) replay += tokenOf(key) + " ";
+      ++action;
+    }
+    const Outcome typed = run(replay);
+    ASSERT_TRUE(same(pointed, typed)) << "lesson " << lesson << "\n  pointer: " << withPointer
+                                      << "\n  keys:    " << replay;
+  }
 }
 
 TEST(PointerTokens, AreParsedAndBadOnesNamed) {
