@@ -373,7 +373,8 @@ describe('the page', () => {
           const r = screen.getBoundingClientRect();
           const s = document.scrollingElement;
           return { x: r.x, y: r.y, w: r.width, h: r.height, pixels: [screen.width, screen.height],
-            scroll: [s.scrollWidth, s.scrollHeight], rendering: getComputedStyle(screen).imageRendering };
+            scroll: [s.scrollWidth, s.scrollHeight], rendering: getComputedStyle(screen).imageRendering,
+            touchAction: getComputedStyle(screen).touchAction };
         });
         const w = Math.min(width, (height * 4) / 3);
         const where = `window ${width}x${height}`;
@@ -383,6 +384,7 @@ describe('the page', () => {
           `${where}: centred, at ${box.x},${box.y}`);
         assert.deepEqual(box.scroll, [width, height], `${where}: nothing scrolls`);
         assert.equal(box.rendering, 'pixelated', `${where}: sharp pixels`);
+        assert.equal(box.touchAction, 'none', `${where}: a drag on the canvas neither scrolls nor zooms`);
       }
       assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas has the focus');
       check('layout');
