@@ -43,10 +43,8 @@ bool takesCharacter(std::uint8_t c) {
 bool takes(const Key& key) {
   const KeyWait& wait = currentKeyWait();
   if (key.kind == Key::Char) return takesCharacter(key.ch);
-  if (key.code >= keycode::f1 && key.code <= keycode::f10) {
-    const int number = key.code - keycode::f1 + 1;
-    return number != 5 && number != 6 && number != 7 && keyArmed(number);
-  }
+  // A function key is taken by its armed trap.
+  if (key.code >= keycode::f1 && key.code <= keycode::f10) return keyArmed(key.code - keycode::f1 + 1);
   if (key.code == keycode::home) return wait.home || wait.anyKey;
   if (key.code == keycode::end) return wait.end || wait.anyKey;
   return wait.anyKey;
@@ -228,9 +226,12 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
   return CursorPosition{static_cast<int>(x) - 4, 196 - static_cast<int>(y)};
 }
 
-double angleAt(int x, int y) {
+// The direction of image pixel (x, y) from the mean point, in data units
+// (anticlockwise on the screen is positive); none on the mean point itself.
+std::optional<double> angleAt(int x, int y) {
   const double dx = x / static_cast<double>(scale) - stats.meanX;
   const double dy = (200.0 - y / static_cast<double>(scale)) - stats.meanY;
+  if (dx == 0 && dy == 0) return std::nullopt;
   return std::atan2(dy, dx);
 }
 
@@ -277,7 +278,7 @@ class PointerInput final : public PointerListener {
     CursorTask task = CursorTask::none;  // what the cursor did at the press
     std::optional<CursorPosition> capture;  // the point to take with HOME
     bool captured = false;  // HOME given
-    double startAngle = 0;
+    std::optional<double> startAngle;  // none: pressed on the mean point
     int turned = 0;  // "+" less "-" given
     int wanted = 0;
     int steps = 0;
@@ -304,11 +305,10 @@ class PointerInput final : public PointerListener {
     gesture_.y = y;
     if (std::abs(x - gesture_.pressX) > dragDistance || std::abs(y - gesture_.pressY) > dragDistance)
       gesture_.dragged = true;
-    if (gesture_.kind == Kind::turning && (x != gesture_.pressX || y != gesture_.pressY)) {
-      const double dx = x / static_cast<double>(scale) - stats.meanX;
-      const double dy = (200.0 - y / static_cast<double>(scale)) - stats.meanY;
-      if (dx == 0 && dy == 0) return;  // on the mean point: no direction
-      double turn = angleAt(x, y) - gesture_.startAngle;
+    if (gesture_.kind != Kind::turning || !gesture_.startAngle) return;
+    if (const std::optional<double> angle = angleAt(x, y)) {
+      // The signed smallest angle turned since the press.
+      double turn = *angle - *gesture_.startAngle;
       while (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
       while (turn <= -std::numbers::pi) turn += 2 * std::numbers::pi;
       gesture_.wanted = static_cast<int>(std::trunc(turn / turningStep));
