@@ -26,7 +26,7 @@ constexpr int pointReach = 3;
 constexpr int dragDistance = 2 * scale;
 // The turning step of the fitted line, in radians.
 constexpr double turningStep = 0.025;
-// More keys than any walk of the cursor needs.
+// More keys than any walk of the cursor to one place needs.
 constexpr int maxSteps = 1000;
 
 struct Event {
@@ -281,7 +281,7 @@ class PointerInput final : public PointerListener {
     std::optional<double> startAngle;  // none: pressed on the mean point
     int turned = 0;  // "+" less "-" given
     int wanted = 0;
-    int steps = 0;
+    int steps = 0;  // cursor keys given towards the present place
   };
 
   void apply(const Event& event) {
@@ -303,6 +303,7 @@ class PointerInput final : public PointerListener {
   void follow(int x, int y) {
     gesture_.x = x;
     gesture_.y = y;
+    gesture_.steps = 0;  // a long drag is many walks
     if (std::abs(x - gesture_.pressX) > dragDistance || std::abs(y - gesture_.pressY) > dragDistance)
       gesture_.dragged = true;
     if (gesture_.kind != Kind::turning || !gesture_.startAngle) return;
