@@ -202,6 +202,12 @@ std::optional<Key> arrowTowards(CursorPosition from, CursorPosition to) {
   return std::nullopt;
 }
 
+// Whether the cursor's hot spot can stand exactly on the point: only there
+// does HOME capture it.
+bool reachable(float x, float y) {
+  return x == std::floor(x) && y == std::floor(y) && x >= 4 && x <= 196 && y >= 7 && y <= 196;
+}
+
 // The point within reach of the graphics pixel that the cursor can take
 // with HOME, as the cursor position that does; the nearest one, and of
 // coinciding points the first.
@@ -209,6 +215,7 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
   int best = 0;
   float bestDistance = 0;
   for (int i = 1; i <= cloud.n; ++i) {
+    if (!reachable(cloud.x[i], cloud.y[i])) continue;
     const float dx = cloud.x[i] - static_cast<float>(gx);
     const float dy = 200.0f - cloud.y[i] - static_cast<float>(gy);
     const float d = dx * dx + dy * dy;
@@ -219,11 +226,7 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
     }
   }
   if (best == 0) return std::nullopt;
-  const float x = cloud.x[best];
-  const float y = cloud.y[best];
-  // Only a hot spot exactly on the point captures it.
-  if (x != std::floor(x) || y != std::floor(y) || x < 4 || x > 196 || y < 7 || y > 196) return std::nullopt;
-  return CursorPosition{static_cast<int>(x) - 4, 196 - static_cast<int>(y)};
+  return CursorPosition{static_cast<int>(cloud.x[best]) - 4, 196 - static_cast<int>(cloud.y[best])};
 }
 
 // The direction of image pixel (x, y) from the mean point, in data units
