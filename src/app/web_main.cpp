@@ -6,6 +6,8 @@
 #include "app/options.h"
 #include "platform/keyboard.h"
 #include "platform/web/web_backend.h"
+#include "platform/pointer.h"
+#include "shell/pointer_input.h"
 #include "shell/program.h"
 #include "stats/uniform_random.h"
 
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
   }
   chooseRandomSource(options.random);
   setCloseHandler(quitProgram);
+  setPointerListener(&pointerInput());
   WebBackend backend;
   setBackend(&backend);
   try {

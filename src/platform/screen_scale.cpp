@@ -18,13 +18,20 @@ ImageRect imageRect(int outputWidth, int outputHeight) {
 
 bool outputToImage(int outputWidth, int outputHeight, int outputX, int outputY, int& imageX, int& imageY) {
   const ImageRect rect = imageRect(outputWidth, outputHeight);
-  const int dx = outputX - rect.x;
-  const int dy = outputY - rect.y;
-  if (rect.w <= 0 || rect.h <= 0 || dx < 0 || dy < 0 || dx >= rect.w || dy >= rect.h) return false;
-  // The image pixel under the output pixel's centre.
-  imageX = static_cast<int>((2LL * dx + 1) * renderWidth / (2LL * rect.w));
-  imageY = static_cast<int>((2LL * dy + 1) * renderHeight / (2LL * rect.h));
-  return true;
+  if (rect.w <= 0 || rect.h <= 0) {
+    imageX = imageY = -1;
+    return false;
+  }
+  // The image pixel under the output pixel's centre, rounded down on both
+  // sides of the image, so that a drag out of the picture goes on.
+  const auto under = [](long long offset, long long size, long long image) {
+    const long long v = (2 * offset + 1) * image;
+    const long long d = 2 * size;
+    return static_cast<int>(v >= 0 ? v / d : -((-v + d - 1) / d));
+  };
+  imageX = under(outputX - rect.x, rect.w, renderWidth);
+  imageY = under(outputY - rect.y, rect.h, renderHeight);
+  return imageX >= 0 && imageY >= 0 && imageX < renderWidth && imageY < renderHeight;
 }
 
 // Output pixel k spans [k * n, (k + 1) * n) and image pixel s spans

@@ -14,8 +14,8 @@ struct ImageRect {
 };
 ImageRect imageRect(int outputWidth, int outputHeight);
 
-// The image pixel under an output pixel, for pointer input. False, with
-// nothing set, when the output pixel lies in the border.
+// The image pixel under an output pixel, for pointer input. In the border
+// it lies beyond the image's edges, and the result is false.
 bool outputToImage(int outputWidth, int outputHeight, int outputX, int outputY, int& imageX, int& imageY);
 
 // "Sharp" scaling by area sampling: every image pixel covers the same area

@@ -10,6 +10,7 @@
 #include "platform/text_screen.h"
 #include "shell/intro_screens.h"
 #include "shell/menus.h"
+#include "platform/pointer.h"
 #include "stats/uniform_random.h"
 
 namespace {
@@ -35,6 +36,7 @@ void resetKeyboardState() { flushKeyboard(); }
 void chooseRandomSource(RandomSource source) { randomSource = std::move(source); }
 
 void runProgram() {
+  forgetPointerInput();
   try {
     startUp();
   } catch (const QuitProgram&) {

@@ -169,7 +169,7 @@ TEST(SharpScale, ImageRectIsTheLargestCentred4By3) {
 }
 
 // Output pixels map to the image pixel under their centre; the border maps
-// to none.
+// beyond the image's edges.
 TEST(SharpScale, OutputToImage) {
   const struct {
     int w, h, x, y;
@@ -178,11 +178,11 @@ TEST(SharpScale, OutputToImage) {
   } cases[] = {
       {1280, 1000, 0, 20, true, 0, 0},       {1280, 1000, 1279, 979, true, 639, 399},
       {1280, 1000, 1, 21, true, 0, 0},       {1280, 1000, 2, 23, true, 1, 1},
-      {1280, 1000, 640, 19, false, 0, 0},    {1280, 1000, 640, 980, false, 0, 0},
+      {1280, 1000, 640, 19, false, 320, -1}, {1280, 1000, 640, 980, false, 320, 400},
       {960, 720, 0, 0, true, 0, 0},          {960, 720, 2, 0, true, 1, 0},
-      {1280, 720, 159, 300, false, 0, 0},    {1280, 720, 160, 0, true, 0, 0},
-      {1280, 720, 1119, 719, true, 639, 399}, {1280, 720, 1120, 0, false, 0, 0},
-      {960, 720, -1, 5, false, 0, 0},
+      {1280, 720, 159, 300, false, -1, 166},  {1280, 720, 160, 0, true, 0, 0},
+      {1280, 720, 1119, 719, true, 639, 399}, {1280, 720, 1120, 0, false, 640, 0},
+      {960, 720, -1, 5, false, -1, 3},
   };
   for (const auto& c : cases) {
     int ix = -7;
@@ -190,12 +190,8 @@ TEST(SharpScale, OutputToImage) {
     const bool inside = outputToImage(c.w, c.h, c.x, c.y, ix, iy);
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.x << "," << c.y);
     EXPECT_EQ(inside, c.inside);
-    if (c.inside) {
-      EXPECT_EQ(ix, c.ix);
-      EXPECT_EQ(iy, c.iy);
-    } else {
-      EXPECT_EQ(ix, -7);
-    }
+    EXPECT_EQ(ix, c.ix);
+    EXPECT_EQ(iy, c.iy);
   }
 }
 

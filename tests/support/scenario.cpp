@@ -9,7 +9,9 @@
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
 #include "platform/utf8.h"
+#include "shell/pointer_input.h"
 #include "shell/program.h"
 #include "support/program_state.h"
 
@@ -26,6 +28,7 @@ ScenarioResult runScenario(const std::string& script, const ScenarioOptions& opt
   if (!options.uniform.empty()) source.values = options.uniform;
   chooseRandomSource(source);
   setCloseHandler(quitProgram);
+  setPointerListener(options.pointer != nullptr ? options.pointer : &pointerInput());
   setProgramStateReporter(reportProgramState);
   HeadlessBackend backend(std::move(parsed), options.dumpFolder);
   setBackend(&backend);

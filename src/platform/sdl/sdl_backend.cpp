@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
 #include "platform/screen_render.h"
 #include "platform/screen_scale.h"
 #include "platform/sdl/app_icon.h"
@@ -89,6 +90,15 @@ Key translateKey(const SDL_Keysym& keysym) {
   for (const NamedKey& k : namedKeys)
     if (k.sym == keysym.sym) return k.key;
   return Key{};
+}
+
+// A point of the window as a pixel of the 640 x 400 image, through the
+// same letterboxing as the picture (outside it: beyond the image's edges).
+void windowToImage(SDL_Window* window, int wx, int wy, int& x, int& y) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  outputToImage(width, height, wx, wy, x, y);
 }
 
 void windowSize(int& width, int& height) {
@@ -285,6 +295,12 @@ class SdlBackend : public Backend {
       case SDL_TEXTINPUT:
         textInput(event.text.text);
         break;
+      // The mouse; touches and pens come as the mouse too.
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+        mouse(event);
+        break;
       default:
         break;
     }
@@ -311,6 +327,25 @@ class SdlBackend : public Backend {
     for (std::size_t at = 0; at < typed.size();) {
       const int byte = unicodeToCp437(nextUtf8(typed, at));
       if (byte >= 32 && byte != 127) deliver(Key::character(static_cast<std::uint8_t>(byte)));
+    }
+  }
+
+  void mouse(const SDL_Event& event) {
+    int x = 0;
+    int y = 0;
+    if (event.type == SDL_MOUSEMOTION) {
+      if ((event.motion.state & SDL_BUTTON_LMASK) == 0) return;
+      windowToImage(window_, event.motion.x, event.motion.y, x, y);
+      pointerMoved(x, y);
+      return;
+    }
+    if (event.button.button != SDL_BUTTON_LEFT) return;
+    windowToImage(window_, event.button.x, event.button.y, x, y);
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+      trace_.key();
+      pointerPressed(x, y);
+    } else {
+      pointerReleased(x, y);
     }
   }
 

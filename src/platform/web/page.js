@@ -1,5 +1,5 @@
-// The page around the program: the canvas, the keyboard, the beep,
-// fullscreen and the on-screen keys of a touch device. The web backend
+// The page around the program: the canvas, the keyboard, the pointer, the
+// beep, fullscreen and the on-screen keys of a touch device. The web backend
 // (web_backend.cpp) calls Module.veldamor; the page never runs the program
 // itself, it only queues keys and wakes a program that sleeps.
 
@@ -26,14 +26,18 @@ Module.veldamor = (function () {
   };
   const controlCharacters = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
 
-  // Queued keys: a character as its Unicode code point, an extended key as
-  // minus its code.
+  // Queued input, in order: a character as its Unicode code point, an
+  // extended key as minus its code, a pointer event as pointerBase plus its
+  // kind (0 press, 1 move, 2 release) << 20, x << 10 and y (image pixels).
   const queue = [];
+  const pointerBase = 0x40000000;
+  let activePointer = null;
   let wake = null;
   let physicalKeySeen = false;
   let ended = false;
   let sleepsSinceKey = 0;
-  let received = 0;
+  let received = 0;  // keys and pointer events
+  let pointerEvents = 0;
   let beeps = 0;
   let audio = null;
   let tone = null;
@@ -59,6 +63,20 @@ Module.veldamor = (function () {
     if (ended) return;
     received++;
     queue.push(code);
+    wakeProgram();
+  }
+
+  // The pixel of the 640 x 400 image under a pointer, wherever the canvas
+  // stands and at whatever size.
+  function queuePointer(kind, event) {
+    if (ended) return;
+    const r = canvas.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    const x = Math.min(639, Math.max(0, Math.floor((event.clientX - r.left) * canvas.width / r.width)));
+    const y = Math.min(399, Math.max(0, Math.floor((event.clientY - r.top) * canvas.height / r.height)));
+    received++;
+    pointerEvents++;
+    queue.push(pointerBase + kind * 0x100000 + x * 0x400 + y);
     wakeProgram();
   }
 
@@ -148,6 +166,42 @@ Module.veldamor = (function () {
   // A touch counts as the user's gesture only once it ends.
   touchKeys.addEventListener('pointerup', startAudio);
 
+  // Mouse, touch and pen alike: one pointer at a time, the first finger of
+  // a touch. Only pointer events count (no click or touch events), so a tap
+  // acts once.
+  canvas.addEventListener('pointerdown', function (event) {
+    if (!event.isPrimary || activePointer !== null) return;
+    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    activePointer = event.pointerId;
+    try {
+      canvas.setPointerCapture(event.pointerId);
+    } catch (e) {
+      // Capture refused: moves outside the canvas are then not followed.
+    }
+    event.preventDefault();
+    startAudio();
+    queuePointer(0, event);
+  });
+  canvas.addEventListener('pointermove', function (event) {
+    if (event.pointerId !== activePointer) return;
+    event.preventDefault();
+    queuePointer(1, event);
+  });
+  function pointerEnd(event) {
+    if (event.pointerId !== activePointer) return;
+    activePointer = null;
+    queuePointer(2, event);
+  }
+  // On the window, so that a release outside the canvas still ends the
+  // press even where the canvas could not capture the pointer.
+  window.addEventListener('pointerup', pointerEnd);
+  window.addEventListener('pointercancel', pointerEnd);
+  canvas.addEventListener('lostpointercapture', pointerEnd);
+  // A touch that lingers must not open a context menu.
+  canvas.addEventListener('contextmenu', function (event) {
+    event.preventDefault();
+  });
+
   window.addEventListener('pointerdown', function (event) {
     if (event.pointerType === 'touch' && !physicalKeySeen) showTouchKeys(true);
     canvas.focus();
@@ -201,7 +255,7 @@ Module.veldamor = (function () {
     // program has taken every queued key and waits again, as the headless
     // driver delivers keys.
     status: function () {
-      return { received: received, queued: queue.length, sleepsSinceKey: sleepsSinceKey, beeps: beeps, ended: ended };
+      return { received: received, pointerEvents: pointerEvents, queued: queue.length, sleepsSinceKey: sleepsSinceKey, beeps: beeps, ended: ended };
     },
   };
 })();
