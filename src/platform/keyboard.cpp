@@ -118,5 +118,7 @@ KeyHandler keyHandler(int number) { return machine.traps[number].handler; }
 
 void flushKeyboard() {
   machine.keyBuffer.clear();
-  machine.pendingTraps.clear();
+  // A pending F10 stays: ending the program is never undone by the work
+  // being left.
+  std::erase_if(machine.pendingTraps, [](int number) { return number != 10; });
 }

@@ -46,7 +46,8 @@ void disarmKey(int number);                   // disarms, keeps the handler
 bool keyArmed(int number);
 KeyHandler keyHandler(int number);
 
-// Forgets every key waiting in the buffer and every trap not yet acted on.
+// Forgets every key waiting in the buffer and every trap not yet acted on,
+// but F10.
 void flushKeyboard();
 
 // While one exists, presses of F1-F4 wait, as while an F1-F4 handler runs:

@@ -80,7 +80,7 @@ constexpr NamedCode extendedNames[] = {
     {75, "LEFT"}, {77, "RIGHT"}, {73, "PGUP"}, {81, "PGDN"}, {82, "INS"},  {83, "DEL"},
 };
 constexpr NamedCode characterNames[] = {
-    {32, "SPACE"}, {13, "ENTER"}, {27, "ESC"}, {8, "BKSP"}, {9, "TAB"}, {'#', "\"#\""}, {'"', "\"\"\""},
+    {32, "SPACE"}, {13, "ENTER"}, {27, "ESC"}, {8, "BKSP"}, {9, "TAB"}, {'#', "\"#\""}, {'"', "\"\\\"\""},
 };
 
 // The token of a key in a key script, into out (at least 8 bytes). Every key
@@ -93,9 +93,15 @@ std::size_t keyToken(const Key& key, char* out) {
   } else {
     for (const NamedCode& n : characterNames)
       if (n.code == key.ch) name = n.name;
-    if (name == nullptr) {
+    if (name == nullptr && key.ch > ' ' && key.ch < 0x7f) {
       out[0] = static_cast<char>(key.ch);
       return 1;
+    }
+    if (name == nullptr) {  // no one-byte token: typed in quotes
+      out[0] = '"';
+      out[1] = static_cast<char>(key.ch);
+      out[2] = '"';
+      return 3;
     }
   }
   if (name == nullptr) name = "?";
@@ -1268,8 +1274,10 @@ bool appendParsed(const std::string& text, SoakSteps& steps, std::string& error)
       steps.push_back(SoakStep{Key{}, static_cast<std::uint32_t>(s.repeat), 0});
       continue;
     }
-    for (std::uint64_t r = 0; r < s.repeat; ++r)
-      for (const Key& key : s.keys) steps.push_back(SoakStep{key, 0, 0});
+    for (std::uint64_t r = 0; r < s.repeat; ++r) {
+      if (s.kind == ScriptStep::Press) steps.push_back(SoakStep{s.key, 0, 0});
+      for (const char c : s.text) steps.push_back(SoakStep{Key::character(static_cast<std::uint8_t>(c)), 0, 0});
+    }
   }
   return true;
 }
@@ -1305,7 +1313,8 @@ bool stepsOfKeyScript(const std::string& script, SoakSteps& steps, std::string& 
     } else {
       if (c == '"') {
         ++end;
-        while (end < script.size() && script[end] != '"' && script[end] != '\n') ++end;
+        while (end < script.size() && script[end] != '"' && script[end] != '\n')
+          end += script[end] == '\\' && end + 1 < script.size() ? 2 : 1;
         if (end < script.size() && script[end] == '"') ++end;
       }
       while (end < script.size() && !std::isspace(static_cast<unsigned char>(script[end]))) ++end;
