@@ -64,10 +64,14 @@ bool allOnOneX() {
 
 // Looking for a point: returns the captured one, with the cursor at it.
 int lookForPoint(CursorPosition& position) {
+  // The first key takes the help off the panel; nothing draws there while
+  // the cursor looks, so it is cleared once, not at every step.
+  bool panelCleared = false;
   for (;;) {
     const Key key = pollKey();
     if (key.kind != Key::Extended) continue;
-    clearPanel();
+    if (!panelCleared) clearPanel();
+    panelCleared = true;
     if (isArrow(key)) {
       position = stepCursor(moveCursor, position, key);
     } else if (key.isExtended(keycode::home)) {
