@@ -353,10 +353,8 @@ TEST_F(DriverInput, RunsIntoTheSameFolderReuseRealDumpFolders) {
 
 // Reading a script runs inside the same handler as the run: memory running
 // out while the script is read is one line too.
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves more address space than the limit
 TEST_F(DriverInput, MemoryRunningOutWhileTheScriptIsReadIsOneLine) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
-#endif
   std::string text;
   text.reserve(63u << 20);
   while (text.size() + 6 <= (63u << 20)) text += "SPACE ";
@@ -366,6 +364,7 @@ TEST_F(DriverInput, MemoryRunningOutWhileTheScriptIsReadIsOneLine) {
   expectRefused(o, "out of memory while reading");
   EXPECT_NE(o.err.find("out of memory"), std::string::npos) << o.err;
 }
+#endif
 
 // The well-formed runs around the refused ones: the same binary accepts a
 // script from standard input and writes a complete final dump.
@@ -385,10 +384,8 @@ TEST_F(DriverInput, WellFormedRunsEndCleanlyWithACompleteDump) {
 
 // Fifty megabytes of SPACE are a valid script. It must run, or be refused
 // with one line, within a gigabyte of address space: never abort.
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves more address space than the limit
 TEST_F(DriverInput, AHugeScriptRunsOrIsRefusedWithinAGigabyte) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
-#endif
   std::string text;
   text.reserve(50u << 20);
   while (text.size() + 6 <= (50u << 20)) text += "SPACE ";
@@ -401,18 +398,18 @@ TEST_F(DriverInput, AHugeScriptRunsOrIsRefusedWithinAGigabyte) {
     expectRefused(o, "huge script");
   }
 }
+#endif
 
 // A script that never ends (a device) is refused once it passes the limit,
 // within a gigabyte of address space.
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves more address space than the limit
 TEST_F(DriverInput, AnEndlessScriptIsRefusedWithinAGigabyte) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
-#endif
   const Outcome o = runVeldamor({"--headless", "--keys", "/dev/zero", "--dump", dump}, folder, {}, rlim_t{1} << 30);
   ASSERT_EQ(o.signal, 0) << describe(o);
   expectRefused(o, "endless script");
   EXPECT_FALSE(fs::exists(dump));
 }
+#endif
 
 TEST_F(DriverInput, AScriptLargerThanTheLimitIsRefused) {
   std::string text(65u << 20, ' ');

@@ -3,7 +3,13 @@
 # The caller sets $bin first; this file gives skip, fail, type_keys,
 # check_screen NAME SCRIPT, start_program NAME, end_program NAME, $work, $win.
 
+# Under CI=true a missing tool is a failure: a suite that cannot run must
+# not pass as green.
 skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: window test cannot run: $1"
+    exit 1
+  fi
   echo "window test skipped: $1"
   exit 77
 }
@@ -40,7 +46,8 @@ border_strips=(1280x20+0+0 1280x20+0+980)
 palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
 
 # SDL leaves the global state of the D-Bus library to the process, which a
-# leak check of a sanitizer build would report at exit.
+# leak check of a sanitizer build would report at exit. Only that system
+# library is named: a leak of ours still fails the sanitizer run.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
