@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/headless/dump.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -171,6 +172,26 @@ TEST(FunctionKeys, F10PressedRightAfterF9StillEndsTheProgram) {
         pressKey(f10);
       }
     })) << script;
+  }
+}
+
+// The driver runs from the streaming reader, not from a parsed script: the
+// same keys, waits and typed texts must reach the program.
+TEST(FunctionKeys, TheStreamingReaderDrivesTheProgramAsTheParsedScriptDoes) {
+  // Ends on the user-built cloud's graphics screen, three of five points
+  // placed.
+  const std::string script = toOptions + "1 1 F1 wait:3 F2*2 F3 F9 2 4 \"5\" ENTER END RIGHT*3 END UP*4 END";
+  ASSERT_FALSE(runScenario(script).ended);
+  const Snapshot parsed = snapshot();
+  const std::string pixels = pixelsDump();
+  EXPECT_FALSE(endsWith(script, [](PressingBackend&) {}));
+  EXPECT_EQ(snapshot(), parsed);
+  EXPECT_EQ(pixelsDump(), pixels);
+  const nlohmann::json cloud = currentState()["cloud"];
+  EXPECT_EQ(cloud["n"], 5);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(cloud["x"][i], (std::vector<float>{100, 103, 100}[i])) << "point " << i + 1;
+    EXPECT_EQ(cloud["y"][i], (std::vector<float>{100, 100, 104}[i])) << "point " << i + 1;
   }
 }
 
