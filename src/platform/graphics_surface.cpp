@@ -172,16 +172,17 @@ void putSpriteXor(const Sprite& sprite, float x, float y) {
     // at once. Characters stand four pixels apart, so each half meets the
     // half the previous character wrote there whole.
     const std::uint8_t* source = sprite.pixels.data();
-    for (int r = 0; r < sprite.height; ++r) {
+    for (int r = 0; r < sprite.height; ++r, source += 8) {
       std::uint8_t* screen = machine.pixels[static_cast<std::size_t>(top + r)].data() + left;
-      for (int half = 0; half < 2; ++half, source += 4, screen += 4) {
+      std::uint8_t row[8];
+      std::memcpy(row, source, 8);
+      for (int half = 0; half < 8; half += 4) {
         std::uint32_t over = 0;
-        std::memcpy(&over, source, 4);
-        over &= 0x03030303u;
         std::uint32_t under = 0;
-        std::memcpy(&under, screen, 4);
-        under ^= over;
-        std::memcpy(screen, &under, 4);
+        std::memcpy(&over, row + half, 4);
+        std::memcpy(&under, screen + half, 4);
+        under ^= over & 0x03030303u;
+        std::memcpy(screen + half, &under, 4);
       }
     }
     changed();

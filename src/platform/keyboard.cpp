@@ -19,6 +19,8 @@ void bufferKey(Key key) {
 }
 
 void dispatchTraps() {
+  // The common case at every poll point: nothing pressed.
+  if (machine.pendingTraps.empty() && !machine.closeRequested) return;
   std::size_t i = 0;
   while (i < machine.pendingTraps.size()) {
     const int number = machine.pendingTraps[i];
