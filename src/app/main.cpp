@@ -1,9 +1,9 @@
 // Program entry: the window by default, or a headless run driven by a key
 // script that writes dumps of the screen and state.
 
+#include <exception>
 #include <iostream>
 #include <memory>
-#include <exception>
 #include <new>
 #include <string>
 
