@@ -67,10 +67,14 @@ bool allOnOneX() {
 int lookForPoint(CursorPosition& position) {
   const KeyWaitScope wait(KeyWait{.arrows = true, .home = true});
   const ShownToPointer shown(PointerView{.task = CursorTask::looking, .position = &position});
+  // The first key takes the help off the panel; nothing draws there while
+  // the cursor looks, so it is cleared once, not at every step.
+  bool panelCleared = false;
   for (;;) {
     const Key key = pollKey();
     if (key.kind != Key::Extended) continue;
-    clearPanel();
+    if (!panelCleared) clearPanel();
+    panelCleared = true;
     if (isArrow(key)) {
       position = stepCursor(moveCursor, position, key);
     } else if (key.isExtended(keycode::home)) {

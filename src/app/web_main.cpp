@@ -1,6 +1,8 @@
 // Browser entry: the page passes its ?seed=N and ?uniform=LIST as the
 // command line's --seed and --uniform.
 
+#include <exception>
+#include <new>
 #include <string>
 
 #include "app/options.h"
@@ -25,7 +27,10 @@ int main(int argc, char** argv) {
   setBackend(&backend);
   try {
     runProgram();
-  } catch (const UniformExhausted& e) {
+  } catch (const std::bad_alloc&) {
+    showWebFailure("out of memory");
+  } catch (const std::exception& e) {
+    // UniformExhausted among them: every failure shows in the page's box.
     showWebFailure(e.what());
   }
   backend.finish();

@@ -18,7 +18,7 @@ constexpr NamedCode extendedNames[] = {
     {75, "LEFT"}, {77, "RIGHT"}, {73, "PGUP"}, {81, "PGDN"}, {82, "INS"},  {83, "DEL"},
 };
 constexpr NamedCode characterNames[] = {
-    {32, "SPACE"}, {13, "ENTER"}, {27, "ESC"}, {8, "BKSP"}, {9, "TAB"}, {'#', "\"#\""}, {'"', "\"\"\""},
+    {32, "SPACE"}, {13, "ENTER"}, {27, "ESC"}, {8, "BKSP"}, {9, "TAB"}, {'#', "\"#\""}, {'"', "\"\\\"\""},
 };
 
 }  // namespace
@@ -31,9 +31,15 @@ std::size_t keyToken(const Key& key, char* out) {
   } else {
     for (const NamedCode& n : characterNames)
       if (n.code == key.ch) name = n.name;
-    if (name == nullptr) {
+    if (name == nullptr && key.ch > ' ' && key.ch < 0x7f) {
       out[0] = static_cast<char>(key.ch);
       return 1;
+    }
+    if (name == nullptr) {  // no one-byte token: typed in quotes
+      out[0] = '"';
+      out[1] = static_cast<char>(key.ch);
+      out[2] = '"';
+      return 3;
     }
   }
   if (name == nullptr) name = "?";

@@ -49,8 +49,10 @@ bool appendParsed(const std::string& text, SoakSteps& steps, std::string& error)
       steps.push_back(SoakStep{Key{}, static_cast<std::uint32_t>(s.repeat), 0});
       continue;
     }
-    for (std::uint64_t r = 0; r < s.repeat; ++r)
-      for (const Key& key : s.keys) steps.push_back(SoakStep{key, 0, 0});
+    for (std::uint64_t r = 0; r < s.repeat; ++r) {
+      if (s.kind == ScriptStep::Press) steps.push_back(SoakStep{s.key, 0, 0});
+      for (const char c : s.text) steps.push_back(SoakStep{Key::character(static_cast<std::uint8_t>(c)), 0, 0});
+    }
   }
   return true;
 }
@@ -77,7 +79,8 @@ std::size_t tokenEnd(const std::string& script, std::size_t at) {
   }
   if (script[at] == '"') {
     ++end;
-    while (end < script.size() && script[end] != '"' && script[end] != '\n') ++end;
+    while (end < script.size() && script[end] != '"' && script[end] != '\n')
+      end += script[end] == '\\' && end + 1 < script.size() ? 2 : 1;
     if (end < script.size() && script[end] == '"') ++end;
   }
   while (end < script.size() && !std::isspace(static_cast<unsigned char>(script[end]))) ++end;

@@ -4,7 +4,13 @@
 # check_screen NAME SCRIPT, compare_window, start_program NAME,
 # end_program NAME, $work, $win.
 
+# Under CI=true a missing tool is a failure: a suite that cannot run must
+# not pass as green.
 skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: window test cannot run: $1"
+    exit 1
+  fi
   echo "window test skipped: $1"
   exit 77
 }
@@ -40,7 +46,8 @@ export VELDAMOR_WINDOW_SIZE=${VELDAMOR_WINDOW_SIZE-1280x1000}
 palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
 
 # SDL leaves the global state of the D-Bus library to the process, which a
-# leak check of a sanitizer build would report at exit.
+# leak check of a sanitizer build would report at exit. Only that system
+# library is named: a leak of ours still fails the sanitizer run.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
