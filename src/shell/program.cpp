@@ -10,6 +10,7 @@
 #include "platform/text_screen.h"
 #include "shell/intro_screens.h"
 #include "shell/menus.h"
+#include "stats/point_cloud.h"
 #include "stats/uniform_random.h"
 
 namespace {
@@ -40,6 +41,18 @@ void runProgram() {
   } catch (const QuitProgram&) {
     machine.ended = true;
   }
+}
+
+void resetProgramState() {
+  resetMachine();
+  cloud = PointCloud{};
+  stats = CloudStats{};
+  viewToggles = ViewToggles{};
+  moveHelpSeen = false;
+  fitHelpSeen = false;
+  previousStats = PreviousStats{};
+  oldX = 0;
+  oldY = 0;
 }
 
 void startUp() {

@@ -790,12 +790,7 @@ void SoakBackend::waitForInput(Wait) {
 }
 
 std::optional<SoakFault> SoakRun::run() {
-  resetMachine();
-  cloud = PointCloud{};
-  stats = CloudStats{};
-  viewToggles = ViewToggles{};
-  previousStats = PreviousStats{};
-  oldX = oldY = 0;
+  resetProgramState();
   RandomSource source;
   source.seed = seed;
   chooseRandomSource(source);

@@ -20,12 +20,7 @@ ScenarioResult runScenario(const std::string& script, const ScenarioOptions& opt
     result.scriptError = true;
     return result;
   }
-  resetMachine();
-  cloud = PointCloud{};
-  stats = CloudStats{};
-  viewToggles = ViewToggles{};
-  previousStats = PreviousStats{};
-  oldX = oldY = 0;
+  resetProgramState();
   RandomSource source;
   source.seed = options.seed;
   if (!options.uniform.empty()) source.values = options.uniform;
