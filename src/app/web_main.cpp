@@ -1,5 +1,6 @@
 // Browser entry: the page passes its ?seed=N and ?uniform=LIST as the
-// command line's --seed and --uniform.
+// command line's --seed and --uniform. After the end the page offers to
+// start again: the same options, every program-wide state as at power-on.
 
 #include <string>
 
@@ -18,14 +19,21 @@ int main(int argc, char** argv) {
   }
   chooseRandomSource(options.random);
   setCloseHandler(quitProgram);
-  WebBackend backend;
-  setBackend(&backend);
-  try {
-    runProgram();
-  } catch (const UniformExhausted& e) {
-    showWebFailure(e.what());
+  for (;;) {
+    resetProgramState();
+    WebBackend backend;
+    setBackend(&backend);
+    try {
+      runProgram();
+    } catch (const UniformExhausted& e) {
+      // The listed values are all drawn: no run could go further.
+      showWebFailure(e.what());
+      backend.finish();
+      setBackend(nullptr);
+      return 0;
+    }
+    backend.finish();
+    setBackend(nullptr);
+    waitForWebRestart();
   }
-  backend.finish();
-  setBackend(nullptr);
-  return 0;
 }

@@ -17,6 +17,7 @@ EM_JS(void, pageSleeping, (), { Module.veldamor.sleeping(); });
 EM_ASYNC_JS(void, pageNextKey, (), { await Module.veldamor.nextKey(); });
 EM_JS(void, pageBeep, (), { Module.veldamor.beep(); });
 EM_JS(void, pageEnded, (), { Module.veldamor.ended(); });
+EM_ASYNC_JS(void, pageRestartWanted, (), { await Module.veldamor.restartWanted(); });
 EM_JS(void, pageFail, (const char* message), { Module.veldamor.fail(UTF8ToString(message)); });
 
 namespace {
@@ -96,5 +97,7 @@ void WebBackend::sleepBriefly() {
   pageSleeping();
   emscripten_sleep(static_cast<unsigned>(ahead));
 }
+
+void waitForWebRestart() { pageRestartWanted(); }
 
 void showWebFailure(const std::string& message) { pageFail(message.c_str()); }

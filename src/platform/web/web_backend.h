@@ -16,7 +16,8 @@ class WebBackend : public Backend {
   void waitForInput(Wait kind) override;
   void beep() override;
 
-  // Shows the screen the program left; the page takes no more keys.
+  // Shows the screen the program left and the page's end of the run; the
+  // page takes no more keys.
   void finish();
 
  private:
@@ -29,6 +30,9 @@ class WebBackend : public Backend {
   std::uint64_t presentedVersion_ = 0;
   double briefUntil_ = 0;  // when the counted polls so far are due to end, in ms
 };
+
+// Sleeps until the user asks at the end for the program to start again.
+void waitForWebRestart();
 
 // Shows on the page why the program cannot go on.
 void showWebFailure(const std::string& message);
