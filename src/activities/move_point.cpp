@@ -4,6 +4,7 @@
 #include <string>
 
 #include "activities/activity_state.h"
+#include "activities/pointer_view.h"
 #include "activities/visualisation_mode.h"
 #include "graphics/cursors.h"
 #include "graphics/plot_area.h"
@@ -64,6 +65,8 @@ bool allOnOneX() {
 
 // Looking for a point: returns the captured one, with the cursor at it.
 int lookForPoint(CursorPosition& position) {
+  const KeyWaitScope wait(KeyWait{.arrows = true, .home = true});
+  const ShownToPointer shown(PointerView{.task = CursorTask::looking, .sprite = moveCursor, .position = &position});
   for (;;) {
     const Key key = pollKey();
     if (key.kind != Key::Extended) continue;
@@ -78,6 +81,8 @@ int lookForPoint(CursorPosition& position) {
 }
 
 void carryPoint(int k, CursorPosition position) {
+  const KeyWaitScope wait(KeyWait{.arrows = true, .end = true});
+  const ShownToPointer shown(PointerView{.task = CursorTask::carrying, .sprite = heldCursor, .position = &position});
   for (;;) {
     const Key key = pollKey();
     if (isArrow(key)) {

@@ -13,6 +13,8 @@
 #include "platform/headless/key_script.h"
 #include "platform/headless/script_file.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "shell/pointer_input.h"
 #include "shell/program.h"
 #include "stats/uniform_random.h"
 #ifdef VELDAMOR_HAVE_WINDOW
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
   }
   chooseRandomSource(options.random);
   setCloseHandler(quitProgram);
+  setPointerListener(&pointerInput());
   setProgramStateReporter(reportProgramState);
   return options.headless ? runHeadless(options) : runWindow();
 }

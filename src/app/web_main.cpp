@@ -7,6 +7,8 @@
 #include "app/options.h"
 #include "platform/keyboard.h"
 #include "platform/web/web_backend.h"
+#include "platform/pointer.h"
+#include "shell/pointer_input.h"
 #include "shell/program.h"
 #include "stats/uniform_random.h"
 
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
   }
   chooseRandomSource(options.random);
   setCloseHandler(quitProgram);
+  setPointerListener(&pointerInput());
   for (;;) {
     resetProgramState();
     WebBackend backend;

@@ -8,6 +8,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/screen_text.h"
 
 namespace {
 
@@ -72,12 +73,14 @@ void enterGraphicsScreen() {
   machine.row = 1;
   machine.column = 1;
   setCurrentPoint(160, 100);
+  forgetScreenTexts();
   changed();
 }
 
 void clearGraphicsScreen() {
   pollPoint();
   machine.pixels = {};
+  forgetScreenTexts();
   changed();
 }
 
@@ -125,6 +128,7 @@ void fillBox(float x0, float y0, float x1, float y1, int colour) {
   const int bottom = std::min(std::max(roundCoordinate(y0), roundCoordinate(y1)), graphicsHeight - 1);
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) plot(x, y, colour);
+  if ((colour & 3) == 0 && left <= right && top <= bottom) forgetTextsUnder(left, top, right, bottom);
   setCurrentPoint(x1, y1);
   changed();
 }

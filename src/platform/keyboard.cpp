@@ -1,8 +1,11 @@
 #include "platform/keyboard.h"
 
+#include "platform/pointer.h"
+
 namespace {
 
 KeyHandler closeHandler = nullptr;
+KeyWait publishedWait;
 
 bool trappable(int number) { return (number >= 1 && number <= 4) || (number >= 8 && number <= 10); }
 
@@ -49,6 +52,23 @@ void dispatchTraps() {
   }
 }
 
+// An empty poll: the key the pointer stands for next, if one is due, is
+// pressed now, as a backend presses a key at an empty poll.
+bool takePointerKey() {
+  Key key;
+  if (!nextPointerKey(key)) return false;
+  pressKey(key);
+  return true;
+}
+
+// The backend's wait, then the pointer's key if the backend pressed none.
+void waitThenTakePointerKey(Wait kind) {
+  const std::size_t keys = machine.keyBuffer.size();
+  const std::size_t traps = machine.pendingTraps.size();
+  currentBackend().waitForInput(kind);
+  if (machine.keyBuffer.size() == keys && machine.pendingTraps.size() == traps) takePointerKey();
+}
+
 }  // namespace
 
 void pollPoint() {
@@ -60,7 +80,7 @@ void pollPoint() {
 Key pollKey(Wait kind) {
   pollPoint();
   if (machine.keyBuffer.empty()) {
-    currentBackend().waitForInput(kind);
+    if (!takePointerKey()) waitThenTakePointerKey(kind);
     pollPoint();
   }
   if (machine.keyBuffer.empty()) return Key{};
@@ -70,6 +90,7 @@ Key pollKey(Wait kind) {
 }
 
 char pollUntilOneOf(std::string_view accepted) {
+  const KeyWaitScope wait(KeyWait{.characters = accepted});
   for (;;) {
     const Key key = pollKey();
     if (key.kind == Key::Char && accepted.find(static_cast<char>(key.ch)) != std::string_view::npos)
@@ -79,9 +100,17 @@ char pollUntilOneOf(std::string_view accepted) {
 
 void idle() {
   pollPoint();
-  currentBackend().waitForInput(Wait::Forever);
+  // Nothing reads the buffer here: a key the pointer stands for (a label's
+  // function key) is pressed whatever waits in it, as a typed one would be.
+  if (!takePointerKey()) waitThenTakePointerKey(Wait::Forever);
   pollPoint();
 }
+
+const KeyWait& currentKeyWait() { return publishedWait; }
+
+KeyWaitScope::KeyWaitScope(const KeyWait& wait) : previous_(publishedWait) { publishedWait = wait; }
+
+KeyWaitScope::~KeyWaitScope() { publishedWait = previous_; }
 
 void pressKey(Key key) {
   const int number = functionKeyNumber(key);
@@ -119,4 +148,5 @@ KeyHandler keyHandler(int number) { return machine.traps[number].handler; }
 void flushKeyboard() {
   machine.keyBuffer.clear();
   machine.pendingTraps.clear();
+  forgetPointerInput();
 }

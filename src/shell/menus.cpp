@@ -105,6 +105,7 @@ int promptChoice(int row, int column, const std::string& prompt, const std::stri
   setTextColour(7, 1);
   locateCursor(row, column, true);
   printText(prompt, false);
+  const KeyWaitScope wait(KeyWait{.characters = accepted});
   Key key;
   do {
     key = pollKey();

@@ -9,6 +9,8 @@
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
+#include "shell/pointer_input.h"
 #include "shell/program.h"
 #include "app/state_report.h"
 #include "stats/point_cloud.h"
@@ -26,6 +28,7 @@ ScenarioResult runScenario(const std::string& script, const ScenarioOptions& opt
   if (!options.uniform.empty()) source.values = options.uniform;
   chooseRandomSource(source);
   setCloseHandler(quitProgram);
+  setPointerListener(options.pointer != nullptr ? options.pointer : &pointerInput());
   setProgramStateReporter(reportProgramState);
   HeadlessBackend backend(std::move(parsed), options.dumpFolder);
   setBackend(&backend);

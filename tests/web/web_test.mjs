@@ -69,6 +69,22 @@ const cases = [
     script: toOptions + '1 2 dump:cloud F1 dump:mean F10',
     touch: true,
   },
+  // The pointer: the menus' lines, points placed on the plot, labels, a
+  // point dragged, an answer inside a sentence; N is typed.
+  {
+    name: 'pointer: a lesson with the mouse',
+    script: 'CLICK:10,10 CLICK:630,390 CLICK:320,200 dump:options CLICK:200,168 CLICK:120,264 3 ENTER ' +
+      'CLICK:200,200 CLICK:240,180 CLICK:160,220 dump:placed CLICK:430,95 dump:mean CLICK:430,325 ' +
+      'DRAG:160,220,200,300 dump:dragged CLICK:554,385 dump:answered CLICK:430,365',
+  },
+  {
+    name: 'pointer: taps and drags on a touch screen',
+    script: 'CLICK:10,10 CLICK:630,390 CLICK:320,200 CLICK:200,200 CLICK:120,264 3 ENTER ' +
+      'CLICK:200,200 CLICK:240,180 CLICK:160,220 dump:exercises CLICK:200,200 CLICK:100,100 dump:fit ' +
+      'DRAG:300,200,200,100 dump:turned CLICK:420,145 dump:hint CLICK:100,100 CLICK:440,165 dump:given-up ' +
+      'CLICK:100,100 CLICK:200,264 DRAG:240,180,300,100 dump:moved CLICK:482,105 dump:answered',
+    touch: true,
+  },
 ];
 
 // Playwright's names for the driver's key tokens.
@@ -79,12 +95,18 @@ const keyNames = {
 // The on-screen key (data-key) for a token.
 const touchNames = { ...keyNames, SPACE: ' ' };
 
-// Steps: { key } or { dump }; TOKEN*N repeats.
+// Steps: { key }, { dump } or { pointer: [x1, y1, x2, y2] }; TOKEN*N repeats.
 function parseScript(script) {
   const steps = [];
   for (const token of script.split(/\s+/).filter(Boolean)) {
     if (token.startsWith('dump:')) {
       steps.push({ dump: token.slice(5) });
+      continue;
+    }
+    const pointer = /^(CLICK|DRAG):([\d,]+)$/.exec(token);
+    if (pointer) {
+      const v = pointer[2].split(',').map(Number);
+      steps.push({ pointer: v.length === 2 ? [v[0], v[1], v[0], v[1]] : v, drag: pointer[1] === 'DRAG' });
       continue;
     }
     const m = /^(.+)\*(\d+)$/.exec(token);
@@ -200,6 +222,39 @@ async function sendKey(page, key, touch) {
   if (!touch) await assertKeptFromBrowser(page, key);
 }
 
+// A CLICK or DRAG token with the mouse, or with a finger on a touch screen,
+// at the middle of the image pixels named; then, as for a key, waits until
+// the program has taken it and waits again.
+async function sendPointer(page, step, touch) {
+  const before = (await status(page)).received;
+  const r = await page.locator('#screen').boundingBox();
+  const at = (x, y) => [r.x + ((x + 0.5) * r.width) / 640, r.y + ((y + 0.5) * r.height) / 400];
+  const [x1, y1, x2, y2] = step.pointer;
+  const [ax, ay] = at(x1, y1);
+  const [bx, by] = at(x2, y2);
+  const moves = 5;
+  if (!touch) {
+    await page.mouse.move(ax, ay);
+    await page.mouse.down();
+    if (step.drag) await page.mouse.move(bx, by, { steps: moves });
+    await page.mouse.up();
+  } else if (!step.drag) {
+    await page.touchscreen.tap(ax, ay);
+  } else {
+    const cdp = await page.context().newCDPSession(page);
+    const touchAt = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    await touchAt('touchStart', ax, ay);
+    for (let k = 1; k <= moves; k++) await touchAt('touchMove', ax + ((bx - ax) * k) / moves, ay + ((by - ay) * k) / moves);
+    await touchAt('touchEnd');
+    await cdp.detach();
+  }
+  await page.waitForFunction((b) => {
+    const s = Module.veldamor.status();
+    return s.ended || (s.received > b && s.queued === 0 && s.sleepsSinceKey > 0);
+  }, before, { polling: 5 });
+}
+
 async function assertKeptFromBrowser(page, what) {
   const seen = await page.evaluate(() => window.keydownsSeen.splice(0));
   assert.ok(seen.length > 0 && seen.every(([, prevented]) => prevented),
@@ -276,12 +331,15 @@ for (const targetName of ['site', 'single file']) {
         try {
           assert.ok(!(await page.locator('#touchkeys').isVisible()), 'no on-screen keys before a touch');
           if (c.touch) {
-            await page.locator('#screen').tap();
+            // Beside the canvas: a touch on the canvas would act as a key.
+            await page.touchscreen.tap(20, 300);
             assert.ok(await page.locator('#touchkeys').isVisible(), 'a touch shows the on-screen keys');
           }
           for (const step of parseScript(c.script)) {
             if (step.dump) {
               await compareScreen(page, dumps[step.dump], `${c.name}, ${targetName}, dump:${step.dump}`);
+            } else if (step.pointer) {
+              await sendPointer(page, step, c.touch);
             } else {
               await sendKey(page, step.key, c.touch);
             }
@@ -316,7 +374,8 @@ describe('the page', () => {
           const r = screen.getBoundingClientRect();
           const s = document.scrollingElement;
           return { x: r.x, y: r.y, w: r.width, h: r.height, pixels: [screen.width, screen.height],
-            scroll: [s.scrollWidth, s.scrollHeight], rendering: getComputedStyle(screen).imageRendering };
+            scroll: [s.scrollWidth, s.scrollHeight], rendering: getComputedStyle(screen).imageRendering,
+            touchAction: getComputedStyle(screen).touchAction };
         });
         const w = Math.min(width, (height * 4) / 3);
         const where = `window ${width}x${height}`;
@@ -326,6 +385,7 @@ describe('the page', () => {
           `${where}: centred, at ${box.x},${box.y}`);
         assert.deepEqual(box.scroll, [width, height], `${where}: nothing scrolls`);
         assert.equal(box.rendering, 'pixelated', `${where}: sharp pixels`);
+        assert.equal(box.touchAction, 'none', `${where}: a drag on the canvas neither scrolls nor zooms`);
       }
       assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas has the focus');
       check('layout');
@@ -369,7 +429,8 @@ describe('the page', () => {
       await button.click();
       await page.waitForFunction(() =>
         document.fullscreenElement === null && document.getElementById('fullscreen').getAttribute('aria-label') === 'Pantalla completa');
-      assert.equal((await status(page)).received, 0, 'no key reached the program');
+      const s = await status(page);
+      assert.equal(s.received - s.pointerEvents, 0, 'no key reached the program');
       check('fullscreen button');
     } finally {
       await context.close();
@@ -462,6 +523,9 @@ async function holdTouch(page, context, selector, milliseconds) {
   await session.detach();
 }
 
+// A touch beside the screen: one on the screen would reach the program.
+const touchBesideScreen = (page) => page.touchscreen.tap(5, 5);
+
 const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
 const phoneLandscape = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
 const allTouchKeys = ['F1', 'F2', 'F3', 'F4', 'F9', 'F10', 'Home', 'ArrowUp', 'End', 'ArrowLeft', 'ArrowDown',
@@ -471,7 +535,7 @@ describe('the on-screen keys', () => {
   test('a held arrow repeats: the cursor goes many steps and stops at the release', async () => {
     const { page, context, check } = await openPage(targets.site + '?seed=1', phone);
     try {
-      await page.locator('#screen').tap();
+      await touchBesideScreen(page);
       await sendScript(page, toOptions + '1 4 3 ENTER', true);
       const before = (await status(page)).received;
       await holdTouch(page, context, '#touchkeys button[data-key="ArrowRight"]', 1200);
@@ -497,7 +561,7 @@ describe('the on-screen keys', () => {
     test(`on a ${name} touch screen: the arrows form one group, every key is 44 x 44 and in view`, async () => {
       const { page, context, check } = await openPage(targets.site + '?seed=1', device);
       try {
-        await page.locator('#screen').tap();
+        await touchBesideScreen(page);
         const layout = await page.evaluate(() => {
           const box = (e) => {
             const r = e.getBoundingClientRect();
@@ -536,14 +600,14 @@ describe('the on-screen keys', () => {
       const row = page.locator('#touchkeys');
       assert.ok(!(await row.isVisible()), 'no row before a touch');
       for (let round = 0; round < 2; round++) {
-        await page.locator('#screen').tap();
+        await touchBesideScreen(page);
         assert.ok(await row.isVisible(), `round ${round}: a touch shows the row`);
         await page.locator('#touchkeys button[data-key=" "]').tap();
         assert.ok(await row.isVisible(), `round ${round}: the row stays while it is used`);
         await page.keyboard.press('Space');
         assert.ok(!(await row.isVisible()), `round ${round}: a physical key hides it`);
       }
-      await page.locator('#screen').tap();
+      await touchBesideScreen(page);
       assert.ok(await row.isVisible(), 'and a touch shows it again');
       check('row back');
     } finally {

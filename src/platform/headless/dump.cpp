@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/screen_render.h"
+#include "platform/screen_text.h"
 
 namespace {
 
@@ -116,6 +117,9 @@ nlohmann::json machineState() {
   state["armed"] = armed;
   state["beeps"] = machine.beeps;
   state["ended"] = machine.ended;
+  nlohmann::json texts = nlohmann::json::array();
+  for (const ScreenText& text : screenTexts()) texts.push_back(text.text);
+  state["screenText"] = texts;
   if (programReporter) programReporter(state);
   return state;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/headless/dump.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 
 HeadlessBackend::HeadlessBackend(KeyScript s, std::string dumpFolder)
     : script(std::move(s)), folder(std::move(dumpFolder)) {}
@@ -33,6 +34,15 @@ void HeadlessBackend::waitForInput(Wait) {
       case ScriptStep::Wait:
         if (doneInStep < current.repeat) {
           ++doneInStep;
+          return;
+        }
+        break;
+      case ScriptStep::Pointer:
+        if (doneInStep < current.repeat) {
+          pointerPressed(current.x1, current.y1);
+          if (current.drag) pointerMoved(current.x2, current.y2);
+          pointerReleased(current.x2, current.y2);
+          if (++doneInStep == current.repeat) haveCurrent = false;
           return;
         }
         break;

@@ -52,6 +52,33 @@ std::string describe(int line, const std::string& token, const std::string& why)
 
 }  // namespace
 
+bool parsePointerToken(const std::string& token, ScriptStep& step, std::string& error) {
+  const bool drag = token.rfind("DRAG:", 0) == 0;
+  if (!drag && token.rfind("CLICK:", 0) != 0) return false;
+  const std::size_t count = drag ? 4 : 2;
+  int values[4] = {};
+  std::size_t at = token.find(':') + 1;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t comma = k + 1 < count ? token.find(',', at) : token.size();
+    std::uint64_t v = 0;
+    const bool across = k % 2 == 0;
+    if (comma == std::string::npos || !parseCount(token.substr(at, comma - at), v) || v >= (across ? 640u : 400u)) {
+      error = drag ? "DRAG:X1,Y1,X2,Y2 needs four pixels of the 640 x 400 image, X 0-639 and Y 0-399"
+                   : "CLICK:X,Y needs a pixel of the 640 x 400 image, X 0-639 and Y 0-399";
+      return false;
+    }
+    values[k] = static_cast<int>(v);
+    at = comma + 1;
+  }
+  step.kind = ScriptStep::Pointer;
+  step.drag = drag;
+  step.x1 = values[0];
+  step.y1 = values[1];
+  step.x2 = drag ? values[2] : values[0];
+  step.y2 = drag ? values[3] : values[1];
+  return true;
+}
+
 bool keyFromName(const std::string& name, Key& key) {
   for (const NamedKey& named : namedKeys) {
     if (name == named.name) {
@@ -134,6 +161,11 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
       step.name = body.substr(5);
       if (!safeDumpName(step.name)) {
         error = describe(line, token, "a dump name may hold only letters, digits, '-', '_' and '.'");
+        return false;
+      }
+    } else if (std::string why; parsePointerToken(body, step, why) || !why.empty()) {
+      if (!why.empty()) {
+        error = describe(line, token, why);
         return false;
       }
     } else {

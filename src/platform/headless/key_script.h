@@ -14,13 +14,19 @@
 //   TOKEN*N     the token N times
 //   wait:N      N empty polls before the next key is delivered
 //   dump:NAME   a dump into DIR/NAME once the program waits for the next key
+//   CLICK:X,Y   a press and release of the pointer at pixel (X, Y) of the
+//               640 x 400 screen image, once the program waits
+//   DRAG:X1,Y1,X2,Y2  a press at (X1, Y1), a move to (X2, Y2), a release there
 //   #           a comment to the end of the line
 struct ScriptStep {
-  enum Kind : std::uint8_t { Press, Wait, Dump };
+  enum Kind : std::uint8_t { Press, Wait, Dump, Pointer };
   Kind kind = Press;
   std::vector<Key> keys;  // Press: one key, or the characters of a "text"
   std::uint64_t repeat = 1;
   std::string name;  // Dump
+  // Pointer: pressed at (x1, y1), released at (x2, y2); moved there if a drag.
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool drag = false;
 };
 
 struct KeyScript {
@@ -47,6 +53,10 @@ class KeyScriptReader {
 bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error);
 // Only checks a script.
 bool checkKeyScript(const std::string& text, std::string& error);
+
+// CLICK:X,Y or DRAG:X1,Y1,X2,Y2 as a Pointer step. False for any other
+// token; a malformed pointer token is false with error set.
+bool parsePointerToken(const std::string& token, ScriptStep& step, std::string& error);
 
 // The key that a key name stands for (F1, HOME, …, or one character).
 bool keyFromName(const std::string& name, Key& key);

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
 #include "platform/screen_render.h"
 
 namespace {
@@ -101,6 +102,25 @@ SDL_Rect imageRect(int width, int height) {
   rect.x = (width - rect.w) / 2;
   rect.y = (height - rect.h) / 2;
   return rect;
+}
+
+// A point of the window as a pixel of the 640 x 400 image, through the
+// same letterboxing as the picture (outside it: beyond the image's edges).
+void windowToImage(SDL_Window* window, int wx, int wy, int& x, int& y) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const SDL_Rect rect = imageRect(width, height);
+  if (rect.w <= 0 || rect.h <= 0) {
+    x = y = -1;
+    return;
+  }
+  const auto scaled = [](int offset, int size, int image) {
+    const int v = offset * image;
+    return v < 0 ? -1 - (-v - 1) / size : v / size;  // rounded down, also left of the image
+  };
+  x = scaled(wx - rect.x, rect.w, renderWidth);
+  y = scaled(wy - rect.y, rect.h, renderHeight);
 }
 
 void windowSize(int& width, int& height) {
@@ -275,6 +295,12 @@ class SdlBackend : public Backend {
       case SDL_TEXTINPUT:
         textInput(event.text.text);
         break;
+      // The mouse; touches and pens come as the mouse too.
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+        mouse(event);
+        break;
       default:
         break;
     }
@@ -313,6 +339,25 @@ class SdlBackend : public Backend {
       for (; continuation > 0 && (*p & 0xC0) == 0x80; --continuation) c = (c << 6) | (*p++ & 0x3F);
       if (continuation > 0) continue;  // a truncated sequence
       if (const int byte = cp437Byte(c); byte >= 0) deliver(Key::character(static_cast<std::uint8_t>(byte)));
+    }
+  }
+
+  void mouse(const SDL_Event& event) {
+    int x = 0;
+    int y = 0;
+    if (event.type == SDL_MOUSEMOTION) {
+      if ((event.motion.state & SDL_BUTTON_LMASK) == 0) return;
+      windowToImage(window_, event.motion.x, event.motion.y, x, y);
+      pointerMoved(x, y);
+      return;
+    }
+    if (event.button.button != SDL_BUTTON_LEFT) return;
+    windowToImage(window_, event.button.x, event.button.y, x, y);
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+      trace_.key();
+      pointerPressed(x, y);
+    } else {
+      pointerReleased(x, y);
     }
   }
 

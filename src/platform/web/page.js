@@ -1,9 +1,9 @@
-// The page around the program: the canvas, the keyboard, the beep,
-// full screen, the on-screen keys of a touch device, the end of a run and
-// the start of the next, the text mirror for screen readers and the
+// The page around the program: the canvas, the keyboard, the pointer, the
+// beep, full screen, the on-screen keys of a touch device, the end of a run
+// and the start of the next, the text mirror for screen readers and the
 // offline copy of the site. The web backend (web_backend.cpp) calls
 // Module.veldamor; the page never runs the program itself, it only queues
-// keys and wakes a program that sleeps.
+// keys and pointer events and wakes a program that sleeps.
 
 Module.arguments = (function () {
   const query = new URLSearchParams(window.location.search);
@@ -31,15 +31,19 @@ Module.veldamor = (function () {
   };
   const controlCharacters = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
 
-  // Queued keys: a character as its Unicode code point, an extended key as
-  // minus its code.
+  // Queued input, in order: a character as its Unicode code point, an
+  // extended key as minus its code, a pointer event as pointerBase plus its
+  // kind (0 press, 1 move, 2 release) << 20, x << 10 and y (image pixels).
   const queue = [];
+  const pointerBase = 0x40000000;
+  let activePointer = null;
   let wake = null;
   let ended = false;
   let failed = false;
   let restartWanted = null;
   let sleepsSinceKey = 0;
-  let received = 0;
+  let received = 0;  // keys and pointer events
+  let pointerEvents = 0;
   let beeps = 0;
   let audio = null;
   let tone = null;
@@ -65,6 +69,20 @@ Module.veldamor = (function () {
     if (ended) return;
     received++;
     queue.push(code);
+    wakeProgram();
+  }
+
+  // The pixel of the 640 x 400 image under a pointer, wherever the canvas
+  // stands and at whatever size.
+  function queuePointer(kind, event) {
+    if (ended) return;
+    const r = canvas.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    const x = Math.min(639, Math.max(0, Math.floor((event.clientX - r.left) * canvas.width / r.width)));
+    const y = Math.min(399, Math.max(0, Math.floor((event.clientY - r.top) * canvas.height / r.height)));
+    received++;
+    pointerEvents++;
+    queue.push(pointerBase + kind * 0x100000 + x * 0x400 + y);
     wakeProgram();
   }
 
@@ -277,6 +295,39 @@ Module.veldamor = (function () {
     });
   }
 
+  // Mouse, touch and pen alike: one pointer at a time, the first finger of
+  // a touch. Only pointer events count (no click or touch events), so a tap
+  // acts once.
+  canvas.addEventListener('pointerdown', function (event) {
+    if (!event.isPrimary || activePointer !== null) return;
+    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    activePointer = event.pointerId;
+    try {
+      canvas.setPointerCapture(event.pointerId);
+    } catch (e) {
+      // Capture refused: moves outside the canvas are then not followed.
+    }
+    event.preventDefault();
+    startAudio();
+    queuePointer(0, event);
+  });
+  canvas.addEventListener('pointermove', function (event) {
+    if (event.pointerId !== activePointer) return;
+    event.preventDefault();
+    queuePointer(1, event);
+  });
+  function pointerEnd(event) {
+    if (event.pointerId !== activePointer) return;
+    activePointer = null;
+    queuePointer(2, event);
+  }
+  canvas.addEventListener('pointerup', pointerEnd);
+  canvas.addEventListener('pointercancel', pointerEnd);
+  // A touch that lingers must not open a context menu.
+  canvas.addEventListener('contextmenu', function (event) {
+    event.preventDefault();
+  });
+
   window.addEventListener('pointerdown', function (event) {
     // The buttons of the page keep the focus they take.
     if (!event.target.closest('#end, #fullscreen')) canvas.focus();
@@ -343,7 +394,7 @@ Module.veldamor = (function () {
     // program has taken every queued key and waits again, as the headless
     // driver delivers keys.
     status: function () {
-      return { received: received, queued: queue.length, sleepsSinceKey: sleepsSinceKey, beeps: beeps, ended: ended };
+      return { received: received, pointerEvents: pointerEvents, queued: queue.length, sleepsSinceKey: sleepsSinceKey, beeps: beeps, ended: ended };
     },
   };
 })();

@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
 #include "platform/screen_render.h"
 
 // The page's side is Module.veldamor (page.js).
@@ -38,8 +39,23 @@ int cp437Byte(char32_t c) {
   return -1;
 }
 
-// The page queues a character as its Unicode code point and an extended
-// key as minus its code.
+// The page queues a character as its Unicode code point, an extended key as
+// minus its code and a pointer event from pointerBase up.
+constexpr int pointerBase = 0x40000000;
+
+void pointerEvent(int code) {
+  const int value = code - pointerBase;
+  const int kind = value >> 20;
+  const int x = (value >> 10) & 0x3FF;
+  const int y = value & 0x3FF;
+  if (kind == 0)
+    pointerPressed(x, y);
+  else if (kind == 1)
+    pointerMoved(x, y);
+  else
+    pointerReleased(x, y);
+}
+
 Key pageKey(int code) {
   if (code < 0) return Key::extended(-code);
   const int byte = cp437Byte(static_cast<char32_t>(code));
@@ -84,7 +100,10 @@ void WebBackend::present() {
 void WebBackend::takeKeys() {
   while (const int code = pageTakeKey()) {
     pageKeyTaken();
-    if (const Key key = pageKey(code); !key.none()) pressKey(key);
+    if (code >= pointerBase)
+      pointerEvent(code);
+    else if (const Key key = pageKey(code); !key.none())
+      pressKey(key);
   }
 }
 
