@@ -686,3 +686,66 @@ describe('the installable site', () => {
     }
   });
 });
+
+describe('the text mirror for screen readers', () => {
+  const mirrorLines = (page) => page.evaluate(() =>
+    Array.from(document.querySelectorAll('#screentext > *'), (line) => line.textContent));
+  async function waitForMirror(page, expected, where) {
+    try {
+      await page.waitForFunction((lines) => {
+        const shown = Array.from(document.querySelectorAll('#screentext > *'), (line) => line.textContent);
+        return JSON.stringify(shown) === JSON.stringify(lines);
+      }, expected, { timeout: 5000 });
+    } catch (e) {
+      assert.deepEqual(await mirrorLines(page), expected, `${where}: the mirror`);
+    }
+  }
+
+  for (const targetName of ['site', 'single file']) {
+    test(`${targetName}: the mirror holds the screen's texts, a whole screen at a time`, async () => {
+      const { page, context, check } = await openPage(targets[targetName] + '?seed=1');
+      try {
+        const canvas = page.locator('#screen');
+        assert.equal(await canvas.getAttribute('role'), 'img');
+        assert.match(await canvas.getAttribute('aria-label'), /^Pantalla del programa/);
+        const region = page.locator('#screentext');
+        assert.equal(await region.getAttribute('aria-live'), 'polite');
+        const box = await region.boundingBox();
+        assert.ok(box.width <= 1 && box.height <= 1, 'not shown on the page');
+
+        await waitForMirror(page, nativeFor('').final.state.screenText, 'the title screen');
+        // Every line ever added must be one of a screen as it stands.
+        await page.evaluate(() => {
+          window.mirrorAdded = [];
+          new MutationObserver((records) => {
+            for (const r of records) for (const n of r.addedNodes) window.mirrorAdded.push(n.textContent);
+          }).observe(document.getElementById('screentext'), { childList: true, subtree: true, characterData: true });
+        });
+        await sendScript(page, 'SPACE SPACE SPACE');
+        const options = nativeFor(toOptions).final.state.screenText;
+        await waitForMirror(page, options, 'the options menu');
+        const standing = new Set([...nativeFor('SPACE').final.state.screenText,
+          ...nativeFor('SPACE SPACE').final.state.screenText, ...options]);
+        const added = await page.evaluate(() => window.mirrorAdded);
+        assert.deepEqual(added.filter((line) => !standing.has(line)), [], 'no line of a screen half drawn');
+
+        await sendScript(page, '1 1 F2');
+        const visualisation = nativeFor(toOptions + '1 1 F2').final.state;
+        await waitForMirror(page, visualisation.screenText, 'the visualisation with r');
+        const r = (await mirrorLines(page))[4];
+        assert.ok(/^-?\d\.\d{1,3}$/.test(r) && Math.abs(Number(r) - visualisation.stats.r) < 0.001,
+          `r as shown: ${r}, r = ${visualisation.stats.r}`);
+        // Only what changes is added: F2 again takes r away, and F2 brings it back as one line.
+        await page.evaluate(() => window.mirrorAdded.splice(0));
+        await sendScript(page, 'F2');
+        await waitForMirror(page, visualisation.screenText.filter((line) => line !== r), 'r hidden');
+        await sendScript(page, 'F2');
+        await waitForMirror(page, visualisation.screenText, 'r again');
+        assert.deepEqual(await page.evaluate(() => window.mirrorAdded), [r], 'only r is read again');
+        check(`mirror, ${targetName}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});

@@ -20,6 +20,7 @@ Module.veldamor = (function () {
   const fullscreenButton = document.getElementById('fullscreen');
   const endBox = document.getElementById('end');
   const restartButton = document.getElementById('restart');
+  const mirror = document.getElementById('screentext');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(canvas.width, canvas.height);
 
@@ -283,6 +284,72 @@ Module.veldamor = (function () {
     });
   }
 
+  // The text mirror for screen readers: one line per text on the screen.
+  // It follows the program's list a moment after the list last changed, so
+  // that a screen being drawn is read once it stands, and only the lines
+  // that are new are added (a polite live region reads what is added).
+  const mirrorDelay = 150;
+  let mirrorTimer = 0;
+
+  // The old lines kept: those of a longest common run of both, in order.
+  function keptLines(old, lines) {
+    const n = old.length;
+    const m = lines.length;
+    const longest = Array.from({ length: n + 1 }, function () {
+      return new Array(m + 1).fill(0);
+    });
+    for (let i = n - 1; i >= 0; i--) {
+      for (let j = m - 1; j >= 0; j--) {
+        longest[i][j] = old[i] === lines[j] ? longest[i + 1][j + 1] + 1 : Math.max(longest[i + 1][j], longest[i][j + 1]);
+      }
+    }
+    const kept = new Map();  // index in lines -> index in old
+    for (let i = 0, j = 0; i < n && j < m;) {
+      if (old[i] === lines[j]) {
+        kept.set(j, i);
+        i++;
+        j++;
+      } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+        i++;
+      } else {
+        j++;
+      }
+    }
+    return kept;
+  }
+
+  function showScreenTexts(lines) {
+    const nodes = Array.from(mirror.children);
+    const kept = keptLines(nodes.map(function (node) {
+      return node.textContent;
+    }), lines);
+    const keptNodes = new Set();
+    kept.forEach(function (i) {
+      keptNodes.add(nodes[i]);
+    });
+    nodes.forEach(function (node) {
+      if (!keptNodes.has(node)) node.remove();
+    });
+    let next = mirror.firstElementChild;
+    lines.forEach(function (line, j) {
+      if (kept.has(j)) {
+        next = nodes[kept.get(j)].nextElementSibling;
+        return;
+      }
+      const node = document.createElement('div');
+      node.textContent = line;
+      mirror.insertBefore(node, next);
+    });
+  }
+
+  function mirrorScreenTexts(joined) {
+    const lines = joined === '' ? [] : joined.split('\n');
+    clearTimeout(mirrorTimer);
+    mirrorTimer = setTimeout(function () {
+      showScreenTexts(lines);
+    }, mirrorDelay);
+  }
+
   // The hosted site keeps its files for offline use; the single file, which
   // links no manifest, needs nothing of it.
   function keepSiteOffline() {
@@ -369,6 +436,8 @@ Module.veldamor = (function () {
       sleepsSinceKey = 0;
     },
     beep: beep,
+    // The texts on the screen, one a line, in reading order.
+    screenTexts: mirrorScreenTexts,
     ended: function () {
       ended = true;
       queue.length = 0;
