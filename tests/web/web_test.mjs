@@ -594,6 +594,20 @@ describe('the on-screen keys', () => {
     });
   }
 
+  test('a first tap on the screen acts where the finger is; the row comes after the release', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1', phone);
+    try {
+      await sendScript(page, toOptions);
+      const [tap] = parseScript('CLICK:200,168');
+      await sendPointer(page, tap, true);
+      assert.ok(await page.locator('#touchkeys').isVisible(), 'the tap shows the row');
+      await compareScreen(page, nativeFor(toOptions + 'CLICK:200,168').final, 'a first tap on the options menu');
+      check('first tap');
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the row comes back with a touch after a physical key', async () => {
     const { page, context, check } = await openPage(targets.site + '?seed=1', { hasTouch: true });
     try {

@@ -163,11 +163,14 @@ Module.veldamor = (function () {
   }
 
   // The on-screen keys come with every touch and go with every key of a
-  // keyboard, for tablets with a keyboard cover and 2-in-1 laptops.
+  // keyboard, for tablets with a keyboard cover and 2-in-1 laptops. They
+  // come once the touch ends: the screen must not move under a finger that
+  // presses or drags on it, and the release is placed first (this listener
+  // runs as the event bubbles, after the canvas's own).
   function setUpTouchKeysShowing() {
-    window.addEventListener('pointerdown', function (event) {
+    window.addEventListener('pointerup', function (event) {
       if (event.pointerType === 'touch') showTouchKeys(true);
-    }, true);
+    });
     window.addEventListener('keydown', function () {
       showTouchKeys(false);
     }, true);

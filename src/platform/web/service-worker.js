@@ -38,9 +38,9 @@ function keptCopy(request) {
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return Promise.resolve(undefined);
   const path = url.pathname.endsWith('/') ? url.pathname + 'index.html' : url.pathname;
-  return caches.open(cacheName).then(function (cache) {
-    return cache.match(path, { ignoreSearch: true });
-  });
+  // Through the storage, not caches.open: a worker being replaced must not
+  // make its removed cache again.
+  return caches.match(path, { ignoreSearch: true, cacheName: cacheName });
 }
 
 self.addEventListener('fetch', function (event) {
