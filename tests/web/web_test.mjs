@@ -557,6 +557,23 @@ describe('the on-screen keys', () => {
     }
   });
 
+  test('a held + turns the line of exercise 2 step after step', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1', phone);
+    try {
+      await touchBesideScreen(page);
+      await sendScript(page, toOptions + '2 2 2', true);
+      const before = (await status(page)).received;
+      await holdTouch(page, context, '#touchkeys button[data-key="+"]', 800);
+      await waitForProgramWaiting(page);
+      const steps = (await status(page)).received - before;
+      assert.ok(steps >= 5 && steps <= 20, `+ held for 0.8 s gave ${steps} presses`);
+      await compareScreen(page, nativeFor(`${toOptions}2 2 2 +*${steps}`).final, `held +, ${steps} steps`);
+      check('held +');
+    } finally {
+      await context.close();
+    }
+  });
+
   for (const [name, device] of [['390 x 844', phone], ['844 x 390', phoneLandscape]]) {
     test(`on a ${name} touch screen: the arrows form one group, every key is 44 x 44 and in view`, async () => {
       const { page, context, check } = await openPage(targets.site + '?seed=1', device);
