@@ -66,7 +66,7 @@ bool allOnOneX() {
 // Looking for a point: returns the captured one, with the cursor at it.
 int lookForPoint(CursorPosition& position) {
   const KeyWaitScope wait(KeyWait{.arrows = true, .home = true});
-  const ShownToPointer shown(PointerView{.task = CursorTask::looking, .sprite = moveCursor, .position = &position});
+  const ShownToPointer shown(PointerView{.task = CursorTask::looking, .position = &position});
   for (;;) {
     const Key key = pollKey();
     if (key.kind != Key::Extended) continue;
@@ -82,7 +82,7 @@ int lookForPoint(CursorPosition& position) {
 
 void carryPoint(int k, CursorPosition position) {
   const KeyWaitScope wait(KeyWait{.arrows = true, .end = true});
-  const ShownToPointer shown(PointerView{.task = CursorTask::carrying, .sprite = heldCursor, .position = &position});
+  const ShownToPointer shown(PointerView{.task = CursorTask::carrying, .position = &position});
   for (;;) {
     const Key key = pollKey();
     if (isArrow(key)) {

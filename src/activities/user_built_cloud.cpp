@@ -120,7 +120,7 @@ void placePoint(int i) {
   CursorPosition position;
   putSpriteXor(sprite, static_cast<float>(position.x), static_cast<float>(position.y));
   const KeyWaitScope wait(KeyWait{.arrows = true, .end = true});
-  const ShownToPointer shown(PointerView{.task = CursorTask::placing, .sprite = placeCursor, .position = &position});
+  const ShownToPointer shown(PointerView{.task = CursorTask::placing, .position = &position});
   for (;;) {
     const Key key = pollKey();
     if (key.kind != Key::Extended) continue;

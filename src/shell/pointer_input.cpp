@@ -26,7 +26,7 @@ constexpr int pointReach = 3;
 constexpr int dragDistance = 2 * scale;
 // The turning step of the fitted line, in radians.
 constexpr double turningStep = 0.025;
-// More keys than any walk of the cursor needs.
+// More keys than any walk of the cursor to one place needs.
 constexpr int maxSteps = 1000;
 
 struct Event {
@@ -202,6 +202,12 @@ std::optional<Key> arrowTowards(CursorPosition from, CursorPosition to) {
   return std::nullopt;
 }
 
+// Whether the cursor's hot spot can stand exactly on the point: only there
+// does HOME capture it.
+bool reachable(float x, float y) {
+  return x == std::floor(x) && y == std::floor(y) && x >= 4 && x <= 196 && y >= 7 && y <= 196;
+}
+
 // The point within reach of the graphics pixel that the cursor can take
 // with HOME, as the cursor position that does; the nearest one, and of
 // coinciding points the first.
@@ -209,6 +215,7 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
   int best = 0;
   float bestDistance = 0;
   for (int i = 1; i <= cloud.n; ++i) {
+    if (!reachable(cloud.x[i], cloud.y[i])) continue;
     const float dx = cloud.x[i] - static_cast<float>(gx);
     const float dy = 200.0f - cloud.y[i] - static_cast<float>(gy);
     const float d = dx * dx + dy * dy;
@@ -219,11 +226,7 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
     }
   }
   if (best == 0) return std::nullopt;
-  const float x = cloud.x[best];
-  const float y = cloud.y[best];
-  // Only a hot spot exactly on the point captures it.
-  if (x != std::floor(x) || y != std::floor(y) || x < 4 || x > 196 || y < 7 || y > 196) return std::nullopt;
-  return CursorPosition{static_cast<int>(x) - 4, 196 - static_cast<int>(y)};
+  return CursorPosition{static_cast<int>(cloud.x[best]) - 4, 196 - static_cast<int>(cloud.y[best])};
 }
 
 // The direction of image pixel (x, y) from the mean point, in data units
@@ -281,7 +284,7 @@ class PointerInput final : public PointerListener {
     std::optional<double> startAngle;  // none: pressed on the mean point
     int turned = 0;  // "+" less "-" given
     int wanted = 0;
-    int steps = 0;
+    int steps = 0;  // cursor keys given towards the present place
   };
 
   void apply(const Event& event) {
@@ -303,6 +306,7 @@ class PointerInput final : public PointerListener {
   void follow(int x, int y) {
     gesture_.x = x;
     gesture_.y = y;
+    gesture_.steps = 0;  // a long drag is many walks
     if (std::abs(x - gesture_.pressX) > dragDistance || std::abs(y - gesture_.pressY) > dragDistance)
       gesture_.dragged = true;
     if (gesture_.kind != Kind::turning || !gesture_.startAngle) return;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <vector>
 #include <string>
@@ -355,6 +356,49 @@ TEST(PointerInput, RandomClicksAndDragsGiveWhatTheirKeysGive) {
     ASSERT_TRUE(same(pointed, typed)) << "lesson " << lesson << "\n  pointer: " << withPointer
                                       << "\n  keys:    " << replay;
   }
+}
+
+// A hand that sweeps to and fro before it lets go: each move of a DRAG
+// becomes a sweep across the plot, given one at a time whenever the
+// translation has caught up, then the move and the release of the token.
+class SweepingPointer final : public PointerListener {
+ public:
+  void pressed(int x, int y) override { inner_.pressed(x, y); }
+  void moved(int x, int y) override {
+    for (int k = 0; k < 10; ++k) pending_.push_back({k % 2 == 0 ? 392 : 8, k % 2 == 0 ? 8 : 392});
+    pending_.push_back({x, y});
+  }
+  void released(int x, int y) override { release_ = {x, y}; }
+  bool nextKey(Key& key) override {
+    while (!inner_.nextKey(key)) {
+      if (!pending_.empty()) {
+        inner_.moved(pending_.front()[0], pending_.front()[1]);
+        pending_.erase(pending_.begin());
+      } else if (release_) {
+        inner_.released((*release_)[0], (*release_)[1]);
+        release_.reset();
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+  void forget() override { inner_.forget(); }
+
+ private:
+  PointerListener& inner_ = pointerInput();
+  std::vector<std::array<int, 2>> pending_;
+  std::optional<std::array<int, 2>> release_;
+};
+
+TEST(PointerInput, ALongDragStillCarriesThePointToWhereItIsReleased) {
+  SweepingPointer sweeping;
+  ScenarioOptions options;
+  options.pointer = &sweeping;
+  runScenario(lookingForAPoint + "DRAG:160,220,200,300", options);
+  const Outcome swept{currentState().dump(1), machine.pixels, cellsAndColours(), machine.mode};
+  const Outcome withKeys = run(lookingForAPoint + "LEFT*20 DOWN*10 HOME RIGHT*20 DOWN*40 END");
+  EXPECT_TRUE(same(swept, withKeys)) << "\n  swept: " << swept.state << "\n  keys:  " << withKeys.state;
 }
 
 TEST(PointerTokens, AreParsedAndBadOnesNamed) {

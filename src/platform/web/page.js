@@ -391,8 +391,11 @@ Module.veldamor = (function () {
     activePointer = null;
     queuePointer(2, event);
   }
-  canvas.addEventListener('pointerup', pointerEnd);
-  canvas.addEventListener('pointercancel', pointerEnd);
+  // On the window, so that a release outside the canvas still ends the
+  // press even where the canvas could not capture the pointer.
+  window.addEventListener('pointerup', pointerEnd);
+  window.addEventListener('pointercancel', pointerEnd);
+  canvas.addEventListener('lostpointercapture', pointerEnd);
   // A touch that lingers must not open a context menu.
   canvas.addEventListener('contextmenu', function (event) {
     event.preventDefault();
