@@ -1,8 +1,14 @@
 #include "activities/activity_state.h"
 
+#include "stats/point_cloud.h"
+
 ViewToggles viewToggles;
 bool moveHelpSeen = false;
 bool fitHelpSeen = false;
 PreviousStats previousStats;
 float oldX = 0;
 float oldY = 0;
+
+void takePreviousStats() {
+  previousStats = PreviousStats{stats.r, stats.slope, stats.meanX, stats.meanY, exactSums()};
+}

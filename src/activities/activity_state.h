@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stats/exact_stats.h"
+
 // Program-wide state of the activities.
 
 // 1 while the mean cross or the regression line is on the plot.
@@ -19,7 +21,12 @@ struct PreviousStats {
   float slope = 0;
   float meanX = 0;
   float meanY = 0;
+  // The cloud's exact sums at the same moment: the verdicts on the move
+  // compare these with the cloud after it.
+  ExactSums sums;
 };
 extern PreviousStats previousStats;
+// Copies r, the slope and the means, and takes the exact sums of the cloud.
+void takePreviousStats();
 extern float oldX;
 extern float oldY;

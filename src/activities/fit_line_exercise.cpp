@@ -12,6 +12,7 @@
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
+#include "stats/exact_stats.h"
 #include "stats/point_cloud.h"
 
 namespace {
@@ -26,8 +27,6 @@ float studentSlope = 1;
 // that F3 interrupted is abandoned.
 struct FitGivenUp {};
 
-// Polls until one of the accepted characters comes; every other key, and
-// no key, is ignored.
 void drawStudentLine(int colour) { drawLineThrough(stats.meanX, stats.meanY, studentSlope, colour); }
 
 void drawLongHelp() {
@@ -103,7 +102,8 @@ void FitLineExercise() {
   drawText(cp437(" esborrar"), 1, 250, 2);
   drawText(cp437("F1  mitjana i eixos"), 2, 208, 15);
 
-  studentSlope = stats.r >= 0 ? 1.0f : -1.0f;
+  // A null r starts rising, like a positive one.
+  studentSlope = signOfR(exactSums()) >= 0 ? 1.0f : -1.0f;
   drawStudentLine(3);
 
   if (!fitHelpSeen) {

@@ -1,6 +1,5 @@
 #include "activities/move_point.h"
 
-#include <cmath>
 #include <string>
 
 #include "activities/activity_state.h"
@@ -13,6 +12,7 @@
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
+#include "stats/exact_stats.h"
 #include "stats/number_format.h"
 #include "stats/point_cloud.h"
 
@@ -67,10 +67,14 @@ bool allOnOneX() {
 int lookForPoint(CursorPosition& position) {
   const KeyWaitScope wait(KeyWait{.arrows = true, .home = true});
   const ShownToPointer shown(PointerView{.task = CursorTask::looking, .position = &position});
+  // The first key takes the help off the panel; nothing draws there while
+  // the cursor looks, so it is cleared once, not at every step.
+  bool panelCleared = false;
   for (;;) {
     const Key key = pollKey();
     if (key.kind != Key::Extended) continue;
-    clearPanel();
+    if (!panelCleared) clearPanel();
+    panelCleared = true;
     if (isArrow(key)) {
       position = stepCursor(moveCursor, position, key);
     } else if (key.isExtended(keycode::home)) {
@@ -105,26 +109,31 @@ void carryPoint(int k, CursorPosition position) {
   }
 }
 
-const char* verdict(float after, float before) {
-  if (std::fabs(after) < std::fabs(before)) return "ha disminuït";
-  if (std::fabs(after) > std::fabs(before)) return "ha augmentat";
+const char* changeText(Change change) {
+  switch (change) {
+    case Change::smaller: return "ha disminuït";
+    case Change::greater: return "ha augmentat";
+    case Change::equal: break;
+  }
   return "no ha variat";
 }
 
 void drawComparison() {
+  const ExactSums now = exactSums();
   drawText(cp437("El valor absolut del"), 3, 210, 20);
   drawText(cp437("coef. de  correlació"), 3, 210, 30);
-  drawText(cp437(verdict(stats.r, previousStats.r)), 3, 226, 45);
-  drawText(cp437("Antic coeficient: ") + formatNumber(previousStats.r), 1, 210, 60);
-  drawText(cp437("Actual coeficient:") + formatNumber(stats.r), 2, 210, 70);
+  drawText(cp437(changeText(verdict(Measure::r))), 3, 226, 45);
+  drawText(cp437("Antic coeficient: ") + formatNumber(shownR(previousStats.r, previousStats.sums)), 1, 210, 60);
+  drawText(cp437("Actual coeficient:") + formatNumber(shownR(stats.r, now)), 2, 210, 70);
   drawText(cp437("El valor absolut del"), 3, 210, 90);
   drawText(cp437("pendent  de la recta"), 3, 210, 100);
   drawText(cp437("de regressió        "), 3, 210, 110);
-  drawText(cp437(verdict(stats.slope, previousStats.slope)), 3, 226, 125);
+  drawText(cp437(changeText(verdict(Measure::slope))), 3, 226, 125);
   drawLineThrough(previousStats.meanX, previousStats.meanY, previousStats.slope, 1);
-  drawText(cp437("Antic pendent: ") + formatNumber(previousStats.slope), 1, 210, 140);
+  drawText(cp437("Antic pendent: ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 210,
+           140);
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
-  drawText(cp437("Actual pendent:") + formatNumber(stats.slope), 2, 210, 150);
+  drawText(cp437("Actual pendent:") + formatNumber(shownSlope(stats.slope, now)), 2, 210, 150);
   drawText(cp437("Voleu moure algun"), 3, 220, 180);
   drawText(cp437("altre punt (s/n)?"), 3, 220, 190);
 }
@@ -164,13 +173,19 @@ void MovePointDialog() {
   carryPoint(k, position);
 }
 
+Change verdict(Measure measure) {
+  const ExactSums now = exactSums();
+  const int c = measure == Measure::r ? compareAbsR(now, previousStats.sums) : compareAbsSlope(now, previousStats.sums);
+  return c < 0 ? Change::smaller : c > 0 ? Change::greater : Change::equal;
+}
+
 void moveAndCompare() {
   for (;;) {
     clearPanel();
     drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
     drawMeanCross(0);
     drawPlotFrame();
-    previousStats = PreviousStats{stats.r, stats.slope, stats.meanX, stats.meanY};
+    takePreviousStats();
     for (int key = 1; key <= 4; ++key) disarmKey(key);
 
     MovePointDialog();

@@ -1,6 +1,5 @@
 #include "activities/move_point_exercise.h"
 
-#include <cmath>
 #include <string>
 
 #include "activities/activity_state.h"
@@ -11,24 +10,24 @@
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
+#include "stats/exact_stats.h"
 #include "stats/number_format.h"
 #include "stats/point_cloud.h"
 
 namespace {
 
-// Polls until one of the accepted characters comes; every other key, and
-// no key, is ignored.
 // Judged on the absolute values: a change of sign alone is "=".
-char expectedChange(float now, float before) {
-  const float a = std::fabs(now);
-  const float b = std::fabs(before);
-  if (a > b) return '+';
-  if (a < b) return '-';
+char expectedAnswer(Measure measure) {
+  switch (verdict(measure)) {
+    case Change::greater: return '+';
+    case Change::smaller: return '-';
+    case Change::equal: break;
+  }
   return '=';
 }
 
-const char* verdict(char answer, float now, float before) {
-  return answer == expectedChange(now, before) ? "Correcte" : "No és correcte";
+const char* judgement(char answer, Measure measure) {
+  return answer == expectedAnswer(measure) ? "Correcte" : "No és correcte";
 }
 
 void waitForSpaceBar() {
@@ -45,9 +44,9 @@ void askAboutR() {
   drawText(cp437("viat (=) ?            "), 3, 208, 70);
   const char answer = pollUntilOneOf("-+=");
   drawText(std::string(1, answer), 3, 256, 70);
-  drawText(cp437(verdict(answer, stats.r, previousStats.r)), 3, 208, 90);
-  drawText(cp437("Antic coeficient:  ") + formatNumber(previousStats.r), 1, 208, 110);
-  drawText(cp437("Actual coeficient: ") + formatNumber(stats.r), 2, 208, 120);
+  drawText(cp437(judgement(answer, Measure::r)), 3, 208, 90);
+  drawText(cp437("Antic coeficient:  ") + formatNumber(shownR(previousStats.r, previousStats.sums)), 1, 208, 110);
+  drawText(cp437("Actual coeficient: ") + formatNumber(shownR(stats.r, exactSums())), 2, 208, 120);
   waitForSpaceBar();
   fillBox(202, 0, 319, 199, 0);
 }
@@ -64,10 +63,11 @@ void askAboutSlope() {
   drawText(cp437("l'antiga ?"), 3, 208, 100);
   const char answer = pollUntilOneOf("-+=");
   drawText(std::string(1, answer), 3, 256, 100);
-  drawText(cp437(verdict(answer, stats.slope, previousStats.slope)), 3, 210, 120);
-  drawText(cp437("Antic pendent:  ") + formatNumber(previousStats.slope), 1, 208, 140);
+  drawText(cp437(judgement(answer, Measure::slope)), 3, 210, 120);
+  drawText(cp437("Antic pendent:  ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 208,
+           140);
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
-  drawText(cp437("Actual pendent: ") + formatNumber(stats.slope), 2, 208, 150);
+  drawText(cp437("Actual pendent: ") + formatNumber(shownSlope(stats.slope, exactSums())), 2, 208, 150);
   waitForSpaceBar();
 }
 
@@ -84,7 +84,7 @@ void tidyPlot() {
 
 void MovePointExercise() {
   for (;;) {
-    previousStats = PreviousStats{stats.r, stats.slope, stats.meanX, stats.meanY};
+    takePreviousStats();
     MovePointDialog();
     askAboutR();
     askAboutSlope();

@@ -1,7 +1,6 @@
 #include "activities/sign_exercise.h"
 
 #include <array>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -13,17 +12,15 @@
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
+#include "stats/exact_stats.h"
 #include "stats/point_cloud.h"
 
-// The class of r for the interval question, 1 to 5. Each interval is open
-// below and closed above, compared in single precision: |r| of exactly
-// 0.2f belongs to class 1.
-int classOfR(float r) {
-  const float a = std::fabs(r);
-  if (a <= 0.2f) return 1;
-  if (a <= 0.4f) return 2;
-  if (a <= 0.6f) return 3;
-  if (a <= 0.8f) return 4;
+// Each interval is open below and closed above, decided exactly: an |r|
+// of exactly 0.2 belongs to class 1.
+int classOfR(const ExactSums& sums) {
+  for (int k = 1; k <= 4; ++k) {
+    if (compareAbsRWith(sums, k, 5) <= 0) return k;
+  }
   return 5;
 }
 
@@ -46,8 +43,6 @@ std::string optionLine(int k, const Bounds& bounds) {
   return line;
 }
 
-// Polls until one of the accepted characters comes; every other key, and
-// no key, is ignored.
 void drawMeanLabel(int colour) { drawText(cp437("F1  mitjana i eixos"), colour, 208, 15); }
 void drawLineLabel(int colour) { drawText(cp437("F3  recta regressió"), colour, 208, 24); }
 
@@ -89,19 +84,22 @@ void SignExercise() {
     return pollUntilOneOf("-+0");
   }();
   drawTextCell(std::string(1, sign), 3, 13, 71);
-  const float r = stats.r;
-  const bool right = (r < 0 && sign == '-') || (r > 0 && sign == '+') || (r == 0 && sign == '0');
+  const ExactSums sums = exactSums();
+  const int rSign = signOfR(sums);
+  const bool right = (rSign < 0 && sign == '-') || (rSign > 0 && sign == '+') || (rSign == 0 && sign == '0');
   drawTextCell(cp437(right ? "   Correcte" : "   No és correcte"), 2, 17, 53);
-  const char* trueSign = r == 0 ? "   Coeficient nul" : r > 0 ? "   Coeficient positiu" : "   Coeficient negatiu";
+  const char* trueSign = rSign == 0  ? "   Coeficient nul"
+                         : rSign > 0 ? "   Coeficient positiu"
+                                     : "   Coeficient negatiu";
   drawTextCell(cp437(trueSign), 2, 20, 53);
   drawTextCell(cp437("   Premeu l'espaiador"), 3, 24, 53);
   pollUntilOneOf(" ");
 
-  if (r != 0) {
+  if (rSign != 0) {
     // The legend and the labels above y 40 stay, and so do the overlays.
     fillBox(201, 40, 319, 199, 0);
-    const Bounds& bounds = r > 0 ? positiveBounds : negativeBounds;
-    const int rightClass = classOfR(r);
+    const Bounds& bounds = rSign > 0 ? positiveBounds : negativeBounds;
+    const int rightClass = classOfR(sums);
 
     // A press of F1 or F3 while the question is drawn is not a toggle: it
     // reaches the answer's key poll, which ignores it.

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
+#include "stats/exact_stats.h"
 #include "stats/number_format.h"
 #include "stats/point_cloud.h"
 
@@ -95,7 +96,7 @@ void showR() {
   disarmKey(2);
   clearRStrip();
   drawBox(230, 88, 258, 100, 3);
-  std::string text = formatNumber(stats.r);
+  std::string text = formatNumber(shownR(stats.r, exactSums()));
   // A whole value comes without decimals; the box shows it with two.
   if (text.size() == 2) text += ".00";
   drawText(text, 3, 232, 90);

@@ -1,6 +1,7 @@
 // Program entry: the window by default, or a headless run driven by a key
 // script that writes dumps of the screen and state.
 
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -30,17 +31,11 @@ int fail(const std::string& message, int code = 2) {
 
 int runHeadless(const Options& options) {
   std::string text;
-  if (options.keys) {
-    std::string error;
-    if (!readScript(*options.keys, text, error)) return fail(error);
-    if (!checkKeyScript(text, error)) return fail(error);
-  }
-  std::string folder;
-  if (options.dump) {
-    std::string error;
-    if (!prepareDumpFolder(*options.dump, error)) return fail(error);
-    folder = *options.dump;
-  }
+  const std::string folder = options.dump.value_or("");
+  std::string error;
+  if (options.keys && !readScript(*options.keys, text, error)) return fail(error);
+  if (!checkHeadlessScript(text, folder, error)) return fail(error);
+  if (options.dump && !prepareDumpFolder(folder, error)) return fail(error);
   HeadlessBackend backend(KeyScriptReader(std::move(text)), folder);
   setBackend(&backend);
   int code = 0;
@@ -52,16 +47,13 @@ int runHeadless(const Options& options) {
   } catch (const DumpFailed& e) {
     setBackend(nullptr);
     return fail(e.what(), 4);
-  } catch (const std::bad_alloc&) {
-    setBackend(nullptr);
-    return fail("out of memory", 5);
   }
+  setBackend(nullptr);
   try {
     backend.writeFinalDump();
   } catch (const DumpFailed& e) {
     code = fail(e.what(), 4);
   }
-  setBackend(nullptr);
   return code;
 }
 
@@ -76,8 +68,6 @@ int runWindow() {
     runProgram();
   } catch (const UniformExhausted& e) {
     code = fail(e.what(), 3);
-  } catch (const std::bad_alloc&) {
-    code = fail("out of memory", 5);
   }
   setBackend(nullptr);
   return code;
@@ -89,16 +79,30 @@ int runWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  std::string error;
-  if (!parseOptions(argc, argv, options, error)) return fail(error);
-  if (options.help) {
-    std::cout << usageText;
-    return 0;
+  // Whatever fails, from reading the script to the last dump, ends in one
+  // line and a non-zero exit, never in an abort.
+  try {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) return fail(error);
+    if (options.help) {
+      std::cout << usageText;
+      return 0;
+    }
+    if (options.version) {
+      std::cout << versionText;
+      return 0;
+    }
+    chooseRandomSource(options.random);
+    setCloseHandler(quitProgram);
+    setPointerListener(&pointerInput());
+    setProgramStateReporter(reportProgramState);
+    return options.headless ? runHeadless(options) : runWindow();
+  } catch (const std::bad_alloc&) {
+    setBackend(nullptr);
+    return fail("out of memory", 5);
+  } catch (const std::exception& e) {
+    setBackend(nullptr);
+    return fail(e.what(), 5);
   }
-  chooseRandomSource(options.random);
-  setCloseHandler(quitProgram);
-  setPointerListener(&pointerInput());
-  setProgramStateReporter(reportProgramState);
-  return options.headless ? runHeadless(options) : runWindow();
 }

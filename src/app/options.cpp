@@ -8,11 +8,16 @@
 
 const char* const usageText =
     "usage: veldamor [--headless] [--keys SCRIPT] [--dump DIR] [--seed N] [--uniform LIST]\n"
+    "       veldamor --help | --version\n"
     "  --headless       no window: keys come from --keys, the screen goes to --dump\n"
     "  --keys SCRIPT    a key script file, or - for standard input (with --headless)\n"
     "  --dump DIR       where dumps are written (with --headless)\n"
     "  --seed N         seed the random generator with N instead of the time of day\n"
-    "  --uniform LIST   the random generator returns these values in order (each in [0, 1))\n";
+    "  --uniform LIST   the random generator returns these values in order (each in [0, 1))\n"
+    "  --help           print this help and exit\n"
+    "  --version        print the version and exit\n";
+
+const char* const versionText = "veldamor " VELDAMOR_VERSION "\n";
 
 namespace {
 
@@ -45,6 +50,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+      return true;
+    }
+    if (arg == "--version") {
+      options.version = true;
       return true;
     }
   }

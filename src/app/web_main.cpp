@@ -2,6 +2,8 @@
 // command line's --seed and --uniform. After the end the page offers to
 // start again: the same options, every program-wide state as at power-on.
 
+#include <exception>
+#include <new>
 #include <string>
 
 #include "app/options.h"
@@ -10,7 +12,24 @@
 #include "platform/pointer.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
-#include "stats/uniform_random.h"
+
+namespace {
+
+// One run of the program; false if it failed, as the page's box then says.
+bool runInPage() {
+  try {
+    runProgram();
+    return true;
+  } catch (const std::bad_alloc&) {
+    showWebFailure("out of memory");
+  } catch (const std::exception& e) {
+    // UniformExhausted among them.
+    showWebFailure(e.what());
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Options options;
@@ -26,17 +45,11 @@ int main(int argc, char** argv) {
     resetProgramState();
     WebBackend backend;
     setBackend(&backend);
-    try {
-      runProgram();
-    } catch (const UniformExhausted& e) {
-      // The listed values are all drawn: no run could go further.
-      showWebFailure(e.what());
-      backend.finish();
-      setBackend(nullptr);
-      return 0;
-    }
+    const bool ran = runInPage();
     backend.finish();
     setBackend(nullptr);
+    // After a failure no run could go further.
+    if (!ran) return 0;
     waitForWebRestart();
   }
 }

@@ -22,6 +22,8 @@ void bufferKey(Key key) {
 }
 
 void dispatchTraps() {
+  // The common case at every poll point: nothing pressed.
+  if (machine.pendingTraps.empty() && !machine.closeRequested) return;
   std::size_t i = 0;
   while (i < machine.pendingTraps.size()) {
     const int number = machine.pendingTraps[i];
@@ -147,6 +149,8 @@ KeyHandler keyHandler(int number) { return machine.traps[number].handler; }
 
 void flushKeyboard() {
   machine.keyBuffer.clear();
-  machine.pendingTraps.clear();
+  // A pending F10 stays: ending the program is never undone by the work
+  // being left.
+  std::erase_if(machine.pendingTraps, [](int number) { return number != 10; });
   forgetPointerInput();
 }

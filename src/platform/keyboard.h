@@ -69,8 +69,8 @@ void disarmKey(int number);                   // disarms, keeps the handler
 bool keyArmed(int number);
 KeyHandler keyHandler(int number);
 
-// Forgets every key waiting in the buffer, every trap not yet acted on and
-// what the pointer still had to give.
+// Forgets every key waiting in the buffer, every trap not yet acted on but
+// F10, and what the pointer still had to give.
 void flushKeyboard();
 
 // While one exists, presses of F1-F4 wait, as while an F1-F4 handler runs:

@@ -73,7 +73,7 @@ struct Machine {
   int shieldDepth = 0;   // poll points suspended
   bool closeRequested = false;
 
-  int beeps = 0;
+  std::int64_t beeps = 0;  // a long run beeps past any 32-bit count
   bool ended = false;
   // Grows with every change of what the screen shows, so a backend can
   // tell whether it has to present again.

@@ -119,7 +119,9 @@ void clearTextScreen() {
     TextCell blank;
     blank.fg = static_cast<std::uint8_t>(machine.foreground);
     blank.bg = static_cast<std::uint8_t>(machine.background);
-    for (auto& line : machine.cells) line.fill(blank);
+    // One row filled, then copied: every menu clears the screen.
+    machine.cells[0].fill(blank);
+    for (int r = 1; r < textRows; ++r) machine.cells[static_cast<std::size_t>(r)] = machine.cells[0];
   } else {
     for (auto& line : machine.pixels) line.fill(0);
   }

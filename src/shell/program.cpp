@@ -114,6 +114,9 @@ void abandonExample() {
 }
 
 void quitProgram() {
+  // Once begun, nothing cuts in: an F9 acted on at a poll point here would
+  // escape as an abandon and undo the end.
+  PollShield shield;
   ActivityKeysDeferred deferred;
   resetKeyboardState();
   enterTextScreen();

@@ -14,6 +14,7 @@
 #include "graphics/plot_area.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "stats/exact_stats.h"
 #include "stats/point_cloud.h"
 
 namespace {
@@ -88,16 +89,36 @@ void expectEndedOnTheTextScreen() {
   EXPECT_EQ(machine.border, 1);
 }
 
-TEST(ClassOfR, EachIntervalIsOpenBelowAndClosedAbove) {
+TEST(ClassOfR, EachIntervalIsOpenBelowAndClosedAboveOnTheExactR) {
+  // Clouds whose exact |r| is on a limit; where single precision puts it
+  // just above, the class is still the lower one.
   const struct {
-    float r;
+    const char* name;
+    std::vector<Point> points;
     int want;
   } cases[] = {
-      {0.0f, 1},       {0.2f, 1},        {0.2000001f, 2}, {0.4f, 2},   {std::nextafter(0.4f, 1.0f), 3},
-      {0.6f, 3},       {0.8f, 4},        {0.8000001f, 5}, {1.0f, 5},   {1.0000001f, 5},
-      {-1.0f, 5},      {-0.2f, 1},       {-0.2000001f, 2}, {-0.6f, 3}, {-0.8f, 4},
+      {"r 0", square, 1},
+      {"r 0.2, rounded below", {{99, 50}, {75, 86}, {63, 62}, {107, 94}}, 1},
+      {"r 0.2, rounded above", {{129, 142}, {155, 194}, {181, 155}, {142, 168}}, 1},
+      {"r -0.2, rounded above", {{48, 151}, {99, 100}, {31, 32}, {150, 49}}, 1},
+      {"r 0.4, rounded above", {{49, 59}, {93, 177}, {167, 125}, {115, 103}}, 2},
+      {"r -0.4, rounded above", {{94, 20}, {75, 58}, {56, 77}, {37, 39}}, 2},
+      {"r 0.6, rounded above", {{141, 110}, {118, 133}, {164, 179}, {187, 156}}, 3},
+      {"r 0.6, rounded below", {{65, 19}, {37, 47}, {89, 75}, {93, 71}}, 3},
+      {"r 0.8", rising, 4},
+      {"r -0.8", falling, 4},
+      {"r 0.8, rounded above", {{81, 66}, {96, 81}, {86, 61}, {101, 76}}, 4},
+      {"r just above 0.8", {{10, 10}, {20, 30}, {30, 21}, {40, 40}}, 5},
+      {"r 1", {{10, 20}, {20, 40}}, 5},
+      {"r -1", {{10, 40}, {20, 20}}, 5},
+      {"every y equal", {{10, 50}, {20, 50}, {30, 50}}, 5},
+      {"every x equal", {{10, 50}, {10, 60}}, 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(classOfR(c.r), c.want) << "r = " << c.r;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setUpCloud(c.points);
+    EXPECT_EQ(classOfR(exactSums()), c.want) << "r = " << stats.r;
+  }
 }
 
 TEST(SignExercise, JudgesTheSignAndEndsAtOnceWhenRIsZero) {
@@ -193,7 +214,7 @@ TEST(SignExercise, AsksTheIntervalAgainUntilTheDigitIsRight) {
 
 TEST(SignExercise, FunctionKeysToggleTheirOverlaysWhileAWaitGoesOn) {
   startOn(gentle);
-  ASSERT_EQ(classOfR(stats.r), 3);
+  ASSERT_EQ(classOfR(exactSums()), 3);
   const Screen plain = plainPlot();
   auto line = [] { drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2); };
   // The handlers' drawings, in the order the keys below run them.

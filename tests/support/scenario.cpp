@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "activities/activity_state.h"
+#include "app/state_report.h"
 #include "platform/cp437.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/headless_backend.h"
@@ -10,10 +10,9 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"
+#include "platform/utf8.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
-#include "app/state_report.h"
-#include "stats/point_cloud.h"
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options) {
   ScenarioResult result;

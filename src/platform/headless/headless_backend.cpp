@@ -24,16 +24,34 @@ bool HeadlessBackend::fetchStep() {
   return haveCurrent;
 }
 
+void HeadlessBackend::deliver(Key key) {
+  pressKey(key);
+  ++delivered;
+  if (++doneInStep == stepCost(current)) haveCurrent = false;
+}
+
 void HeadlessBackend::waitForInput(Wait) {
   while (haveCurrent || fetchStep()) {
     switch (current.kind) {
       case ScriptStep::Dump:
-        if (!folder.empty()) writeDump(folder + "/" + current.name);
+        if (!folder.empty()) writeDump(folder + "/" + current.text);
         haveCurrent = false;
         continue;
       case ScriptStep::Wait:
         if (doneInStep < current.repeat) {
           ++doneInStep;
+          return;
+        }
+        break;
+      case ScriptStep::Press:
+        if (doneInStep < current.repeat) {
+          deliver(current.key);
+          return;
+        }
+        break;
+      case ScriptStep::Type:
+        if (doneInStep < stepCost(current)) {
+          deliver(Key::character(static_cast<std::uint8_t>(current.text[doneInStep % current.text.size()])));
           return;
         }
         break;
@@ -46,16 +64,6 @@ void HeadlessBackend::waitForInput(Wait) {
           return;
         }
         break;
-      case ScriptStep::Press: {
-        const std::uint64_t total = current.repeat * current.keys.size();
-        if (doneInStep < total) {
-          pressKey(current.keys[doneInStep % current.keys.size()]);
-          ++delivered;
-          if (++doneInStep == total) haveCurrent = false;
-          return;
-        }
-        break;
-      }
     }
     haveCurrent = false;
   }

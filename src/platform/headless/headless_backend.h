@@ -27,6 +27,7 @@ class HeadlessBackend : public Backend {
 
  private:
   bool fetchStep();
+  void deliver(Key key);
 
   KeyScript script;
   std::optional<KeyScriptReader> reader;

@@ -33,14 +33,6 @@ constexpr double shortestSleep = 4.0;
 // Polls that come this long after the account's end start a new account.
 constexpr double accountLapse = 50.0;
 
-// The code page 437 byte that shows a character, or -1 if none does.
-int cp437Byte(char32_t c) {
-  if (c < 127) return static_cast<int>(c);
-  for (int byte = 127; byte < 256; ++byte)
-    if (cp437ToUnicode(static_cast<std::uint8_t>(byte)) == c) return byte;
-  return -1;
-}
-
 // The page queues a character as its Unicode code point, an extended key as
 // minus its code and a pointer event from pointerBase up.
 constexpr int pointerBase = 0x40000000;
@@ -60,7 +52,7 @@ void pointerEvent(int code) {
 
 Key pageKey(int code) {
   if (code < 0) return Key::extended(-code);
-  const int byte = cp437Byte(static_cast<char32_t>(code));
+  const int byte = unicodeToCp437(static_cast<char32_t>(code));
   return byte < 0 ? Key{} : Key::character(static_cast<std::uint8_t>(byte));
 }
 

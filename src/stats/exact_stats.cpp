@@ -1,0 +1,86 @@
+#include "stats/exact_stats.h"
+
+#include <cmath>
+
+#include "stats/point_cloud.h"
+
+namespace {
+
+using Wide = __int128;
+
+// A fraction num / den with den > 0; both fit in 64 bits for a cloud of
+// at most 20 points within the plot, so cross products fit in 128.
+struct Fraction {
+  Wide num;
+  Wide den;
+};
+
+Wide crossA(const ExactSums& s) { return Wide{s.n} * s.sumXY - Wide{s.sumX} * s.sumY; }
+Wide crossB(const ExactSums& s) { return Wide{s.n} * s.sumXX - Wide{s.sumX} * s.sumX; }
+Wide crossC(const ExactSums& s) { return Wide{s.n} * s.sumYY - Wide{s.sumY} * s.sumY; }
+
+int sign(Wide v) { return (v > 0) - (v < 0); }
+
+int compare(const Fraction& a, const Fraction& b) { return sign(a.num * b.den - b.num * a.den); }
+
+// r² as a fraction, by the rules in their order.
+Fraction rSquared(const ExactSums& s) {
+  const Wide b = crossB(s);
+  if (b == 0) return {0, 1};
+  const Wide c = crossC(s);
+  if (c == 0) return {1, 1};
+  const Wide a = crossA(s);
+  return {a * a, b * c};
+}
+
+Fraction absSlope(const ExactSums& s) {
+  const Wide b = crossB(s);
+  if (b == 0) return {0, 1};
+  const Wide a = crossA(s);
+  // With every y equal A is 0 as well: the slope is 0.
+  return {a < 0 ? -a : a, b};
+}
+
+}  // namespace
+
+ExactSums exactSums() {
+  ExactSums s;
+  s.n = cloud.n;
+  for (int i = 1; i <= cloud.n; ++i) {
+    const std::int64_t x = std::lround(cloud.x[i]);
+    const std::int64_t y = std::lround(cloud.y[i]);
+    s.sumX += x;
+    s.sumY += y;
+    s.sumXX += x * x;
+    s.sumYY += y * y;
+    s.sumXY += x * y;
+  }
+  return s;
+}
+
+int signOfR(const ExactSums& s) {
+  if (crossB(s) == 0) return 0;
+  if (crossC(s) == 0) return 1;
+  return sign(crossA(s));
+}
+
+int signOfSlope(const ExactSums& s) {
+  if (crossB(s) == 0) return 0;
+  return sign(crossA(s));
+}
+
+int compareAbsR(const ExactSums& after, const ExactSums& before) {
+  return compare(rSquared(after), rSquared(before));
+}
+
+int compareAbsSlope(const ExactSums& after, const ExactSums& before) {
+  return compare(absSlope(after), absSlope(before));
+}
+
+int compareAbsRWith(const ExactSums& s, int p, int q) {
+  return compare(rSquared(s), Fraction{Wide{p} * p, Wide{q} * q});
+}
+
+float shownR(float r, const ExactSums& s) { return signOfR(s) == 0 ? 0.0f : r; }
+
+float shownSlope(float slope, const ExactSums& s) { return signOfSlope(s) == 0 ? 0.0f : slope; }
