@@ -8,11 +8,11 @@
 # the SDL window stay out.
 
 set(VELDAMOR_WEB_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the browser build writes the site")
-set(VELDAMOR_WEBICON "" CACHE FILEPATH
-  "Host webicon executable (target veldamor_webicon of a host build) that draws the site's icon")
-if(NOT VELDAMOR_WEBICON OR NOT EXISTS "${VELDAMOR_WEBICON}")
+set(VELDAMOR_ICONGEN "" CACHE FILEPATH
+  "Host icongen executable (target veldamor_icongen of a host build) that draws the program's icon")
+if(NOT VELDAMOR_ICONGEN OR NOT EXISTS "${VELDAMOR_ICONGEN}")
   message(FATAL_ERROR
-    "VELDAMOR_WEBICON: build target veldamor_webicon in a host build and pass -DVELDAMOR_WEBICON=<path to it> "
+    "VELDAMOR_ICONGEN: build target veldamor_icongen in a host build and pass -DVELDAMOR_ICONGEN=<path to it> "
     "(scripts/build-web does both)")
 endif()
 
@@ -58,14 +58,15 @@ set_target_properties(veldamor_web_site PROPERTIES OUTPUT_NAME index)
 set_target_properties(veldamor_web_single PROPERTIES OUTPUT_NAME veldamor)
 target_link_options(veldamor_web_single PRIVATE -sSINGLE_FILE=1)
 
-# The installable site: manifest, icons, and the service worker that keeps
-# every file of the site, with a version drawn from them all.
+# The installable site: manifest, icons (the program's own, as the desktop
+# shows it), and the service worker that keeps every file of the site, with
+# a version drawn from them all.
 set(site_icons "${site}/icon-192.png" "${site}/icon-512.png")
 add_custom_command(
   OUTPUT ${site_icons}
-  COMMAND "${VELDAMOR_WEBICON}" 192 "${site}/icon-192.png"
-  COMMAND "${VELDAMOR_WEBICON}" 512 "${site}/icon-512.png"
-  DEPENDS "${VELDAMOR_WEBICON}"
+  COMMAND "${VELDAMOR_ICONGEN}" 192 "${site}/icon-192.png"
+  COMMAND "${VELDAMOR_ICONGEN}" 512 "${site}/icon-512.png"
+  DEPENDS "${VELDAMOR_ICONGEN}"
   COMMENT "Drawing the site's icons"
   VERBATIM)
 add_custom_command(

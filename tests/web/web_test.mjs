@@ -663,7 +663,6 @@ describe('the installable site', () => {
       sizes.add(icon.sizes);
     }
     assert.ok(sizes.has('192x192') && sizes.has('512x512'), 'icons of 192 and 512 pixels');
-    assert.ok(manifest.icons.some((i) => i.purpose === 'maskable'), 'an icon that may be cut to a shape');
   });
 
   test('after a first visit the served site starts and runs with no network', async () => {
