@@ -1,5 +1,6 @@
 // Browser entry: the page passes its ?seed=N and ?uniform=LIST as the
-// command line's --seed and --uniform.
+// command line's --seed and --uniform. After the end the page offers to
+// start again: the same options, every program-wide state as at power-on.
 
 #include <exception>
 #include <new>
@@ -11,7 +12,24 @@
 #include "platform/pointer.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
-#include "stats/uniform_random.h"
+
+namespace {
+
+// One run of the program; false if it failed, as the page's box then says.
+bool runInPage() {
+  try {
+    runProgram();
+    return true;
+  } catch (const std::bad_alloc&) {
+    showWebFailure("out of memory");
+  } catch (const std::exception& e) {
+    // UniformExhausted among them.
+    showWebFailure(e.what());
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Options options;
@@ -23,17 +41,15 @@ int main(int argc, char** argv) {
   chooseRandomSource(options.random);
   setCloseHandler(quitProgram);
   setPointerListener(&pointerInput());
-  WebBackend backend;
-  setBackend(&backend);
-  try {
-    runProgram();
-  } catch (const std::bad_alloc&) {
-    showWebFailure("out of memory");
-  } catch (const std::exception& e) {
-    // UniformExhausted among them: every failure shows in the page's box.
-    showWebFailure(e.what());
+  for (;;) {
+    resetProgramState();
+    WebBackend backend;
+    setBackend(&backend);
+    const bool ran = runInPage();
+    backend.finish();
+    setBackend(nullptr);
+    // After a failure no run could go further.
+    if (!ran) return 0;
+    waitForWebRestart();
   }
-  backend.finish();
-  setBackend(nullptr);
-  return 0;
 }

@@ -9,8 +9,9 @@
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "shell/intro_screens.h"
-#include "shell/menus.h"
 #include "platform/pointer.h"
+#include "shell/menus.h"
+#include "stats/point_cloud.h"
 #include "stats/uniform_random.h"
 
 namespace {
@@ -42,6 +43,18 @@ void runProgram() {
   } catch (const QuitProgram&) {
     machine.ended = true;
   }
+}
+
+void resetProgramState() {
+  resetMachine();
+  cloud = PointCloud{};
+  stats = CloudStats{};
+  viewToggles = ViewToggles{};
+  moveHelpSeen = false;
+  fitHelpSeen = false;
+  previousStats = PreviousStats{};
+  oldX = 0;
+  oldY = 0;
 }
 
 void startUp() {

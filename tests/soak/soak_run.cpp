@@ -10,7 +10,6 @@
 #include "soak/soak_crash.h"
 #include "soak/soak_keys.h"
 #include "soak/soak_screen.h"
-#include "support/program_state.h"
 
 namespace soak {
 

@@ -13,7 +13,6 @@
 #include "platform/utf8.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
-#include "support/program_state.h"
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options) {
   ScenarioResult result;

@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/pointer.h"
 #include "platform/screen_render.h"
+#include "platform/screen_text.h"
 
 // The page's side is Module.veldamor (page.js).
 EM_JS(void, pagePresent, (const std::uint8_t* rgba, int length, int border), {
@@ -17,7 +18,9 @@ EM_JS(void, pageKeyTaken, (), { Module.veldamor.keyTaken(); });
 EM_JS(void, pageSleeping, (), { Module.veldamor.sleeping(); });
 EM_ASYNC_JS(void, pageNextKey, (), { await Module.veldamor.nextKey(); });
 EM_JS(void, pageBeep, (), { Module.veldamor.beep(); });
+EM_JS(void, pageScreenTexts, (const char* texts), { Module.veldamor.screenTexts(UTF8ToString(texts)); });
 EM_JS(void, pageEnded, (), { Module.veldamor.ended(); });
+EM_ASYNC_JS(void, pageRestartWanted, (), { await Module.veldamor.restartWanted(); });
 EM_JS(void, pageFail, (const char* message), { Module.veldamor.fail(UTF8ToString(message)); });
 
 namespace {
@@ -59,6 +62,7 @@ void WebBackend::pumpEvents() { takeKeys(); }
 
 void WebBackend::waitForInput(Wait kind) {
   if (machine.screenVersion != presentedVersion_) present();
+  mirrorScreenTexts();
   if (kind == Wait::Brief) {
     sleepBriefly();
   } else {
@@ -71,6 +75,7 @@ void WebBackend::beep() { pageBeep(); }
 
 void WebBackend::finish() {
   present();
+  mirrorScreenTexts();
   pageEnded();
 }
 
@@ -86,6 +91,21 @@ void WebBackend::present() {
   }
   pagePresent(rgba_.data(), static_cast<int>(rgba_.size()), static_cast<int>(borderColour()));
   presentedVersion_ = machine.screenVersion;
+}
+
+// The page's text mirror gets the list whenever it has changed, one text a
+// line, as the screen stands when the program waits.
+void WebBackend::mirrorScreenTexts() {
+  const std::uint64_t version = screenTextVersion();
+  if (textsMirrored_ && version == mirroredVersion_) return;
+  std::string lines;
+  for (const ScreenText& text : screenTexts()) {
+    if (!lines.empty()) lines += '\n';
+    lines += text.text;
+  }
+  pageScreenTexts(lines.c_str());
+  mirroredVersion_ = version;
+  textsMirrored_ = true;
 }
 
 void WebBackend::takeKeys() {
@@ -107,5 +127,7 @@ void WebBackend::sleepBriefly() {
   pageSleeping();
   emscripten_sleep(static_cast<unsigned>(ahead));
 }
+
+void waitForWebRestart() { pageRestartWanted(); }
 
 void showWebFailure(const std::string& message) { pageFail(message.c_str()); }
