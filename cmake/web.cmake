@@ -1,12 +1,20 @@
 # The browser build, configured with emcmake (see scripts/build-web): the
 # program compiled to WebAssembly behind the page glue of src/platform/web
 # and the entry src/app/web_main.cpp,
-# written as a site (index.html, index.js, index.wasm) and as one
+# written as a site (index.html, index.js, index.wasm, with its manifest,
+# icons and service worker, so that it installs and runs offline) and as one
 # self-contained veldamor.html that runs from file://. No emscripten port:
 # nothing may be downloaded at build time. The headless dumps (libpng) and
 # the SDL window stay out.
 
 set(VELDAMOR_WEB_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the browser build writes the site")
+set(VELDAMOR_ICONGEN "" CACHE FILEPATH
+  "Host icongen executable (target veldamor_icongen of a host build) that draws the program's icon")
+if(NOT VELDAMOR_ICONGEN OR NOT EXISTS "${VELDAMOR_ICONGEN}")
+  message(FATAL_ERROR
+    "VELDAMOR_ICONGEN: build target veldamor_icongen in a host build and pass -DVELDAMOR_ICONGEN=<path to it> "
+    "(scripts/build-web does both)")
+endif()
 
 add_library(veldamor_web_objects OBJECT ${VELDAMOR_CORE_SOURCES} ${VELDAMOR_APP_SOURCES}
   ${VELDAMOR_WEB_SOURCES} ${VELDAMOR_WEB_MAIN_SOURCE} ${VELDAMOR_FONT_SOURCES})
@@ -14,6 +22,18 @@ target_include_directories(veldamor_web_objects PUBLIC src)
 target_compile_options(veldamor_web_objects PRIVATE -fexceptions)
 
 set(web_dir "${CMAKE_SOURCE_DIR}/src/platform/web")
+set(site "${VELDAMOR_WEB_SITE_DIR}")
+
+# One page for both: the site links its manifest and icon; the single file
+# links nothing, as a file it cannot load would be a failed load.
+set(VELDAMOR_PAGE_LINKS [[<link rel="manifest" href="manifest.webmanifest">
+<link rel="icon" type="image/png" sizes="192x192" href="icon-192.png">
+<link rel="apple-touch-icon" href="icon-192.png">]])
+configure_file("${web_dir}/page.html" "${CMAKE_BINARY_DIR}/page-site.html" @ONLY)
+set(VELDAMOR_PAGE_LINKS [[<!-- No favicon request: a missing one would be a failed load. -->
+<link rel="icon" href="data:,">]])
+configure_file("${web_dir}/page.html" "${CMAKE_BINARY_DIR}/page-single.html" @ONLY)
+
 # F9 and F10 unwind with exceptions out of nested waits, and every wait
 # gives the page its event loop back: exceptions and Asyncify together.
 set(web_link_options
@@ -23,17 +43,44 @@ set(web_link_options
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
-  "SHELL:--shell-file ${web_dir}/page.html"
   "SHELL:--pre-js ${web_dir}/page.js")
 
 foreach(variant site single)
   add_executable(veldamor_web_${variant} $<TARGET_OBJECTS:veldamor_web_objects>)
-  target_link_options(veldamor_web_${variant} PRIVATE ${web_link_options})
+  target_link_options(veldamor_web_${variant} PRIVATE ${web_link_options}
+    "SHELL:--shell-file ${CMAKE_BINARY_DIR}/page-${variant}.html")
   set_target_properties(veldamor_web_${variant} PROPERTIES
     SUFFIX ".html"
-    RUNTIME_OUTPUT_DIRECTORY "${VELDAMOR_WEB_SITE_DIR}"
-    LINK_DEPENDS "${web_dir}/page.html;${web_dir}/page.js")
+    RUNTIME_OUTPUT_DIRECTORY "${site}"
+    LINK_DEPENDS "${CMAKE_BINARY_DIR}/page-${variant}.html;${web_dir}/page.js")
 endforeach()
 set_target_properties(veldamor_web_site PROPERTIES OUTPUT_NAME index)
 set_target_properties(veldamor_web_single PROPERTIES OUTPUT_NAME veldamor)
 target_link_options(veldamor_web_single PRIVATE -sSINGLE_FILE=1)
+
+# The installable site: manifest, icons (the program's own, as the desktop
+# shows it), and the service worker that keeps every file of the site, with
+# a version drawn from them all.
+set(site_icons "${site}/icon-192.png" "${site}/icon-512.png")
+add_custom_command(
+  OUTPUT ${site_icons}
+  COMMAND "${VELDAMOR_ICONGEN}" 192 "${site}/icon-192.png"
+  COMMAND "${VELDAMOR_ICONGEN}" 512 "${site}/icon-512.png"
+  DEPENDS "${VELDAMOR_ICONGEN}"
+  COMMENT "Drawing the site's icons"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${site}/manifest.webmanifest"
+  COMMAND ${CMAKE_COMMAND} -E copy "${web_dir}/manifest.webmanifest" "${site}/manifest.webmanifest"
+  DEPENDS "${web_dir}/manifest.webmanifest"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${site}/service-worker.js"
+  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${site} -DTEMPLATE=${web_dir}/service-worker.js
+    -P "${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake"
+  DEPENDS veldamor_web_site "${web_dir}/service-worker.js" "${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake"
+    ${site_icons} "${site}/manifest.webmanifest"
+  COMMENT "Writing the site's service worker"
+  VERBATIM)
+add_custom_target(veldamor_web_offline ALL DEPENDS "${site}/service-worker.js" ${site_icons}
+  "${site}/manifest.webmanifest")

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "activities/activity_state.h"
+#include "activities/pointer_view.h"
 #include "activities/sign_exercise.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
@@ -68,6 +69,8 @@ void showHint() {
 // Turning with "+" and "-" and judging with HOME, until a judgement finds
 // the line close enough.
 void turnUntilRight() {
+  const KeyWaitScope wait(KeyWait{.characters = "+-", .home = true});
+  const ShownToPointer shown(PointerView{.lineTurning = true});
   for (;;) {
     const Key key = pollKey();
     if (key.isChar('+') || key.isChar('-')) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "activities/activity_state.h"
+#include "activities/pointer_view.h"
 #include "activities/visualisation_mode.h"
 #include "graphics/cursors.h"
 #include "graphics/plot_area.h"
@@ -64,10 +65,16 @@ bool allOnOneX() {
 
 // Looking for a point: returns the captured one, with the cursor at it.
 int lookForPoint(CursorPosition& position) {
+  const KeyWaitScope wait(KeyWait{.arrows = true, .home = true});
+  const ShownToPointer shown(PointerView{.task = CursorTask::looking, .position = &position});
+  // The first key takes the help off the panel; nothing draws there while
+  // the cursor looks, so it is cleared once, not at every step.
+  bool panelCleared = false;
   for (;;) {
     const Key key = pollKey();
     if (key.kind != Key::Extended) continue;
-    clearPanel();
+    if (!panelCleared) clearPanel();
+    panelCleared = true;
     if (isArrow(key)) {
       position = stepCursor(moveCursor, position, key);
     } else if (key.isExtended(keycode::home)) {
@@ -78,6 +85,8 @@ int lookForPoint(CursorPosition& position) {
 }
 
 void carryPoint(int k, CursorPosition position) {
+  const KeyWaitScope wait(KeyWait{.arrows = true, .end = true});
+  const ShownToPointer shown(PointerView{.task = CursorTask::carrying, .position = &position});
   for (;;) {
     const Key key = pollKey();
     if (isArrow(key)) {

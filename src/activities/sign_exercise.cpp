@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "activities/activity_state.h"
+#include "activities/pointer_view.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
 #include "platform/cp437.h"
@@ -47,7 +48,10 @@ void drawLineLabel(int colour) { drawText(cp437("F3  recta regressió"), colour,
 
 // Returns true when the student's digit is the class of r.
 bool askInterval(int rightClass) {
-  const char digit = pollUntilOneOf("12345");
+  const char digit = [] {
+    const ShownToPointer shown(PointerView{.answersOnLines = true});
+    return pollUntilOneOf("12345");
+  }();
   drawTextCell(std::string(1, digit), 2, 20, 61);
   const bool right = digit - '0' == rightClass;
   drawTextCell(cp437(right ? "Correcte" : "No és correcte"), 2, 22, 53);
@@ -75,7 +79,10 @@ void SignExercise() {
   armKey(3, exerciseShowLine);
   viewToggles.lineShown = 0;
 
-  const char sign = pollUntilOneOf("-+0");
+  const char sign = [] {
+    const ShownToPointer shown(PointerView{.answersOnLines = true});
+    return pollUntilOneOf("-+0");
+  }();
   drawTextCell(std::string(1, sign), 3, 13, 71);
   const ExactSums sums = exactSums();
   const int rSign = signOfR(sums);

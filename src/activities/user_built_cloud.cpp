@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "activities/pointer_view.h"
 #include "graphics/cursors.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
@@ -58,6 +59,7 @@ void refuseOneX() {
   drawText(cp437("2 valors diferents. Intro-"), 3, 208, 100);
   drawText(cp437("duïu  novament  els punts."), 3, 208, 115);
   drawTextCell(cp437("   Premeu l'espaiador"), 3, 24, 53);
+  const KeyWaitScope wait(KeyWait{.characters = " "});
   while (!pollKey().isChar(keycode::space)) {
   }
   fillBox(201, 0, 319, 199, 0);
@@ -117,6 +119,8 @@ void placePoint(int i) {
   const Sprite& sprite = cursorSprite(placeCursor);
   CursorPosition position;
   putSpriteXor(sprite, static_cast<float>(position.x), static_cast<float>(position.y));
+  const KeyWaitScope wait(KeyWait{.arrows = true, .end = true});
+  const ShownToPointer shown(PointerView{.task = CursorTask::placing, .position = &position});
   for (;;) {
     const Key key = pollKey();
     if (key.kind != Key::Extended) continue;

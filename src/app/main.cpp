@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -21,8 +22,10 @@
 #include "platform/headless/script_file.h"
 #include "platform/keyboard.h"
 #include "platform/lesson_session.h"
+#include "platform/pointer.h"
 #include "platform/screenshot.h"
 #include "platform/session_recorder.h"
+#include "shell/pointer_input.h"
 #include "shell/program.h"
 #include "stats/uniform_random.h"
 #ifdef VELDAMOR_HAVE_WINDOW
@@ -91,41 +94,38 @@ std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile&
 }
 
 int runHeadless(const Options& options, std::string text) {
-  std::string folder;
+  const std::string folder = options.dump.value_or("");
   std::string error;
-  if (options.dump) {
-    if (!prepareDumpFolder(*options.dump, error)) return fail(error);
-    folder = *options.dump;
-  }
+  if (options.dump && !prepareDumpFolder(folder, error)) return fail(error);
   RecordFile file;
   std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
   if (options.record && !recorder) return fail(error);
   HeadlessBackend backend(KeyScriptReader(std::move(text)), folder);
-  backend.setRecorder(recorder.get());
   setBackend(&backend);
+  setSessionRecorder(recorder.get());
   int code = 0;
+  bool finalDump = true;
   try {
     runProgram();
   } catch (const ScriptEnded&) {
   } catch (const UniformExhausted& e) {
     code = fail(e.what(), 3);
   } catch (const DumpFailed& e) {
-    setBackend(nullptr);
-    return fail(e.what(), 4);
-  } catch (const std::bad_alloc&) {
-    setBackend(nullptr);
-    return fail("out of memory", 5);
+    code = fail(e.what(), 4);
+    finalDump = false;
   }
+  setSessionRecorder(nullptr);
+  setBackend(nullptr);
   if (recorder) {
     recorder->finish();
     if (!file.close(error)) code = fail(error, 4);
   }
+  if (!finalDump) return code;
   try {
     backend.writeFinalDump();
   } catch (const DumpFailed& e) {
     code = fail(e.what(), 4);
   }
-  setBackend(nullptr);
   return code;
 }
 
@@ -155,7 +155,10 @@ int runWindow(const Options& options, std::string lesson) {
   session.record(std::move(recorder));
   std::unique_ptr<Backend> backend = makeSdlBackend(error);
   if (!backend) return fail(error + "; use --headless to run without a window", 1);
-  if (options.play || options.record) setLessonSession(&session);
+  if (options.play || options.record) {
+    setLessonSession(&session);
+    setSessionRecorder(session.recorder());
+  }
   setScreenshotHandler(saveScreenshotOfWindow);
   setBackend(backend.get());
   int code = 0;
@@ -165,9 +168,8 @@ int runWindow(const Options& options, std::string lesson) {
     code = fail(e.what(), 3);
   } catch (const DumpFailed& e) {
     code = fail(e.what(), 4);
-  } catch (const std::bad_alloc&) {
-    code = fail("out of memory", 5);
   }
+  setSessionRecorder(nullptr);
   session.finish();
   if (!file.close(error)) code = fail(error, 4);
   setBackend(nullptr);
@@ -183,26 +185,41 @@ int runWindow(const Options& options, std::string lesson) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  std::string error;
-  if (!parseOptions(argc, argv, options, error)) return fail(error);
-  if (options.help) {
-    std::cout << usageText;
-    return 0;
+  // Whatever fails, from reading the script to the last dump, ends in one
+  // line and a non-zero exit, never in an abort.
+  try {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) return fail(error);
+    if (options.help) {
+      std::cout << usageText;
+      return 0;
+    }
+    if (options.version) {
+      std::cout << versionText;
+      return 0;
+    }
+    // The script is read and checked, and its random source taken, before
+    // anything starts.
+    std::string script;
+    const std::optional<std::string>& source = options.headless ? options.keys : options.play;
+    if (source && !readScript(*source, script, error)) return fail(error);
+    RandomSource fromScript;
+    if (options.headless || source) {
+      if (!checkHeadlessScript(script, options.dump.value_or(""), error)) return fail(error);
+      if (!scriptRandomSource(script, fromScript, error)) return fail(error);
+    }
+    settleRandomSource(options.random, fromScript, options.record.has_value());
+    chooseRandomSource(options.random);
+    setCloseHandler(quitProgram);
+    setPointerListener(&pointerInput());
+    setProgramStateReporter(reportProgramState);
+    return options.headless ? runHeadless(options, std::move(script)) : runWindow(options, std::move(script));
+  } catch (const std::bad_alloc&) {
+    setBackend(nullptr);
+    return fail("out of memory", 5);
+  } catch (const std::exception& e) {
+    setBackend(nullptr);
+    return fail(e.what(), 5);
   }
-  // The script is read and checked, and its random source taken, before
-  // anything starts.
-  std::string script;
-  const std::optional<std::string>& source = options.headless ? options.keys : options.play;
-  RandomSource fromScript;
-  if (source) {
-    if (!readScript(*source, script, error)) return fail(error);
-    if (!checkKeyScript(script, error)) return fail(error);
-    if (!scriptRandomSource(script, fromScript, error)) return fail(error);
-  }
-  settleRandomSource(options.random, fromScript, options.record.has_value());
-  chooseRandomSource(options.random);
-  setCloseHandler(quitProgram);
-  setProgramStateReporter(reportProgramState);
-  return options.headless ? runHeadless(options, std::move(script)) : runWindow(options, std::move(script));
 }

@@ -9,6 +9,7 @@
 const char* const usageText =
     "usage: veldamor [--headless] [--keys SCRIPT] [--dump DIR] [--seed N] [--uniform LIST]\n"
     "                [--play SCRIPT [--pace MS]] [--record FILE]\n"
+    "       veldamor --help | --version\n"
     "  --headless       no window: keys come from --keys, the screen goes to --dump\n"
     "  --keys SCRIPT    a key script file, or - for standard input (with --headless)\n"
     "  --dump DIR       where dumps are written (with --headless or --play)\n"
@@ -17,7 +18,11 @@ const char* const usageText =
     "  --play SCRIPT    the window plays a lesson (a key script) until a key of yours takes over;\n"
     "                   its dump: steps write into --dump DIR when given\n"
     "  --pace MS        the pause before each key of the lesson, in milliseconds (default 400)\n"
-    "  --record FILE    write the keys of this session to FILE as a key script that replays it\n";
+    "  --record FILE    write the keys of this session to FILE as a key script that replays it\n"
+    "  --help           print this help and exit\n"
+    "  --version        print the version and exit\n";
+
+const char* const versionText = "veldamor " VELDAMOR_VERSION "\n";
 
 namespace {
 
@@ -59,6 +64,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+      return true;
+    }
+    if (arg == "--version") {
+      options.version = true;
       return true;
     }
   }

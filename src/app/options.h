@@ -9,6 +9,7 @@
 // passes its ?seed= and ?uniform= as --seed and --uniform).
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::optional<std::string> keys;
   std::optional<std::string> dump;
@@ -19,6 +20,8 @@ struct Options {
 };
 
 extern const char* const usageText;
+// "veldamor X.Y.Z" and a newline.
+extern const char* const versionText;
 
 // Fills options from argv[1..]; on a fault returns false with one line.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);

@@ -8,19 +8,21 @@
 #include "stats/uniform_random.h"
 
 bool scriptRandomSource(const std::string& script, RandomSource& source, std::string& error) {
-  KeyScriptReader reader(script);
+  KeyScriptReader reader = KeyScriptReader::over(script);
   ScriptStep step;
   std::string why;
+  // The reader allows the token only once, before the first key or pointer
+  // action.
   while (reader.next(step, why)) {
-    if (step.kind == ScriptStep::Press) break;
+    if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer) break;
     if (step.kind != ScriptStep::Random) continue;
-    if (step.name.empty()) {
+    if (step.text.empty()) {
       source.seed = step.seed;
       return true;
     }
     std::vector<float> values;
-    if (!parseUniformList(step.name, values, why)) {
-      error = "key script: uniform:" + step.name.substr(0, 40) + ": " + why;
+    if (!parseUniformList(step.text, values, why)) {
+      error = "key script: uniform:" + step.text.substr(0, 40) + ": " + why;
       return false;
     }
     source.values = std::move(values);

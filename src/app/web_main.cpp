@@ -1,10 +1,14 @@
 // Browser entry: the page passes its ?seed=N, ?uniform=LIST and ?pace=MS
 // as the command line's --seed, --uniform and --pace; its ?play= is a
 // lesson that plays at once. The page always keeps the record of the
-// session, so that its button can save it.
+// session, so that its button can save it. After the end the page offers
+// to start again: the same options, every program-wide state as at
+// power-on, and a new record.
 
 #include <ctime>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/options.h"
@@ -12,10 +16,29 @@
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/lesson_session.h"
+#include "platform/pointer.h"
 #include "platform/session_recorder.h"
 #include "platform/web/web_backend.h"
+#include "shell/pointer_input.h"
 #include "shell/program.h"
-#include "stats/uniform_random.h"
+
+namespace {
+
+// One run of the program; false if it failed, as the page's box then says.
+bool runInPage() {
+  try {
+    runProgram();
+    return true;
+  } catch (const std::bad_alloc&) {
+    showWebFailure("out of memory");
+  } catch (const std::exception& e) {
+    // UniformExhausted and a lesson's DumpFailed among them.
+    showWebFailure(e.what());
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Options options;
@@ -30,24 +53,31 @@ int main(int argc, char** argv) {
     showWebFailure("?play=: " + error);
     return 2;
   }
-  settleRandomSource(options.random, fromLesson, true);
-  chooseRandomSource(options.random);
   setCloseHandler(quitProgram);
-
-  LessonSession session;
-  if (!lesson.empty()) session.play(lesson, options.paceMs);
-  session.record(std::make_unique<SessionRecorder>(recordHeader(options.random, std::time(nullptr)), showRecordOnPage));
-  setLessonSession(&session);
-  WebBackend backend;
-  setBackend(&backend);
-  try {
-    runProgram();
-  } catch (const UniformExhausted& e) {
-    showWebFailure(e.what());
+  setPointerListener(&pointerInput());
+  for (bool first = true;; first = false) {
+    resetProgramState();
+    // A record needs a known source: without one from the page or the
+    // lesson, each run gets a seed of its own.
+    RandomSource random = options.random;
+    settleRandomSource(random, fromLesson, true);
+    chooseRandomSource(random);
+    LessonSession session;
+    // The lesson plays once; a run started again is the user's own.
+    if (first && !lesson.empty()) session.play(lesson, options.paceMs);
+    session.record(std::make_unique<SessionRecorder>(recordHeader(random, std::time(nullptr)), showRecordOnPage));
+    setLessonSession(&session);
+    setSessionRecorder(session.recorder());
+    WebBackend backend;
+    setBackend(&backend);
+    const bool ran = runInPage();
+    setSessionRecorder(nullptr);
+    session.finish();
+    backend.finish();
+    setBackend(nullptr);
+    setLessonSession(nullptr);
+    // After a failure no run could go further.
+    if (!ran) return 0;
+    waitForWebRestart();
   }
-  session.finish();
-  backend.finish();
-  setBackend(nullptr);
-  setLessonSession(nullptr);
-  return 0;
 }

@@ -2,8 +2,11 @@
 
 #include "graphics/glyph_table.h"
 #include "platform/keyboard.h"
+#include "platform/graphics_surface.h"
+#include "platform/screen_text.h"
 
 void drawText(const std::string& text, int colour, float x, float y) {
+  const float startX = x;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     {
@@ -21,6 +24,8 @@ void drawText(const std::string& text, int colour, float x, float y) {
     x += 4;
     if (c == 78) x += 1;  // the capital N is one pixel wider
   }
+  const int left = roundCoordinate(startX);
+  noteGraphicsText(text, colour, left, roundCoordinate(y), roundCoordinate(x) - left);
 }
 
 void drawTextCell(const std::string& text, int colour, int row, int column) {

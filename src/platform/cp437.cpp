@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include "platform/utf8.h"
+
 namespace {
 
 const char32_t table[256] = {
@@ -35,61 +37,24 @@ const char32_t table[256] = {
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return table[byte]; }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 std::string cp437ToUtf8(const std::string& text) {
   std::string out;
   for (const char c : text) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return out;
 }
 
+int unicodeToCp437(char32_t c) {
+  if (c < 127) return static_cast<int>(c);
+  for (int byte = 127; byte < 256; ++byte)
+    if (table[byte] == c) return byte;
+  return -1;
+}
+
 std::string cp437(std::string_view utf8) {
   std::string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    char32_t c = lead;
-    int extra = 0;
-    if (lead >= 0xF0) {
-      c = lead & 0x07;
-      extra = 3;
-    } else if (lead >= 0xE0) {
-      c = lead & 0x0F;
-      extra = 2;
-    } else if (lead >= 0xC0) {
-      c = lead & 0x1F;
-      extra = 1;
-    }
-    ++i;
-    for (int k = 0; k < extra && i < utf8.size(); ++k, ++i) c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    char byte = '?';
-    for (int b = 128; b < 256; ++b) {
-      if (table[b] == c) {
-        byte = static_cast<char>(b);
-        break;
-      }
-    }
-    out.push_back(byte);
+  for (std::size_t at = 0; at < utf8.size();) {
+    const int byte = unicodeToCp437(nextUtf8(utf8, at));
+    out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
   }
   return out;
 }

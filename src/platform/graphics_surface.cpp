@@ -8,6 +8,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/screen_text.h"
 
 namespace {
 
@@ -72,12 +73,14 @@ void enterGraphicsScreen() {
   machine.row = 1;
   machine.column = 1;
   setCurrentPoint(160, 100);
+  forgetScreenTexts();
   changed();
 }
 
 void clearGraphicsScreen() {
   pollPoint();
   machine.pixels = {};
+  forgetScreenTexts();
   changed();
 }
 
@@ -123,8 +126,13 @@ void fillBox(float x0, float y0, float x1, float y1, int colour) {
   const int right = std::min(std::max(roundCoordinate(x0), roundCoordinate(x1)), graphicsWidth - 1);
   const int top = std::max(std::min(roundCoordinate(y0), roundCoordinate(y1)), 0);
   const int bottom = std::min(std::max(roundCoordinate(y0), roundCoordinate(y1)), graphicsHeight - 1);
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) plot(x, y, colour);
+  // One run of bytes a row: clearing the panel at every cursor step must
+  // cost little.
+  if (left <= right)
+    for (int y = top; y <= bottom; ++y)
+      std::memset(machine.pixels[static_cast<std::size_t>(y)].data() + left, colour & 3,
+                  static_cast<std::size_t>(right - left + 1));
+  if ((colour & 3) == 0 && left <= right && top <= bottom) forgetTextsUnder(left, top, right, bottom);
   setCurrentPoint(x1, y1);
   changed();
 }
@@ -162,6 +170,28 @@ void putSpriteXor(const Sprite& sprite, float x, float y) {
   pollPoint();
   const int left = roundCoordinate(x);
   const int top = roundCoordinate(y);
+  if (sprite.width == 8 && left >= 0 && left + 8 <= graphicsWidth && top >= 0 &&
+      top + sprite.height <= graphicsHeight) {
+    // A character of the text renderer, wholly on the screen: four pixels
+    // at once. Characters stand four pixels apart, so each half meets the
+    // half the previous character wrote there whole.
+    const std::uint8_t* source = sprite.pixels.data();
+    for (int r = 0; r < sprite.height; ++r, source += 8) {
+      std::uint8_t* screen = machine.pixels[static_cast<std::size_t>(top + r)].data() + left;
+      std::uint8_t row[8];
+      std::memcpy(row, source, 8);
+      for (int half = 0; half < 8; half += 4) {
+        std::uint32_t over = 0;
+        std::uint32_t under = 0;
+        std::memcpy(&over, row + half, 4);
+        std::memcpy(&under, screen + half, 4);
+        under ^= over & 0x03030303u;
+        std::memcpy(screen + half, &under, 4);
+      }
+    }
+    changed();
+    return;
+  }
   // Clipped once, so that the inner loop is a plain run of bytes.
   const int firstRow = std::max(0, -top);
   const int lastRow = std::min(sprite.height, graphicsHeight - top);

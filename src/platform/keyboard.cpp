@@ -1,10 +1,13 @@
 #include "platform/keyboard.h"
 
 #include "platform/lesson_session.h"
+#include "platform/pointer.h"
+#include "platform/session_recorder.h"
 
 namespace {
 
 KeyHandler closeHandler = nullptr;
+KeyWait publishedWait;
 
 bool trappable(int number) { return (number >= 1 && number <= 4) || (number >= 8 && number <= 10); }
 
@@ -21,6 +24,8 @@ void bufferKey(Key key) {
 }
 
 void dispatchTraps() {
+  // The common case at every poll point: nothing pressed.
+  if (machine.pendingTraps.empty() && !machine.closeRequested) return;
   std::size_t i = 0;
   while (i < machine.pendingTraps.size()) {
     const int number = machine.pendingTraps[i];
@@ -51,6 +56,29 @@ void dispatchTraps() {
   }
 }
 
+// An empty poll: the key the pointer stands for next, if one is due, is
+// pressed now, as a backend presses a key at an empty poll. A record holds
+// it as that key.
+bool takePointerKey() {
+  Key key;
+  if (!nextPointerKey(key)) return false;
+  pressKey(key);
+  if (SessionRecorder* recorder = sessionRecorder()) recorder->keyTaken(key);
+  return true;
+}
+
+// The backend's wait, then the pointer's key if the backend pressed none.
+// A poll at which the program took nothing is an empty poll of the record.
+void waitThenTakePointerKey(Wait kind) {
+  const std::size_t keys = machine.keyBuffer.size();
+  const std::size_t traps = machine.pendingTraps.size();
+  SessionRecorder* recorder = sessionRecorder();
+  const std::uint64_t recorded = recorder != nullptr ? recorder->keysTaken() : 0;
+  currentBackend().waitForInput(kind);
+  if (machine.keyBuffer.size() == keys && machine.pendingTraps.size() == traps) takePointerKey();
+  if (recorder != nullptr && recorder->keysTaken() == recorded) recorder->emptyPoll(kind);
+}
+
 }  // namespace
 
 void pollPoint() {
@@ -62,7 +90,7 @@ void pollPoint() {
 Key pollKey(Wait kind) {
   pollPoint();
   if (machine.keyBuffer.empty()) {
-    currentBackend().waitForInput(kind);
+    if (!takePointerKey()) waitThenTakePointerKey(kind);
     pollPoint();
   }
   if (machine.keyBuffer.empty()) return Key{};
@@ -72,6 +100,7 @@ Key pollKey(Wait kind) {
 }
 
 char pollUntilOneOf(std::string_view accepted) {
+  const KeyWaitScope wait(KeyWait{.characters = accepted});
   for (;;) {
     const Key key = pollKey();
     if (key.kind == Key::Char && accepted.find(static_cast<char>(key.ch)) != std::string_view::npos)
@@ -81,9 +110,17 @@ char pollUntilOneOf(std::string_view accepted) {
 
 void idle() {
   pollPoint();
-  currentBackend().waitForInput(Wait::Forever);
+  // Nothing reads the buffer here: a key the pointer stands for (a label's
+  // function key) is pressed whatever waits in it, as a typed one would be.
+  if (!takePointerKey()) waitThenTakePointerKey(Wait::Forever);
   pollPoint();
 }
+
+const KeyWait& currentKeyWait() { return publishedWait; }
+
+KeyWaitScope::KeyWaitScope(const KeyWait& wait) : previous_(publishedWait) { publishedWait = wait; }
+
+KeyWaitScope::~KeyWaitScope() { publishedWait = previous_; }
 
 void pressKey(Key key) {
   const int number = functionKeyNumber(key);
@@ -120,7 +157,10 @@ KeyHandler keyHandler(int number) { return machine.traps[number].handler; }
 
 void flushKeyboard() {
   machine.keyBuffer.clear();
-  machine.pendingTraps.clear();
+  // A pending F10 stays: ending the program is never undone by the work
+  // being left.
+  std::erase_if(machine.pendingTraps, [](int number) { return number != 10; });
+  forgetPointerInput();
   // Keys the window holds for the program were typed before this too.
   if (LessonSession* session = lessonSession()) session->forgetHeldKeys();
 }

@@ -30,6 +30,29 @@ char pollUntilOneOf(std::string_view accepted);
 // One turn of a wait that reads no keys (the idle loop of an activity).
 void idle();
 
+// What the current wait takes, published for input that stands for keys
+// (the pointer); publishing changes nothing the wait does. Outside every
+// published wait, nothing.
+struct KeyWait {
+  std::string_view characters = {};  // the characters it takes
+  bool anyKey = false;          // any key at all ends it
+  bool arrows = false;
+  bool home = false;
+  bool end = false;
+};
+const KeyWait& currentKeyWait();
+// Publishes a wait for as long as it lives.
+class KeyWaitScope {
+ public:
+  explicit KeyWaitScope(const KeyWait& wait);
+  ~KeyWaitScope();
+  KeyWaitScope(const KeyWaitScope&) = delete;
+  KeyWaitScope& operator=(const KeyWaitScope&) = delete;
+
+ private:
+  KeyWait previous_;
+};
+
 // Called by a backend for each key pressed. A press of an armed function
 // key is consumed by its trap; every other press goes to the keyboard
 // buffer, where pollKey finds it.
@@ -46,7 +69,8 @@ void disarmKey(int number);                   // disarms, keeps the handler
 bool keyArmed(int number);
 KeyHandler keyHandler(int number);
 
-// Forgets every key waiting in the buffer and every trap not yet acted on.
+// Forgets every key waiting in the buffer, every trap not yet acted on but
+// F10, and what the pointer still had to give.
 void flushKeyboard();
 
 // While one exists, presses of F1-F4 wait, as while an F1-F4 handler runs:

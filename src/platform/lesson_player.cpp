@@ -13,35 +13,46 @@ LessonPlayer::Action LessonPlayer::next() {
       haveStep_ = true;
       done_ = 0;
     }
+    const bool more = done_ < stepCost(step_);
+    action.pauseMs = done_ == 0 ? paceMs_ : repeatMs;
     switch (step_.kind) {
       case ScriptStep::Random:
-        haveStep_ = false;
-        continue;
+        break;
       case ScriptStep::Dump:
         haveStep_ = false;
         action.kind = Action::Dump;
-        action.name = step_.name;
+        action.name = step_.text;
+        action.pauseMs = 0;
         return action;
       case ScriptStep::Wait:
-        if (done_ < step_.repeat) {
-          ++done_;
-          action.kind = Action::EmptyPoll;
-          return action;
-        }
-        haveStep_ = false;
-        continue;
-      case ScriptStep::Press: {
-        const std::uint64_t total = step_.repeat * step_.keys.size();
-        if (done_ < total) {
-          action.kind = Action::Press;
-          action.key = step_.keys[done_ % step_.keys.size()];
-          action.pauseMs = done_ == 0 ? paceMs_ : repeatMs;
-          ++done_;
-          return action;
-        }
-        haveStep_ = false;
-        continue;
-      }
+        if (!more) break;
+        ++done_;
+        action.kind = Action::EmptyPoll;
+        action.pauseMs = 0;
+        return action;
+      case ScriptStep::Press:
+        if (!more) break;
+        ++done_;
+        action.kind = Action::Press;
+        action.key = step_.key;
+        return action;
+      case ScriptStep::Type:
+        if (!more) break;
+        action.kind = Action::Press;
+        action.key = Key::character(static_cast<std::uint8_t>(step_.text[done_ % step_.text.size()]));
+        ++done_;
+        return action;
+      case ScriptStep::Pointer:
+        if (!more) break;
+        ++done_;
+        action.kind = Action::Pointer;
+        action.x1 = step_.x1;
+        action.y1 = step_.y1;
+        action.x2 = step_.x2;
+        action.y2 = step_.y2;
+        action.drag = step_.drag;
+        return action;
     }
+    haveStep_ = false;
   }
 }

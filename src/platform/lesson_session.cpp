@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 
 namespace {
 
@@ -51,8 +52,18 @@ void LessonSession::hand(Key key) {
   if (recorder_) recorder_->keyTaken(key);
 }
 
-// One empty poll's worth of the lesson; true when it used the poll.
-bool LessonSession::playStep(Wait kind, LessonHost& host) {
+// Waits out the pause before the action due; false when the user took over
+// meanwhile.
+bool LessonSession::pauseBeforeAction(LessonHost& host) {
+  for (double left = dueAt_ - host.nowMs(); left > 0; left = dueAt_ - host.nowMs()) {
+    host.sleepUpTo(static_cast<int>(std::ceil(left)));
+    if (!playing()) return false;
+  }
+  return true;
+}
+
+// One empty poll's worth of the lesson.
+LessonSession::Played LessonSession::playStep(LessonHost& host) {
   for (;;) {
     if (!next_) {
       next_ = player_->next();
@@ -61,7 +72,7 @@ bool LessonSession::playStep(Wait kind, LessonHost& host) {
     switch (next_->kind) {
       case LessonPlayer::Action::End:
         stopPlaying();
-        return false;
+        return Played::ended;
       case LessonPlayer::Action::Dump:
         if (dumpWriter_) dumpWriter_(next_->name);
         next_.reset();
@@ -69,18 +80,25 @@ bool LessonSession::playStep(Wait kind, LessonHost& host) {
       case LessonPlayer::Action::EmptyPoll:
         // A real empty poll: about a millisecond, as in a counted wait.
         host.sleepUpTo(1);
-        if (!playing()) return false;
+        if (!playing()) return Played::takenOver;
         next_.reset();
-        if (recorder_) recorder_->emptyPoll(kind);
-        return true;
+        return Played::step;
       case LessonPlayer::Action::Press:
-        for (double left = dueAt_ - host.nowMs(); left > 0; left = dueAt_ - host.nowMs()) {
-          host.sleepUpTo(static_cast<int>(std::ceil(left)));
-          if (!playing()) return false;
-        }
+        if (!pauseBeforeAction(host)) return Played::takenOver;
         hand(next_->key);
         next_.reset();
-        return true;
+        return Played::step;
+      case LessonPlayer::Action::Pointer: {
+        if (!pauseBeforeAction(host)) return Played::takenOver;
+        // As the headless driver gives it: the keys it stands for come at
+        // this poll and the ones after.
+        const LessonPlayer::Action& a = *next_;
+        pointerPressed(a.x1, a.y1);
+        if (a.drag) pointerMoved(a.x2, a.y2);
+        pointerReleased(a.x2, a.y2);
+        next_.reset();
+        return Played::step;
+      }
     }
   }
 }
@@ -90,17 +108,23 @@ void LessonSession::waitForInput(Wait kind, LessonHost& host) {
     host_ = &host;
     if (playing()) host.playingChanged(true);
   }
-  if (playing() && playStep(kind, host)) return;
-  if (held_.empty()) host.waitNormally(kind);
-  if (held_.empty()) {
-    if (recorder_) recorder_->emptyPoll(kind);
-    return;
-  }
+  const Played played = playing() ? playStep(host) : Played::ended;
+  if (played == Played::step) return;
+  // A user who took over during a pause has acted at this poll already:
+  // the key is held, or what the pointer stands for comes next.
+  if (held_.empty() && played != Played::takenOver) host.waitNormally(kind);
+  if (held_.empty()) return;
   const Key key = held_.front();
   held_.pop_front();
   hand(key);
 }
 
+void LessonSession::forgetHeldKeys() {
+  // A pending F10 stays, as in the keyboard's own list.
+  std::erase_if(held_, [](const Key& key) { return key != Key::extended(keycode::f10); });
+}
+
 void LessonSession::finish() {
+  if (playing()) stopPlaying();
   if (recorder_) recorder_->finish();
 }

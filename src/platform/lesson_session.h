@@ -48,15 +48,17 @@ class LessonSession {
   bool holdsKeys() const { return playing() || recorder_ != nullptr || !held_.empty(); }
   void waitForInput(Wait kind, LessonHost& host);
 
-  // The program empties its keyboard: the keys held for it go too.
-  void forgetHeldKeys() { held_.clear(); }
+  // The program empties its keyboard: the keys held for it go too, but F10.
+  void forgetHeldKeys();
 
   // The program has ended: the record is complete.
   void finish();
 
  private:
   void stopPlaying();
-  bool playStep(Wait kind, LessonHost& host);
+  enum class Played { step, ended, takenOver };
+  bool pauseBeforeAction(LessonHost& host);
+  Played playStep(LessonHost& host);
   void hand(Key key);
 
   std::optional<LessonPlayer> player_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "platform/key.h"
 
@@ -25,6 +26,17 @@ struct TextCell {
   std::uint8_t bg = 0;
 };
 
+// A text of the 4 x 8 font standing on the graphics screen, as drawn: code
+// page 437 bytes, its first character's top-left corner at (x, y).
+struct GraphicsText {
+  int x = 0;
+  int y = 0;
+  int right = 0;  // exclusive
+  int colour = 0;
+  std::uint8_t length = 0;
+  std::array<char, 80> text{};  // a line longer than the screen is cut
+};
+
 using KeyHandler = void (*)();
 
 struct FunctionKeyTrap {
@@ -45,6 +57,12 @@ struct Machine {
   bool cursorVisible = true;
 
   std::array<std::array<std::uint8_t, graphicsWidth>, graphicsHeight> pixels{};
+  // The texts on the graphics screen (screen_text.h): the font's, and the
+  // characters printed in its 40 x 25 cells (0 where none stands).
+  std::vector<GraphicsText> graphicsTexts;
+  std::array<std::array<std::uint8_t, graphicsTextColumns>, textRows> graphicsCells{};
+  bool graphicsCellsUsed = false;  // false: every cell is 0
+  std::uint64_t screenTextVersion = 0;
   float currentX = 0;
   float currentY = 0;
 
@@ -55,7 +73,7 @@ struct Machine {
   int shieldDepth = 0;   // poll points suspended
   bool closeRequested = false;
 
-  int beeps = 0;
+  std::int64_t beeps = 0;  // a long run beeps past any 32-bit count
   bool ended = false;
   // Grows with every change of what the screen shows, so a backend can
   // tell whether it has to present again.

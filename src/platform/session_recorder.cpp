@@ -12,6 +12,8 @@ const char* const keyNames[] = {"F1",   "F2",   "F3",  "F4",   "F5",    "F6",  "
 
 constexpr int tokensPerLine = 16;
 
+SessionRecorder* recorderInUse = nullptr;
+
 // A run of two reads better as the key twice.
 std::string runText(const std::string& token, std::uint64_t length) {
   if (length == 1) return token;
@@ -21,14 +23,19 @@ std::string runText(const std::string& token, std::uint64_t length) {
 
 }  // namespace
 
+void setSessionRecorder(SessionRecorder* recorder) { recorderInUse = recorder; }
+
+SessionRecorder* sessionRecorder() { return recorderInUse; }
+
 std::string keyToken(Key key) {
   for (const char* name : keyNames) {
     Key named;
     if (keyFromName(name, named) && named == key) return name;
   }
-  if (key.kind != Key::Char || key.ch <= 32 || key.ch >= 127 || key.ch == '"') return {};
-  // '#' would open a comment: it goes quoted.
+  if (key.kind != Key::Char || key.ch <= 32 || key.ch >= 127) return {};
+  // '#' would open a comment and '"' a text: they go quoted.
   if (key.ch == '#') return "\"#\"";
+  if (key.ch == '"') return "\"\\\"\"";
   return std::string(1, static_cast<char>(key.ch));
 }
 
@@ -45,6 +52,7 @@ void SessionRecorder::emptyPoll(Wait kind) {
 }
 
 void SessionRecorder::keyTaken(Key key) {
+  ++keysTaken_;
   const std::string token = keyToken(key);
   if (token.empty()) return;
   if (lastCounted_ > 0) {

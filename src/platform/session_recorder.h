@@ -24,6 +24,8 @@ class SessionRecorder {
 
   void emptyPoll(Wait kind);
   void keyTaken(Key key);
+  // Keys taken so far (whether a poll was empty).
+  std::uint64_t keysTaken() const { return keysTaken_; }
   // Settles what is open; the record is complete.
   void finish();
 
@@ -43,10 +45,18 @@ class SessionRecorder {
   std::uint64_t runLength_ = 0;
   std::uint64_t emptyPolls_ = 0;
   std::uint64_t lastCounted_ = 0;  // empty polls up to the last counted one
+  std::uint64_t keysTaken_ = 0;
   int tokensOnLine_ = 0;
   bool finished_ = false;
 };
 
+// The recorder of the run, if any. The keyboard services tell it of the
+// empty polls and of the keys the pointer stands for; the backends, of the
+// keys they hand over.
+void setSessionRecorder(SessionRecorder* recorder);
+SessionRecorder* sessionRecorder();
+
 // The token a key script writes for the key; empty for a key that no script
-// can hold (a character beyond printable ASCII, or the double quote).
+// can hold (a character beyond printable ASCII). '#' and '"' are written
+// as quoted texts.
 std::string keyToken(Key key);

@@ -7,6 +7,7 @@
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/screen_text.h"
 
 namespace {
 
@@ -20,11 +21,19 @@ void scrollText() {
   blank.fg = static_cast<std::uint8_t>(machine.foreground);
   blank.bg = static_cast<std::uint8_t>(machine.background);
   machine.cells[textRows - 1].fill(blank);
+  ++machine.screenTextVersion;
 }
 
 void scrollGraphics() {
   for (int y = 0; y + 8 < graphicsHeight; ++y) machine.pixels[y] = machine.pixels[y + 8];
   for (int y = graphicsHeight - 8; y < graphicsHeight; ++y) machine.pixels[y].fill(0);
+  // The texts go up with their pixels.
+  for (int r = 0; r + 1 < textRows; ++r) machine.graphicsCells[r] = machine.graphicsCells[r + 1];
+  machine.graphicsCells[textRows - 1].fill(0);
+  auto& texts = machine.graphicsTexts;
+  for (GraphicsText& t : texts) t.y -= 8;
+  std::erase_if(texts, [](const GraphicsText& t) { return t.y < 0; });
+  ++machine.screenTextVersion;
 }
 
 void nextLine() {
@@ -42,10 +51,15 @@ void putCharacter(std::uint8_t ch) {
   if (machine.column > columnsOfMode()) nextLine();
   if (machine.mode == ScreenMode::Text) {
     TextCell& cell = machine.cells[machine.row - 1][machine.column - 1];
+    if (cell.ch != ch) ++machine.screenTextVersion;
     cell.ch = ch;
     cell.fg = static_cast<std::uint8_t>(machine.foreground);
     cell.bg = static_cast<std::uint8_t>(machine.background);
   } else {
+    std::uint8_t& shown = machine.graphicsCells[machine.row - 1][machine.column - 1];
+    if (shown != ch) ++machine.screenTextVersion;
+    shown = ch;
+    machine.graphicsCellsUsed = true;
     const int x0 = (machine.column - 1) * 8;
     const int y0 = (machine.row - 1) * 8;
     for (int r = 0; r < 8; ++r) {
@@ -70,6 +84,7 @@ void enterTextScreen() {
   machine.row = 1;
   machine.column = 1;
   machine.cursorVisible = true;
+  forgetScreenTexts();
   changed();
 }
 
@@ -104,10 +119,13 @@ void clearTextScreen() {
     TextCell blank;
     blank.fg = static_cast<std::uint8_t>(machine.foreground);
     blank.bg = static_cast<std::uint8_t>(machine.background);
-    for (auto& line : machine.cells) line.fill(blank);
+    // One row filled, then copied: every menu clears the screen.
+    machine.cells[0].fill(blank);
+    for (int r = 1; r < textRows; ++r) machine.cells[static_cast<std::size_t>(r)] = machine.cells[0];
   } else {
     for (auto& line : machine.pixels) line.fill(0);
   }
+  forgetScreenTexts();
   machine.row = 1;
   machine.column = 1;
   changed();

@@ -96,6 +96,7 @@ void showTitleScreen() {
   setTextColour(0, 7, 0);
   clearTextScreen();
   for (const TitleItem& item : titleItems) paintTitleItem(item);
+  const KeyWaitScope wait(KeyWait{.anyKey = true});
   for (int emptyPolls = 0; emptyPolls < titleWaitPolls; ++emptyPolls) {
     if (!pollKey(Wait::Brief).none()) return;
   }
@@ -112,6 +113,7 @@ void showExplanation(const ScreenLine (&lines)[N]) {
   locateCursor(25, 30);
   printText(cp437(" PREMEU L'ESPAIADOR "), false);
   setTextColour(std::nullopt, 1);
+  const KeyWaitScope wait(KeyWait{.anyKey = true});
   while (pollKey().none()) {
   }
 }

@@ -73,10 +73,6 @@ void printCell(int row, int column, unsigned char ch) {
   printText(std::string(1, static_cast<char>(ch)), false);
 }
 
-bool isAccepted(const Key& key, const std::string& accepted) {
-  return key.kind == Key::Char && accepted.find(static_cast<char>(key.ch)) != std::string::npos;
-}
-
 }  // namespace
 
 void drawTitleFrame() {
@@ -105,11 +101,7 @@ int promptChoice(int row, int column, const std::string& prompt, const std::stri
   setTextColour(7, 1);
   locateCursor(row, column, true);
   printText(prompt, false);
-  Key key;
-  do {
-    key = pollKey();
-  } while (!isAccepted(key, accepted));
-  const char choice = static_cast<char>(key.ch);
+  const char choice = pollUntilOneOf(accepted);
   printText(std::string(1, choice), true);
   locateCursor(std::nullopt, std::nullopt, false);
   return choice - '0';

@@ -9,7 +9,9 @@
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "shell/intro_screens.h"
+#include "platform/pointer.h"
 #include "shell/menus.h"
+#include "stats/point_cloud.h"
 #include "stats/uniform_random.h"
 
 namespace {
@@ -35,11 +37,24 @@ void resetKeyboardState() { flushKeyboard(); }
 void chooseRandomSource(RandomSource source) { randomSource = std::move(source); }
 
 void runProgram() {
+  forgetPointerInput();
   try {
     startUp();
   } catch (const QuitProgram&) {
     machine.ended = true;
   }
+}
+
+void resetProgramState() {
+  resetMachine();
+  cloud = PointCloud{};
+  stats = CloudStats{};
+  viewToggles = ViewToggles{};
+  moveHelpSeen = false;
+  fitHelpSeen = false;
+  previousStats = PreviousStats{};
+  oldX = 0;
+  oldY = 0;
 }
 
 void startUp() {
@@ -99,6 +114,9 @@ void abandonExample() {
 }
 
 void quitProgram() {
+  // Once begun, nothing cuts in: an F9 acted on at a poll point here would
+  // escape as an abandon and undo the end.
+  PollShield shield;
   ActivityKeysDeferred deferred;
   resetKeyboardState();
   enterTextScreen();

@@ -22,6 +22,12 @@ void chooseRandomSource(RandomSource source);
 // The whole program: start-up, then mainLoop until quitProgram.
 void runProgram();
 
+// Puts every program-wide state back as at power-on: the machine (screens,
+// keyboard, traps), the cloud and its statistics, the toggles, the help
+// flags and the values kept from before a move. The random source chosen
+// stays. For running the program again in the same process.
+void resetProgramState();
+
 void startUp();
 [[noreturn]] void mainLoop();
 void abandonExample();

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 std::string formatNumber(float v) {
+  // NaN and the infinities have no digits; the text of 0 keeps the layout
+  // of every screen that shows a number.
+  if (!std::isfinite(v)) v = 0.0f;
   // Decided before rounding, so -0.0004 keeps its minus although it shows as 0.
   std::string text(1, v < 0.0f ? '-' : ' ');
 

@@ -21,6 +21,7 @@
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "shell/program.h"
 #include "stats/point_cloud.h"
 
 namespace activity_driver {
@@ -69,20 +70,15 @@ class StepBackend : public Backend {
 // A fresh machine on the graphics screen holding the cloud and its
 // statistics, with the activities' state as at start-up.
 inline void setUpCloud(const std::vector<Point>& points) {
-  resetMachine();
+  resetProgramState();
   loadGlyphTable();
   enterGraphicsScreen();
-  cloud = PointCloud{};
   cloud.n = static_cast<int>(points.size());
   for (int i = 1; i <= cloud.n; ++i) {
     cloud.x[i] = points[static_cast<std::size_t>(i - 1)].x;
     cloud.y[i] = points[static_cast<std::size_t>(i - 1)].y;
   }
   computeStats();
-  viewToggles = ViewToggles{};
-  previousStats = PreviousStats{};
-  oldX = oldY = 0;
-  moveHelpSeen = false;
 }
 
 // Runs the routine on the steps; returns whether it came back by itself

@@ -108,6 +108,11 @@ TEST_F(RecordReplay, ARecordedSessionReplaysToTheSameScreenAndState) {
        toOptions + "1 4 3 ENTER"},
       {"no source given: the record gets a seed", {}, toOptions + "1 1 F2"},
       {"the program ends", {"--seed", "2"}, toOptions + "1 1 F10"},
+      {"clicks and a drag: three points placed, F1 and F4 by their labels, a point dragged",
+       {"--seed", "1"},
+       "CLICK:10,10 CLICK:630,390 CLICK:320,200 CLICK:200,168 CLICK:120,264 \"3\" ENTER "
+       "CLICK:200,200 CLICK:240,180 CLICK:160,220 CLICK:430,95 CLICK:430,325 DRAG:160,220,200,300"},
+      {"texts with a quote and a hash", {"--seed", "3"}, toOptions + "1 4 \"\\\"#2\" ENTER"},
   };
   int index = 0;
   for (const Case& c : cases) {
@@ -147,6 +152,13 @@ TEST_F(RecordReplay, ARecordedSessionReplaysToTheSameScreenAndState) {
   }
   EXPECT_NE(readFile(folder / "record1.keys").find("wait:10000 "), std::string::npos)
       << "the title screen's whole wait: " << readFile(folder / "record1.keys");
+  // The pointer's actions are in the record as the keys they stood for.
+  const std::string pointer = readFile(folder / "record8.keys");
+  EXPECT_EQ(pointer.find("CLICK"), std::string::npos) << pointer;
+  EXPECT_EQ(pointer.find("DRAG"), std::string::npos) << pointer;
+  EXPECT_NE(pointer.find("SPACE*3 1 4 3 ENTER END"), std::string::npos) << pointer;
+  EXPECT_NE(pointer.find(" F1 F4 "), std::string::npos) << pointer;
+  EXPECT_NE(pointer.find("HOME"), std::string::npos) << pointer;
 }
 
 TEST_F(RecordReplay, TheCommandLineSourceWinsOverTheScripts) {

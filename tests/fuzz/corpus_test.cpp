@@ -7,8 +7,6 @@
 
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-
 namespace {
 
 SoakSteps decode(const std::string& text) {
@@ -27,7 +25,7 @@ TEST(FuzzInput, ReadsAsTheKeysAStudentTypes) {
       {"+-=snSN.07", "+ - = s n S N . 0 7"},
       {"`~", "wait:10000 wait:1"},
       {"1\n2\r\t3", "1 2 3"},
-      {"\x82\xff", "\x82 \xff"},
+      {"\x82\xff", "\"\x82\" \"\xff\""},
       {"1|2(|\x01!", "1 F9@50 F1@1"},
   };
   for (const auto& c : cases) {
@@ -38,7 +36,7 @@ TEST(FuzzInput, ReadsAsTheKeysAStudentTypes) {
   }
 }
 
-// The corpus runs clean through the fuzz target itself, in every build.
+// The corpus runs clean through the fuzz target's checks, in every build.
 TEST(FuzzCorpus, EveryInputRunsCleanThroughTheFuzzTarget) {
   const std::filesystem::path corpus = std::filesystem::path(VELDAMOR_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
   int inputs = 0;
@@ -48,7 +46,8 @@ TEST(FuzzCorpus, EveryInputRunsCleanThroughTheFuzzTarget) {
     bytes << in.rdbuf();
     const std::string text = bytes.str();
     SCOPED_TRACE(entry.path().filename().string());
-    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0);
+    std::string report;
+    EXPECT_FALSE(fuzzInputFails(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), report)) << report;
     ++inputs;
   }
   EXPECT_GE(inputs, 10);

@@ -108,4 +108,59 @@ TEST_F(Traps, FlushForgetsWaitingKeysAndTraps) {
   EXPECT_TRUE(calls.empty());
 }
 
+void onF9() { calls.push_back("F9"); }
+void onF10() { calls.push_back("F10"); }
+
+TEST_F(Traps, FlushKeepsAPendingF10) {
+  armKey(9, onF9);
+  armKey(10, onF10);
+  armKey(1, onF1);
+  pressKey(Key::extended(functionKeyCode(1)));
+  pressKey(Key::extended(functionKeyCode(10)));
+  pressKey(Key::character('1'));
+  pressKey(Key::extended(functionKeyCode(9)));
+  flushKeyboard();
+  EXPECT_TRUE(pollKey().none());
+  EXPECT_EQ(calls, std::vector<std::string>{"F10"});
+}
+
+// Feeds its keys one at each wait.
+class FeedingBackend : public Backend {
+ public:
+  explicit FeedingBackend(std::vector<Key> keys) : keys_(std::move(keys)) {}
+  void pumpEvents() override {}
+  void waitForInput(Wait) override {
+    ++waits;
+    if (next_ < keys_.size()) pressKey(keys_[next_++]);
+  }
+  void beep() override {}
+  int waits = 0;
+
+ private:
+  std::vector<Key> keys_;
+  std::size_t next_ = 0;
+};
+
+TEST_F(Traps, PollUntilOneOfIgnoresEveryOtherKeyAndLeavesTheRest) {
+  // An extended key whose code is an accepted character's is not that
+  // character; neither is a disarmed function key.
+  FeedingBackend backend({Key::character('x'), Key::extended('1'), Key::extended(functionKeyCode(2)),
+                          Key::character('3'), Key::character(13), Key::character('2'), Key::character('1')});
+  setBackend(&backend);
+  EXPECT_EQ(pollUntilOneOf("12"), '2');
+  EXPECT_EQ(backend.waits, 6);
+  EXPECT_EQ(pollUntilOneOf("12"), '1');
+  EXPECT_TRUE(machine.keyBuffer.empty());
+  setBackend(nullptr);
+}
+
+TEST_F(Traps, PollUntilOneOfRunsTheTrapsWhileItWaits) {
+  armKey(8, onF8);
+  FeedingBackend backend({Key::extended(functionKeyCode(8)), Key::character('5')});
+  setBackend(&backend);
+  EXPECT_EQ(pollUntilOneOf("5"), '5');
+  EXPECT_EQ(calls, std::vector<std::string>{"F8"});
+  setBackend(nullptr);
+}
+
 }  // namespace

@@ -19,6 +19,14 @@ declare -A allowed=(
 )
 
 failed=0
+# A new folder of src/ needs a row above, or nothing would check it.
+for dir in "$root"/src/*/; do
+  layer=$(basename "$dir")
+  if [ -z "${allowed[$layer]+set}" ]; then
+    echo "FAIL: src/$layer/ is no layer of this test: give it a row of what it may include"
+    failed=1
+  fi
+done
 for layer in "${!allowed[@]}"; do
   [ -d "$root/src/$layer" ] || continue
   while IFS= read -r line; do

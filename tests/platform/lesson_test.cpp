@@ -1,10 +1,13 @@
 // Lessons and records below the program: the recorder's text, the tokens
 // it writes, seed: and uniform: in a script, the paced player, and the
-// session that holds the user's keys until the program waits.
+// session that holds the user's keys until the program waits, driven
+// through the keyboard's own polls with a pointer that stands for keys.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "platform/lesson_player.h"
 #include "platform/lesson_session.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
 #include "platform/session_recorder.h"
 
 namespace {
@@ -72,10 +76,10 @@ TEST(SessionRecorder, WritesTheKeysAndTheEmptyPollsThatMatter) {
        times(2, forever()) + times(3, brief()) + std::vector{forever(), press(space)}, "wait:5 SPACE\n"},
       {"a wait splits a run", std::vector{press(right), brief(), press(right)}, "RIGHT wait:1 RIGHT\n"},
       {"counted polls at the end", std::vector{press(space)} + times(7, brief()), "SPACE wait:7\n"},
-      {"# goes quoted; keys no script holds are left out",
+      {"# and \" go quoted; keys no script holds are left out",
        std::vector{press(Key::character('#')), press(Key::character(135)), press(Key::character('"')),
-                   press(Key::extended(keycode::f10))},
-       "\"#\" F10\n"},
+                   press(Key::character('"')), press(Key::character('"')), press(Key::extended(keycode::f10))},
+       "\"#\" \"\\\"\"*3 F10\n"},
       {"sixteen tokens a line",
        times(17, press(Key::character('1'))) + std::vector{press(space)} + times(16, press(Key::character('2'))) +
            std::vector{press(space)},
@@ -103,12 +107,18 @@ TEST(SessionRecorder, EveryTokenItWritesReadsBackAsItsKey) {
     std::string error;
     ASSERT_TRUE(parseKeyScript(token + "*3", script, error)) << token << ": " << error;
     ASSERT_EQ(script.steps.size(), 1u) << token;
-    EXPECT_EQ(script.steps[0].keys, std::vector<Key>{key}) << token;
-    EXPECT_EQ(script.steps[0].repeat, 3u) << token;
+    const ScriptStep& step = script.steps[0];
+    if (step.kind == ScriptStep::Type) {
+      // A quoted text of the one character.
+      EXPECT_EQ(step.text, std::string(1, static_cast<char>(key.ch))) << token;
+    } else {
+      EXPECT_EQ(step.kind, ScriptStep::Press) << token;
+      EXPECT_EQ(step.key, key) << token;
+    }
+    EXPECT_EQ(step.repeat, 3u) << token;
   }
-  // The printable characters but the double quote and the blank, and the
-  // named keys.
-  EXPECT_EQ(written, 93 + 27);
+  // The printable characters but the blank, and the named keys.
+  EXPECT_EQ(written, 94 + 27);
 }
 
 TEST(KeyScriptRandomSource, SeedAndUniformBeforeTheFirstKey) {
@@ -117,13 +127,19 @@ TEST(KeyScriptRandomSource, SeedAndUniformBeforeTheFirstKey) {
   ASSERT_TRUE(parseKeyScript("# a lesson\nseed:4294967295 wait:3 dump:a RIGHT", script, error)) << error;
   EXPECT_EQ(script.steps[0].kind, ScriptStep::Random);
   EXPECT_EQ(script.steps[0].seed, 4294967295u);
-  EXPECT_TRUE(script.steps[0].name.empty());
+  EXPECT_TRUE(script.steps[0].text.empty());
   ASSERT_TRUE(parseKeyScript("uniform:0.5,0.25 SPACE", script, error)) << error;
   EXPECT_EQ(script.steps[0].kind, ScriptStep::Random);
-  EXPECT_EQ(script.steps[0].name, "0.5,0.25");
+  EXPECT_EQ(script.steps[0].text, "0.5,0.25");
+  // It costs no key of the budget.
+  EXPECT_EQ(stepCost(script.steps[0]), 0u);
 
   const std::vector<std::pair<std::string, std::string>> refused = {
       {"SPACE\nseed:1", "line 2: token 'seed:1'"},
+      {"\"ab\" seed:1", "token 'seed:1'"},
+      {"CLICK:1,1 uniform:0.5", "token 'uniform:0.5'"},
+      {"seed:1 uniform:0.5", "token 'uniform:0.5'"},
+      {"seed:1 seed:1", "line 1: token 'seed:1': the random source goes once"},
       {"seed:1*2", "line 1: token 'seed:1*2'"},
       {"seed:4294967296", "token 'seed:4294967296'"},
       {"seed:-1", "token 'seed:-1'"},
@@ -137,7 +153,7 @@ TEST(KeyScriptRandomSource, SeedAndUniformBeforeTheFirstKey) {
 }
 
 TEST(LessonPlayer, PausesBeforeEachKeyAndRepeatsAtTwentyFiveASecond) {
-  LessonPlayer player("seed:3 SPACE wait:2 dump:d RIGHT*3 \"ab\"", 400);
+  LessonPlayer player("seed:3 SPACE wait:2 dump:d RIGHT*3 \"ab\" CLICK:5,6 DRAG:1,2,3,4*2", 400);
   using A = LessonPlayer::Action;
   struct Want {
     A::Kind kind;
@@ -154,6 +170,9 @@ TEST(LessonPlayer, PausesBeforeEachKeyAndRepeatsAtTwentyFiveASecond) {
       {A::Press, right, 40},
       {A::Press, Key::character('a'), 400},
       {A::Press, Key::character('b'), 40},
+      {A::Pointer, {}, 400},
+      {A::Pointer, {}, 400},
+      {A::Pointer, {}, 40},
       {A::End, {}, 0},
   };
   for (std::size_t i = 0; i < want.size(); ++i) {
@@ -161,7 +180,15 @@ TEST(LessonPlayer, PausesBeforeEachKeyAndRepeatsAtTwentyFiveASecond) {
     EXPECT_EQ(a.kind, want[i].kind) << "action " << i;
     if (a.kind == A::Press) {
       EXPECT_EQ(a.key, want[i].key) << "action " << i;
+    }
+    if (a.kind == A::Press || a.kind == A::Pointer) {
       EXPECT_EQ(a.pauseMs, want[i].pause) << "action " << i;
+    }
+    if (a.kind == A::Pointer) {
+      const bool click = i == 9;
+      EXPECT_EQ(a.drag, !click) << "action " << i;
+      EXPECT_EQ(std::vector({a.x1, a.y1, a.x2, a.y2}), click ? std::vector({5, 6, 5, 6}) : std::vector({1, 2, 3, 4}))
+          << "action " << i;
     }
     if (a.kind == A::Dump) {
       EXPECT_EQ(a.name, "d");
@@ -169,10 +196,19 @@ TEST(LessonPlayer, PausesBeforeEachKeyAndRepeatsAtTwentyFiveASecond) {
   }
 }
 
-// A backend on a clock of its own: the user's keys come at given times.
-class FakeHost : public LessonHost {
+// A backend on a clock of its own: the user's keys and pointer presses come
+// at given times.
+class FakeHost : public Backend, public LessonHost {
  public:
   explicit FakeHost(LessonSession& s) : session(s) {}
+  void pumpEvents() override {}
+  void waitForInput(Wait kind) override {
+    if (session.holdsKeys())
+      session.waitForInput(kind, *this);
+    else
+      waitNormally(kind);
+  }
+  void beep() override {}
   void waitNormally(Wait kind) override {
     log += kind == Wait::Brief ? "b" : "f";
     advance(kind == Wait::Brief ? 1 : 1000);
@@ -183,6 +219,8 @@ class FakeHost : public LessonHost {
 
   // The user presses key at time t.
   void userKey(double t, Key key) { pending.push_back({t, key}); }
+  // The user clicks at time t (on a pixel the test's pointer knows).
+  void userClick(double t) { pending.push_back({t, std::nullopt}); }
 
   LessonSession& session;
   std::string log;
@@ -193,27 +231,55 @@ class FakeHost : public LessonHost {
     const double until = now + ms;
     while (!pending.empty() && pending.front().first <= until) {
       now = pending.front().first;
-      const Key key = pending.front().second;
+      const std::optional<Key> key = pending.front().second;
       pending.erase(pending.begin());
-      session.offerKey(key);
+      if (key) {
+        session.offerKey(*key);
+      } else {
+        session.userActed();
+        pointerPressed(600, 300);
+        pointerReleased(600, 300);
+      }
       return;  // an event ends the wait
     }
     now = until;
   }
-  std::vector<std::pair<double, Key>> pending;
+  std::vector<std::pair<double, std::optional<Key>>> pending;
 };
 
-// Waits as the program would and notes what each wait handed over.
-std::string waits(LessonSession& session, FakeHost& host, int count, Wait kind = Wait::Forever) {
+// Stands for keys as the program's pointer does, one a poll: a click at
+// (X, Y) gives the digit X / 100, then the digit Y / 100; a drag's move
+// adds '+'. It notes what it was given.
+class DigitPointer final : public PointerListener {
+ public:
+  void pressed(int x, int y) override {
+    log += "press " + std::to_string(x) + "," + std::to_string(y) + " ";
+    keys.push_back(Key::character(static_cast<std::uint8_t>('0' + x / 100)));
+    keys.push_back(Key::character(static_cast<std::uint8_t>('0' + y / 100)));
+  }
+  void moved(int, int) override { keys.push_back(Key::character('+')); }
+  void released(int, int) override {}
+  bool nextKey(Key& key) override {
+    if (keys.empty()) return false;
+    key = keys.front();
+    keys.erase(keys.begin());
+    return true;
+  }
+  void forget() override { keys.clear(); }
+
+  std::string log;
+  std::vector<Key> keys;
+};
+
+// Polls as the program would and notes what each poll took.
+std::string waits(FakeHost& host, int count, Wait kind = Wait::Forever) {
   std::string got;
   for (int i = 0; i < count; ++i) {
-    session.waitForInput(kind, host);
-    if (machine.keyBuffer.empty()) {
+    const Key key = pollKey(kind);
+    if (key.none()) {
       got += ".";
       continue;
     }
-    const Key key = machine.keyBuffer.front();
-    machine.keyBuffer.clear();
     got += key.kind == Key::Char ? std::string(1, static_cast<char>(key.ch)) : "<" + std::to_string(key.code) + ">";
     got += "@" + std::to_string(static_cast<int>(host.now)) + " ";
   }
@@ -222,57 +288,109 @@ std::string waits(LessonSession& session, FakeHost& host, int count, Wait kind =
 
 class LessonSessionTest : public testing::Test {
  protected:
-  void SetUp() override { resetMachine(); }
-  void TearDown() override { resetMachine(); }
+  void SetUp() override {
+    resetMachine();
+    setBackend(&host);
+    setLessonSession(&session);
+    setPointerListener(&pointer);
+  }
+  void TearDown() override {
+    setSessionRecorder(nullptr);
+    setPointerListener(nullptr);
+    setLessonSession(nullptr);
+    setBackend(nullptr);
+    resetMachine();
+  }
+  // The record of the session, as its file would hold it.
+  void recordInto(std::string& text) {
+    session.record(
+        std::make_unique<SessionRecorder>("seed:9", [&text](std::string_view s, std::string_view) { text += s; }));
+    setSessionRecorder(session.recorder());
+  }
+
+  LessonSession session;
+  FakeHost host{session};
+  DigitPointer pointer;
 };
 
 TEST_F(LessonSessionTest, PlaysAtItsPaceAndGoesOnAsUsualAtTheEnd) {
-  LessonSession session;
   session.play("a wait:2 \"bc\" dump:x d", 400);
   std::vector<std::string> dumps;
   session.setDumpWriter([&](const std::string& name) { dumps.push_back(name); });
-  FakeHost host(session);
-  EXPECT_EQ(waits(session, host, 7), "a@400 ..b@802 c@842 d@1242 .");
+  EXPECT_EQ(waits(host, 7), "a@400 ..b@802 c@842 d@1242 .");
   EXPECT_EQ(dumps, std::vector<std::string>{"x"});
   EXPECT_EQ(host.log, "[play][stop]f");
   EXPECT_FALSE(session.holdsKeys());
 }
 
 TEST_F(LessonSessionTest, AKeyOfTheUserStopsTheLessonAndActs) {
-  LessonSession session;
   session.play("a b c", 400);
-  FakeHost host(session);
   host.userKey(500, Key::character('z'));
   host.userKey(501, Key::character('y'));
   // The lesson's a, then z when the user pressed it, then the user's y;
   // b and c never come.
-  EXPECT_EQ(waits(session, host, 4), "a@400 z@500 y@501 .");
+  EXPECT_EQ(waits(host, 4), "a@400 z@500 y@501 .");
   EXPECT_EQ(host.log, "[play][stop]ff");
 }
 
-TEST_F(LessonSessionTest, WhileRecordingKeysWaitForTheProgramOneAPoll) {
-  LessonSession session;
+TEST_F(LessonSessionTest, PlaysPointerActionsAsThePointerAtItsPace) {
   std::string text;
-  session.record(std::make_unique<SessionRecorder>("seed:9", [&](std::string_view s, std::string_view) { text += s; }));
-  FakeHost host(session);
+  recordInto(text);
+  session.play("a CLICK:120,340 DRAG:200,100,300,200 b", 400);
+  // Each action after its pause; the keys it stands for come at once, one
+  // a poll, as in a headless run.
+  EXPECT_EQ(waits(host, 8), "a@400 1@800 3@800 2@1200 1@1200 +@1200 b@1600 .");
+  EXPECT_EQ(pointer.log, "press 120,340 press 200,100 ");
+  session.finish();
+  // The record holds the keys the pointer stood for.
+  EXPECT_EQ(text, "seed:9\na 1 3 2 1 + b\n");
+}
+
+TEST_F(LessonSessionTest, ThePointerOfTheUserStopsTheLessonAndIsRecordedAsItsKeys) {
+  std::string text;
+  recordInto(text);
+  session.play("a b c", 400);
+  host.userClick(500);
+  // What the click stands for comes at the poll where it came, at once.
+  EXPECT_EQ(waits(host, 4), "a@400 6@500 3@500 .");
+  EXPECT_EQ(host.log, "[play][stop]f");
+  session.finish();
+  EXPECT_EQ(text, "seed:9\na 6 3\n");
+}
+
+TEST_F(LessonSessionTest, WhileRecordingKeysWaitForTheProgramOneAPoll) {
+  std::string text;
+  recordInto(text);
   // Typed while the program draws: held, not pressed.
   session.offerKey(Key::character('1'));
   session.offerKey(Key::character('2'));
   session.offerKey(Key::character(135));  // no script holds it: never reaches the program
   EXPECT_TRUE(machine.keyBuffer.empty());
-  EXPECT_EQ(waits(session, host, 2, Wait::Brief), "1@0 2@0 ");
-  EXPECT_EQ(waits(session, host, 3, Wait::Brief), "...");
+  EXPECT_EQ(waits(host, 2, Wait::Brief), "1@0 2@0 ");
+  EXPECT_EQ(waits(host, 3, Wait::Brief), "...");
   host.userKey(host.now + 0.5, space);
-  EXPECT_EQ(waits(session, host, 1, Wait::Brief), " @3 ");
+  EXPECT_EQ(waits(host, 1, Wait::Brief), " @3 ");
   // Keys held when the program empties its keyboard (F9, F10) are gone
-  // too, as if they had been in its buffer; the record never has them.
-  setLessonSession(&session);
+  // too, as if they had been in its buffer, but F10, which the keyboard
+  // keeps too; the record never has the others.
   session.offerKey(Key::character('7'));
+  session.offerKey(Key::extended(keycode::f10));
+  session.offerKey(Key::character('8'));
   flushKeyboard();
-  setLessonSession(nullptr);
-  EXPECT_EQ(waits(session, host, 1), ".");
+  EXPECT_EQ(waits(host, 2), "<68>@3 .");
   session.finish();
-  EXPECT_EQ(text, "seed:9\n1 2 wait:3 SPACE\n");
+  EXPECT_EQ(text, "seed:9\n1 2 wait:3 SPACE F10\n");
+}
+
+TEST_F(LessonSessionTest, AWaitThatTakesThePointersKeyIsNoEmptyPoll) {
+  std::string text;
+  recordInto(text);
+  // Counted polls, then a click while the program waits: the poll at which
+  // the click came gave its first key, so two empty polls went before it.
+  host.userClick(2.5);
+  EXPECT_EQ(waits(host, 5, Wait::Brief), "..6@2 3@2 .");
+  session.finish();
+  EXPECT_EQ(text, "seed:9\nwait:2 6 3 wait:1\n");
 }
 
 }  // namespace

@@ -4,16 +4,10 @@
 
 #include <cstdio>
 
+#include "platform/utf8.h"
 #include "support/scenario.h"
 
 namespace {
-
-std::size_t utf8Length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
 
 struct Line {
   int row;
@@ -51,12 +45,12 @@ void ExpectedScreen::put(int row, int column, std::string_view utf8, int foregro
   std::size_t i = 0;
   int c = column - 1;
   while (i < utf8.size()) {
-    const std::size_t length = utf8Length(static_cast<unsigned char>(utf8[i]));
     ASSERT_LT(c, 80) << "the model's text runs past column 80 on row " << row;
-    characters[row - 1][c] = std::string(utf8.substr(i, length));
+    const std::size_t start = i;
+    nextUtf8(utf8, i);
+    characters[row - 1][c] = std::string(utf8.substr(start, i - start));
     foregrounds[row - 1][c] = foreground;
     backgrounds[row - 1][c] = background;
-    i += length;
     ++c;
   }
 }

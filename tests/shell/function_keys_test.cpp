@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "platform/headless/dump.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "shell/program.h"
 #include "shell/expected_screens.h"
 #include "support/scenario.h"
 
@@ -110,6 +114,85 @@ TEST(FunctionKeys, ManyAbandonedPassesLeaveNothingBehind) {
   EXPECT_TRUE(machine.keyBuffer.empty());
   EXPECT_TRUE(machine.pendingTraps.empty());
   EXPECT_EQ(machine.handlerDepth, 0);
+}
+
+// The options menu reached by the script, then presses of the backend's own
+// while the program works.
+class PressingBackend : public HeadlessBackend {
+ public:
+  explicit PressingBackend(const std::string& script, void (*press)(PressingBackend&))
+      : HeadlessBackend(KeyScriptReader(script), ""), press_(press) {}
+  void pumpEvents() override { press_(*this); }
+  int pressed = 0;
+
+ private:
+  void (*press_)(PressingBackend&);
+};
+
+bool endsWith(const std::string& script, void (*press)(PressingBackend&)) {
+  resetMachine();
+  RandomSource source;
+  source.seed = 1;
+  chooseRandomSource(source);
+  setCloseHandler(quitProgram);
+  PressingBackend backend(script, press);
+  setBackend(&backend);
+  try {
+    runProgram();
+  } catch (const ScriptEnded&) {
+  }
+  setBackend(nullptr);
+  return machine.ended;
+}
+
+const Key f9 = Key::extended(functionKeyCode(9)), f10 = Key::extended(functionKeyCode(10));
+
+TEST(FunctionKeys, F9CannotCutIntoTheEndOfTheProgram) {
+  // F9 at every poll point once F10 has been pressed: none of them may
+  // turn the end into an abandon.
+  EXPECT_TRUE(endsWith(toOptions + "F10", [](PressingBackend& b) {
+    if (b.keysDelivered() == 4 && b.pressed++ < 20) pressKey(f9);
+  }));
+  // The same from the visualisation mode, where the end leaves graphics.
+  EXPECT_TRUE(endsWith(toOptions + "1 1 F10", [](PressingBackend& b) {
+    if (b.keysDelivered() == 6 && b.pressed++ < 20) pressKey(f9);
+  }));
+}
+
+TEST(FunctionKeys, F10PressedRightAfterF9StillEndsTheProgram) {
+  // Both pressed before the next poll point, in the visualisation mode and
+  // at the options menu: F9 abandons, then F10 ends.
+  for (const std::string& script : {toOptions + "1 1", toOptions}) {
+    const std::uint64_t keys = script == toOptions ? 3 : 5;
+    static std::uint64_t at;
+    at = keys;
+    EXPECT_TRUE(endsWith(script, [](PressingBackend& b) {
+      if (b.keysDelivered() == at && b.pressed++ == 0) {
+        pressKey(f9);
+        pressKey(f10);
+      }
+    })) << script;
+  }
+}
+
+// The driver runs from the streaming reader, not from a parsed script: the
+// same keys, waits and typed texts must reach the program.
+TEST(FunctionKeys, TheStreamingReaderDrivesTheProgramAsTheParsedScriptDoes) {
+  // Ends on the user-built cloud's graphics screen, three of five points
+  // placed.
+  const std::string script = toOptions + "1 1 F1 wait:3 F2*2 F3 F9 2 4 \"5\" ENTER END RIGHT*3 END UP*4 END";
+  ASSERT_FALSE(runScenario(script).ended);
+  const Snapshot parsed = snapshot();
+  const std::string pixels = pixelsDump();
+  EXPECT_FALSE(endsWith(script, [](PressingBackend&) {}));
+  EXPECT_EQ(snapshot(), parsed);
+  EXPECT_EQ(pixelsDump(), pixels);
+  const nlohmann::json cloud = currentState()["cloud"];
+  EXPECT_EQ(cloud["n"], 5);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(cloud["x"][i], (std::vector<float>{100, 103, 100}[i])) << "point " << i + 1;
+    EXPECT_EQ(cloud["y"][i], (std::vector<float>{100, 100, 104}[i])) << "point " << i + 1;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,9 +45,10 @@ struct Input {
 };
 
 // Runs veldamor with the arguments within a time limit and, when given, an
-// address-space limit.
+// address-space limit and a file-size limit (a write past it fails as on a
+// full disk).
 Outcome runVeldamor(const std::vector<std::string>& args, const fs::path& folder, const Input& input = {},
-                    rlim_t addressSpace = 0) {
+                    rlim_t addressSpace = 0, rlim_t fileSize = 0) {
   const fs::path text = folder / "stdin", out = folder / "stdout", err = folder / "stderr";
   std::ofstream(text, std::ios::binary) << input.text;
   const fs::path in = input.from.empty() ? text : input.from;
@@ -63,6 +65,11 @@ Outcome runVeldamor(const std::vector<std::string>& args, const fs::path& folder
     if (addressSpace != 0) {
       const rlimit limit{addressSpace, addressSpace};
       setrlimit(RLIMIT_AS, &limit);
+    }
+    if (fileSize != 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{fileSize, fileSize};
+      setrlimit(RLIMIT_FSIZE, &limit);
     }
     alarm(300);  // a hang ends as SIGALRM
     std::vector<char*> argv;
@@ -133,6 +140,14 @@ TEST_F(DriverInput, MalformedScriptsAreRefusedBeforeTheProgramStarts) {
       {"dump name with a path", "dump:../outside"},
       {"dump name empty", "dump:"},
       {"control bytes", "SPACE \x01\x02 SPACE"},
+      {"one control byte", "SPACE \x01 SPACE"},
+      {"one DEL byte", "SPACE \x7f"},
+      {"one byte that is not UTF-8", "SPACE \xff"},
+      {"one NUL byte", std::string("SPACE \0 SPACE", 13)},
+      {"the reserved dump name", "SPACE dump:final"},
+      {"a repeated dump", "SPACE dump:a*5"},
+      {"ten million billion empty polls", "wait:100000000*100000000"},
+      {"a typed text repeated past the budget", "\"0123456789a\"*100000000"},
       {"bytes that are not UTF-8", "\xff\xfe\xfd"},
       {"a NUL byte inside a token", std::string("SP\0CE", 5)},
       {"a megabyte without a blank", std::string(1 << 20, 'x')},
@@ -255,16 +270,101 @@ TEST_F(DriverInput, FailuresDuringTheRunEndInOneLineAndANonZeroExit) {
   }
   fs::remove_all(dump);
   {
-    // A full disk: every file of the final dump leads to /dev/full.
+    // A full disk: a write past a small file-size limit fails as it would.
     SCOPED_TRACE("a full disk");
-    fs::create_directories(dump / "final");
-    for (const char* name : {"screen.png", "text.txt", "colours.txt", "pixels.pgm", "state.json"})
-      fs::create_symlink("/dev/full", dump / "final" / name);
     writeScript("SPACE");
-    const Outcome o = runVeldamor({"--headless", "--keys", script, "--dump", dump}, folder);
+    const Outcome o = runVeldamor({"--headless", "--keys", script, "--dump", dump}, folder, {}, 0, 1024);
     expectRefused(o, "disk full");
   }
 }
+
+// No symbolic link at or below the dump folder is followed: a dump never
+// writes nor deletes anything outside it.
+TEST_F(DriverInput, SymbolicLinksInTheDumpFolderAreRefusedBeforeTheRun) {
+  const fs::path elsewhere = folder / "elsewhere";
+  auto plantElsewhere = [&] {
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    for (const char* name : {"text.txt", "colours.txt", "pixels.pgm", "screen.png", "state.json"})
+      std::ofstream(elsewhere / name) << "kept\n";
+  };
+  auto elsewhereUntouched = [&](const std::string& what) {
+    for (const char* name : {"text.txt", "colours.txt", "pixels.pgm", "screen.png", "state.json"})
+      EXPECT_EQ(readFile(elsewhere / name), "kept\n") << what << ": " << name;
+  };
+  const struct {
+    const char* what;
+    const char* script;
+    std::function<void()> plant;
+  } cases[] = {
+      {"the dump folder a link", "SPACE 1 1 dump:shot SPACE", [&] { fs::create_directory_symlink(elsewhere, dump); }},
+      {"a dump name a link", "SPACE 1 1 dump:shot SPACE",
+       [&] {
+         fs::create_directories(dump);
+         fs::create_directory_symlink(elsewhere, dump / "shot");
+       }},
+      {"final a link", "SPACE 1 1 SPACE",
+       [&] {
+         fs::create_directories(dump);
+         fs::create_directory_symlink(elsewhere, dump / "final");
+       }},
+      {"a dump file a link", "SPACE 1 1 dump:shot SPACE",
+       [&] {
+         fs::create_directories(dump / "shot");
+         fs::create_symlink(elsewhere / "pixels.pgm", dump / "shot" / "pixels.pgm");
+       }},
+      {"a dump name a regular file", "SPACE 1 1 dump:shot SPACE",
+       [&] {
+         fs::create_directories(dump);
+         std::ofstream(dump / "shot") << "x";
+       }},
+  };
+  for (const auto& c : cases) {
+    plantElsewhere();
+    if (fs::is_symlink(dump)) fs::remove(dump);
+    fs::remove_all(dump);
+    c.plant();
+    writeScript(c.script);
+    const Outcome o = runVeldamor({"--headless", "--keys", script, "--dump", dump}, folder);
+    expectRefused(o, c.what);
+    EXPECT_FALSE(fs::exists(dump / "final" / "state.json") && !fs::is_symlink(dump / "final"))
+        << c.what << ": the run was not refused before it started";
+    elsewhereUntouched(c.what);
+  }
+  if (fs::is_symlink(dump)) fs::remove(dump);
+}
+
+// Runs into the same folder reuse its dump folders; a graphics dump over a
+// text one removes the text files of that dump alone.
+TEST_F(DriverInput, RunsIntoTheSameFolderReuseRealDumpFolders) {
+  writeScript("SPACE*3 dump:shot");
+  Outcome o = runVeldamor({"--headless", "--keys", script, "--dump", dump, "--seed", "1"}, folder);
+  ASSERT_EQ(o.exitCode, 0) << describe(o);
+  EXPECT_TRUE(fs::exists(dump / "shot" / "text.txt"));
+  std::ofstream(dump / "shot" / "notes.txt") << "mine\n";
+  writeScript("SPACE*3 1 1 dump:shot");
+  o = runVeldamor({"--headless", "--keys", script, "--dump", dump, "--seed", "1"}, folder);
+  ASSERT_EQ(o.exitCode, 0) << describe(o);
+  EXPECT_TRUE(fs::exists(dump / "shot" / "pixels.pgm"));
+  EXPECT_FALSE(fs::exists(dump / "shot" / "text.txt"));
+  EXPECT_FALSE(fs::exists(dump / "shot" / "colours.txt"));
+  EXPECT_EQ(readFile(dump / "shot" / "notes.txt"), "mine\n");
+}
+
+// Reading a script runs inside the same handler as the run: memory running
+// out while the script is read is one line too.
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves more address space than the limit
+TEST_F(DriverInput, MemoryRunningOutWhileTheScriptIsReadIsOneLine) {
+  std::string text;
+  text.reserve(63u << 20);
+  while (text.size() + 6 <= (63u << 20)) text += "SPACE ";
+  writeScript(text);
+  const Outcome o = runVeldamor({"--headless", "--keys", script, "--dump", dump}, folder, {}, rlim_t{96} << 20);
+  ASSERT_EQ(o.signal, 0) << describe(o);
+  expectRefused(o, "out of memory while reading");
+  EXPECT_NE(o.err.find("out of memory"), std::string::npos) << o.err;
+}
+#endif
 
 // The well-formed runs around the refused ones: the same binary accepts a
 // script from standard input and writes a complete final dump.
@@ -284,10 +384,8 @@ TEST_F(DriverInput, WellFormedRunsEndCleanlyWithACompleteDump) {
 
 // Fifty megabytes of SPACE are a valid script. It must run, or be refused
 // with one line, within a gigabyte of address space: never abort.
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves more address space than the limit
 TEST_F(DriverInput, AHugeScriptRunsOrIsRefusedWithinAGigabyte) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
-#endif
   std::string text;
   text.reserve(50u << 20);
   while (text.size() + 6 <= (50u << 20)) text += "SPACE ";
@@ -300,18 +398,18 @@ TEST_F(DriverInput, AHugeScriptRunsOrIsRefusedWithinAGigabyte) {
     expectRefused(o, "huge script");
   }
 }
+#endif
 
 // A script that never ends (a device) is refused once it passes the limit,
 // within a gigabyte of address space.
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves more address space than the limit
 TEST_F(DriverInput, AnEndlessScriptIsRefusedWithinAGigabyte) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
-#endif
   const Outcome o = runVeldamor({"--headless", "--keys", "/dev/zero", "--dump", dump}, folder, {}, rlim_t{1} << 30);
   ASSERT_EQ(o.signal, 0) << describe(o);
   expectRefused(o, "endless script");
   EXPECT_FALSE(fs::exists(dump));
 }
+#endif
 
 TEST_F(DriverInput, AScriptLargerThanTheLimitIsRefused) {
   std::string text(65u << 20, ' ');

@@ -47,22 +47,23 @@ struct StatsCase {
 };
 
 TEST(ComputeStats, ReproducesWorkedCloudsBitForBit) {
-  // r is written as the single-precision steps it must come from: root of
-  // syy, root of sxx, their product, then the quotient.
+  // r as the single-precision steps give it (root of syy, root of sxx,
+  // their product, then the quotient): 100 / (sqrt(300) * 10) is one step
+  // below the nearest float to 1 / sqrt(3).
   const std::vector<StatsCase> cases = {
       {"all on one y", {{10, 50}, {20, 50}, {30, 50}}, {60, 150, 20, 50, 200, 0, 0, 1, 0}},
       {"r 0.8",
        {{10, 10}, {20, 30}, {30, 20}, {40, 40}},
-       {100, 100, 25, 25, 500, 500, 400, 400.0f / (std::sqrt(500.0f) * std::sqrt(500.0f)), 0.8f}},
+       {100, 100, 25, 25, 500, 500, 400, 0.8f, 0.8f}},
       {"rising pair",
        {{10, 20}, {20, 40}},
-       {30, 60, 15, 30, 50, 200, 100, 100.0f / (std::sqrt(200.0f) * std::sqrt(50.0f)), 2}},
+       {30, 60, 15, 30, 50, 200, 100, 1.0f, 2}},
       {"falling pair",
        {{10, 40}, {20, 20}},
-       {30, 60, 15, 30, 50, 200, -100, -100.0f / (std::sqrt(200.0f) * std::sqrt(50.0f)), -2}},
+       {30, 60, 15, 30, 50, 200, -100, -1.0f, -2}},
       {"coinciding points count twice",
        {{10, 10}, {10, 10}, {20, 10}, {20, 30}},
-       {60, 60, 15, 15, 100, 300, 100, 100.0f / (std::sqrt(300.0f) * 10.0f), 1}},
+       {60, 60, 15, 15, 100, 300, 100, 0.577350199f, 1}},
       // Not clamped: sqrt(2) squared is just below 2 in single precision.
       {"pair on y = x beyond 1", {{10, 10}, {12, 12}}, {22, 22, 11, 11, 2, 2, 2, 1.0000001f, 1}},
   };

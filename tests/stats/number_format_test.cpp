@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -48,18 +49,26 @@ TEST(FormatNumber, TableOfValues) {
   }
 }
 
+// The program never asks for them, but every float has a text: NaN and the
+// infinities show as 0 rather than as digits of an undefined conversion.
+TEST(FormatNumber, NonFiniteValuesShowAsZero) {
+  for (const float v : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+    EXPECT_EQ(formatNumber(v), " 0") << "v = " << v;
+  // The ends of the range around them keep their digits.
+  EXPECT_EQ(formatNumber(std::numeric_limits<float>::max()), " 340282346638528859811704183484516925440");
+  EXPECT_EQ(formatNumber(-1e-30f), "-0");
+}
+
 TEST(FormatNumber, ShapeOfEveryText) {
   // Sign position, integer digits without leading zeros, and a decimal part
-  // only when it has a non-zero digit, never ending in 0. Two characters
-  // exactly when one integer digit stands alone.
+  // only when it has a non-zero digit, never ending in 0.
   const std::regex shape(R"([ -](0|[1-9][0-9]*)(\.[0-9]{0,2}[1-9])?)");
-  const std::regex twoCharacters(R"([ -][0-9])");
   for (int k = -250000; k <= 250000; k += 7) {
     const float v = static_cast<float>(k) / 10000.0f;
     const std::string text = formatNumber(v);
     EXPECT_TRUE(std::regex_match(text, shape)) << "v = " << v << ", text \"" << text << "\"";
     EXPECT_EQ(text[0] == '-', v < 0.0f) << "v = " << v;
-    EXPECT_EQ(text.size() == 2, std::regex_match(text, twoCharacters)) << "v = " << v;
   }
 }
 

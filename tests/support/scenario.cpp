@@ -2,16 +2,17 @@
 
 #include <sstream>
 
-#include "activities/activity_state.h"
+#include "app/state_report.h"
 #include "platform/cp437.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
+#include "platform/utf8.h"
+#include "shell/pointer_input.h"
 #include "shell/program.h"
-#include "app/state_report.h"
-#include "stats/point_cloud.h"
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options) {
   ScenarioResult result;
@@ -20,17 +21,13 @@ ScenarioResult runScenario(const std::string& script, const ScenarioOptions& opt
     result.scriptError = true;
     return result;
   }
-  resetMachine();
-  cloud = PointCloud{};
-  stats = CloudStats{};
-  viewToggles = ViewToggles{};
-  previousStats = PreviousStats{};
-  oldX = oldY = 0;
+  resetProgramState();
   RandomSource source;
   source.seed = options.seed;
   if (!options.uniform.empty()) source.values = options.uniform;
   chooseRandomSource(source);
   setCloseHandler(quitProgram);
+  setPointerListener(options.pointer != nullptr ? options.pointer : &pointerInput());
   setProgramStateReporter(reportProgramState);
   HeadlessBackend backend(std::move(parsed), options.dumpFolder);
   setBackend(&backend);

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/pointer.h"
+
 // Runs the whole program in this process through the headless backend,
 // with a key script, as `veldamor --headless` does. The machine and the
 // program's state stay as the run left them, for the test to look at.
@@ -19,6 +21,7 @@ struct ScenarioOptions {
   std::uint32_t seed = 1;
   std::vector<float> uniform;  // when not empty, replaces the seeded generator
   std::string dumpFolder;      // when not empty, dump: steps write there
+  PointerListener* pointer = nullptr;  // instead of the program's translation
 };
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options = {});

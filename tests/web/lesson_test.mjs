@@ -114,6 +114,7 @@ after(async () => {
   server?.close();
 });
 
+// The page once the program waits for a key, or has ended.
 async function open(url) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, acceptDownloads: true });
   const page = await context.newPage();
@@ -123,7 +124,10 @@ async function open(url) {
     if (m.type() === 'error') problems.push(m.text());
   });
   await page.goto(url);
-  await page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+  await page.waitForFunction(() => {
+    const s = window.Module?.veldamor?.status();
+    return s !== undefined && (s.sleepsSinceKey > 0 || s.ended);
+  }, null, { polling: 5 });
   return { page, context, problems };
 }
 
@@ -185,6 +189,103 @@ test('a key of the user stops the lesson and acts; the saved record replays to t
       assert.equal(differing(png.data, replayed.data), 0, 'the picture is the headless screen.png');
     }
     assert.equal((await status(page)).received, received, 'F12 and the buttons never reach the program');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// A click or a drag with the mouse at the middle of image pixels, then a
+// wait until the program has taken what it stood for and waits again.
+async function mouse(page, x1, y1, x2 = x1, y2 = y1) {
+  const before = (await status(page)).received;
+  const r = await page.locator('#screen').boundingBox();
+  const at = (x, y) => [r.x + ((x + 0.5) * r.width) / 640, r.y + ((y + 0.5) * r.height) / 400];
+  await page.mouse.move(...at(x1, y1));
+  await page.mouse.down();
+  if (x2 !== x1 || y2 !== y1) await page.mouse.move(...at(x2, y2), { steps: 5 });
+  await page.mouse.up();
+  await page.waitForFunction((b) => {
+    const s = Module.veldamor.status();
+    return s.ended || (s.received > b && s.queued === 0 && s.sleepsSinceKey > 0);
+  }, before, { polling: 5 });
+}
+
+// The title and the explanations, the options, three points placed, F1 and
+// F4 by their labels, a point dragged away: as the window's pointer test.
+const pointerLesson = 'seed:1\n' +
+  'CLICK:10,10 CLICK:630,390 CLICK:320,200 CLICK:200,168 CLICK:120,264 "3" ENTER\n' +
+  'CLICK:200,200 CLICK:240,180 CLICK:160,220 CLICK:430,95 CLICK:430,325 DRAG:160,220,200,300\n';
+
+test('?play= with clicks and drags ends where its headless run ends', async () => {
+  const expected = headlessFinal(pointerLesson);
+  const { page, context, problems } = await open(siteUrl + `?play=${encodeURIComponent(pointerLesson)}&pace=0`);
+  try {
+    await lessonDone(page);
+    await expectCanvas(page, expected, '?play= of pointer actions');
+    assert.equal((await status(page)).received, 0, 'no key or pointer event of the page reached the program');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a click stops the lesson; clicks and a drag are recorded as their keys and replay', async () => {
+  const { page, context, problems } = await open(siteUrl + `?play=${encodeURIComponent(lesson)}&pace=60000`);
+  try {
+    assert.equal((await status(page)).playing, true);
+    for (const [x, y] of [[10, 10], [630, 390], [320, 200], [200, 168], [120, 264]]) await mouse(page, x, y);
+    assert.equal((await status(page)).playing, false, 'the first click stopped the lesson');
+    for (const key of ['3', 'Enter']) {
+      const before = (await status(page)).received;
+      await page.keyboard.press(key);
+      await page.waitForFunction((b) => {
+        const s = Module.veldamor.status();
+        return s.received > b && s.queued === 0 && s.sleepsSinceKey > 0;
+      }, before, { polling: 5 });
+    }
+    for (const [x, y] of [[200, 200], [240, 180], [160, 220], [430, 95], [430, 325]]) await mouse(page, x, y);
+    await mouse(page, 160, 220, 200, 300);
+    await lessonDone(page);
+    const canvas = await canvasPixels(page);
+    const text = (await downloaded(page, () => page.locator('#save').click())).bytes.toString('utf8');
+    assert.doesNotMatch(text, /CLICK|DRAG/, `the record holds keys, not pointer actions:\n${text}`);
+    assert.match(text, /HOME/, `the drag's capture is in the record:\n${text}`);
+    assert.equal(differing(canvas, headlessFinal(text).data), 0, `the record replays to the canvas:\n${text}`);
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a run started again plays no lesson and keeps a record of its own', async () => {
+  const ending = 'seed:5 SPACE SPACE SPACE 1 1 F1 F10\n';
+  const { page, context, problems } = await open(siteUrl + `?play=${encodeURIComponent(ending)}&pace=0`);
+  try {
+    await page.waitForFunction(() => Module.veldamor.status().ended, null, { polling: 10, timeout: 30000 });
+    const first = await page.evaluate(() => Module.veldamor.recordText());
+    assert.match(first, /^seed:5 {2}# Veldamor session recorded on [^\n]*\nSPACE\*3 1 1 F1 F10\n$/, first);
+    await page.locator('#restart').click();
+    await page.waitForFunction(() => {
+      const s = Module.veldamor.status();
+      return !s.ended && s.sleepsSinceKey > 0;
+    }, null, { polling: 10 });
+    // Long enough for a lesson that played again to give its first keys.
+    await page.waitForTimeout(300);
+    assert.equal((await status(page)).playing, false, 'the lesson plays once');
+    for (const key of ['Space', 'Space', 'Space', '1', '1', 'F2']) {
+      const before = (await status(page)).received;
+      await page.keyboard.press(key);
+      await page.waitForFunction((b) => {
+        const s = Module.veldamor.status();
+        return s.received > b && s.queued === 0 && s.sleepsSinceKey > 0;
+      }, before, { polling: 5 });
+    }
+    const canvas = await canvasPixels(page);
+    const text = (await downloaded(page, () => page.locator('#save').click())).bytes.toString('utf8');
+    // The lesson's seed, the keys of this run alone.
+    assert.match(text, /^seed:5 {2}# Veldamor session recorded on [^\n]*\n(wait:\d+ )?SPACE\*3 1 1 F2\n$/, text);
+    assert.equal(differing(canvas, headlessFinal(text).data), 0, `the new run's record replays to the canvas:\n${text}`);
     assert.deepEqual(problems, []);
   } finally {
     await context.close();

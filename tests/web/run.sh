@@ -3,12 +3,19 @@
 # installs its npm packages if missing, and compares the browser's canvas
 # with the headless dumps of the native binary.
 # Usage: tests/web/run.sh [NATIVE_VELDAMOR]   (default: one built in build-web/host)
-# Exits 77 (skipped) when chromium, emscripten or Node.js are missing.
+# Exits 77 (skipped) when chromium, emscripten or Node.js are missing; under
+# CI=true that is a failure (1).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
+# Under CI=true a missing tool is a failure: a suite that cannot run must
+# not pass as green.
 skip() {
+  if [[ ${CI:-} == true ]]; then
+    echo "FAIL: browser test cannot run: $1"
+    exit 1
+  fi
   echo "SKIPPED: browser test: $1"
   exit 77
 }

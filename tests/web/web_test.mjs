@@ -69,6 +69,22 @@ const cases = [
     script: toOptions + '1 2 dump:cloud F1 dump:mean F10',
     touch: true,
   },
+  // The pointer: the menus' lines, points placed on the plot, labels, a
+  // point dragged, an answer inside a sentence; N is typed.
+  {
+    name: 'pointer: a lesson with the mouse',
+    script: 'CLICK:10,10 CLICK:630,390 CLICK:320,200 dump:options CLICK:200,168 CLICK:120,264 3 ENTER ' +
+      'CLICK:200,200 CLICK:240,180 CLICK:160,220 dump:placed CLICK:430,95 dump:mean CLICK:430,325 ' +
+      'DRAG:160,220,200,300 dump:dragged CLICK:554,385 dump:answered CLICK:430,365',
+  },
+  {
+    name: 'pointer: taps and drags on a touch screen',
+    script: 'CLICK:10,10 CLICK:630,390 CLICK:320,200 CLICK:200,200 CLICK:120,264 3 ENTER ' +
+      'CLICK:200,200 CLICK:240,180 CLICK:160,220 dump:exercises CLICK:200,200 CLICK:100,100 dump:fit ' +
+      'DRAG:300,200,200,100 dump:turned CLICK:420,145 dump:hint CLICK:100,100 CLICK:440,165 dump:given-up ' +
+      'CLICK:100,100 CLICK:200,264 DRAG:240,180,300,100 dump:moved CLICK:482,105 dump:answered',
+    touch: true,
+  },
 ];
 
 // Playwright's names for the driver's key tokens.
@@ -79,12 +95,18 @@ const keyNames = {
 // The on-screen key (data-key) for a token.
 const touchNames = { ...keyNames, SPACE: ' ' };
 
-// Steps: { key } or { dump }; TOKEN*N repeats.
+// Steps: { key }, { dump } or { pointer: [x1, y1, x2, y2] }; TOKEN*N repeats.
 function parseScript(script) {
   const steps = [];
   for (const token of script.split(/\s+/).filter(Boolean)) {
     if (token.startsWith('dump:')) {
       steps.push({ dump: token.slice(5) });
+      continue;
+    }
+    const pointer = /^(CLICK|DRAG):([\d,]+)$/.exec(token);
+    if (pointer) {
+      const v = pointer[2].split(',').map(Number);
+      steps.push({ pointer: v.length === 2 ? [v[0], v[1], v[0], v[1]] : v, drag: pointer[1] === 'DRAG' });
       continue;
     }
     const m = /^(.+)\*(\d+)$/.exec(token);
@@ -121,7 +143,8 @@ function nativeDumps(c, index) {
 }
 
 function serve(folder) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(folder, name.endsWith('/') ? name + 'index.html' : name);
@@ -197,6 +220,39 @@ async function sendKey(page, key, touch) {
     return s.ended || (s.received > b && s.queued === 0 && s.sleepsSinceKey > 0);
   }, before, { polling: 5 });
   if (!touch) await assertKeptFromBrowser(page, key);
+}
+
+// A CLICK or DRAG token with the mouse, or with a finger on a touch screen,
+// at the middle of the image pixels named; then, as for a key, waits until
+// the program has taken it and waits again.
+async function sendPointer(page, step, touch) {
+  const before = (await status(page)).received;
+  const r = await page.locator('#screen').boundingBox();
+  const at = (x, y) => [r.x + ((x + 0.5) * r.width) / 640, r.y + ((y + 0.5) * r.height) / 400];
+  const [x1, y1, x2, y2] = step.pointer;
+  const [ax, ay] = at(x1, y1);
+  const [bx, by] = at(x2, y2);
+  const moves = 5;
+  if (!touch) {
+    await page.mouse.move(ax, ay);
+    await page.mouse.down();
+    if (step.drag) await page.mouse.move(bx, by, { steps: moves });
+    await page.mouse.up();
+  } else if (!step.drag) {
+    await page.touchscreen.tap(ax, ay);
+  } else {
+    const cdp = await page.context().newCDPSession(page);
+    const touchAt = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    await touchAt('touchStart', ax, ay);
+    for (let k = 1; k <= moves; k++) await touchAt('touchMove', ax + ((bx - ax) * k) / moves, ay + ((by - ay) * k) / moves);
+    await touchAt('touchEnd');
+    await cdp.detach();
+  }
+  await page.waitForFunction((b) => {
+    const s = Module.veldamor.status();
+    return s.ended || (s.received > b && s.queued === 0 && s.sleepsSinceKey > 0);
+  }, before, { polling: 5 });
 }
 
 async function assertKeptFromBrowser(page, what) {
@@ -275,12 +331,15 @@ for (const targetName of ['site', 'single file']) {
         try {
           assert.ok(!(await page.locator('#touchkeys').isVisible()), 'no on-screen keys before a touch');
           if (c.touch) {
-            await page.locator('#screen').tap();
+            // Beside the canvas: a touch on the canvas would act as a key.
+            await page.touchscreen.tap(20, 300);
             assert.ok(await page.locator('#touchkeys').isVisible(), 'a touch shows the on-screen keys');
           }
           for (const step of parseScript(c.script)) {
             if (step.dump) {
               await compareScreen(page, dumps[step.dump], `${c.name}, ${targetName}, dump:${step.dump}`);
+            } else if (step.pointer) {
+              await sendPointer(page, step, c.touch);
             } else {
               await sendKey(page, step.key, c.touch);
             }
@@ -315,7 +374,8 @@ describe('the page', () => {
           const r = screen.getBoundingClientRect();
           const s = document.scrollingElement;
           return { x: r.x, y: r.y, w: r.width, h: r.height, pixels: [screen.width, screen.height],
-            scroll: [s.scrollWidth, s.scrollHeight], rendering: getComputedStyle(screen).imageRendering };
+            scroll: [s.scrollWidth, s.scrollHeight], rendering: getComputedStyle(screen).imageRendering,
+            touchAction: getComputedStyle(screen).touchAction };
         });
         const w = Math.min(width, (height * 4) / 3);
         const where = `window ${width}x${height}`;
@@ -325,6 +385,7 @@ describe('the page', () => {
           `${where}: centred, at ${box.x},${box.y}`);
         assert.deepEqual(box.scroll, [width, height], `${where}: nothing scrolls`);
         assert.equal(box.rendering, 'pixelated', `${where}: sharp pixels`);
+        assert.equal(box.touchAction, 'none', `${where}: a drag on the canvas neither scrolls nor zooms`);
       }
       assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas has the focus');
       check('layout');
@@ -346,12 +407,375 @@ describe('the page', () => {
         await page.evaluate(() => window.keydownsSeen.splice(0, window.keydownsSeen.length - 1));
         await assertKeptFromBrowser(page, key);
       }
-      await page.locator('#screen').dblclick();
-      await page.waitForFunction(() => document.fullscreenElement !== null);
-      assert.equal((await status(page)).received, 0, 'no key reached the program');
       check('fullscreen');
     } finally {
       await context.close();
     }
   });
+
+  test('full screen only on purpose: the button switches it, a double click does not', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1');
+    try {
+      const button = page.locator('#fullscreen');
+      assert.ok(await button.isVisible(), 'a full screen button');
+      await page.locator('#screen').dblclick();
+      // Two frames and a moment for a request that would be under way.
+      await page.waitForTimeout(300);
+      assert.equal(await page.evaluate(() => document.fullscreenElement), null, 'a double click leaves full screen alone');
+      await button.click();
+      await page.waitForFunction(() =>
+        document.getElementById('fullscreen').getAttribute('aria-label') === 'Surt de la pantalla completa');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys go to the program again');
+      await button.click();
+      await page.waitForFunction(() =>
+        document.fullscreenElement === null && document.getElementById('fullscreen').getAttribute('aria-label') === 'Pantalla completa');
+      const s = await status(page);
+      assert.equal(s.received - s.pointerEvents, 0, 'no key reached the program');
+      check('fullscreen button');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// The native screens of a key script run with the page's parameters, by
+// script and parameters.
+const nativeByScript = new Map();
+let nativeRuns = 0;
+function nativeFor(script, parameters = {}) {
+  const key = JSON.stringify([script, parameters]);
+  if (!nativeByScript.has(key)) {
+    nativeByScript.set(key, nativeDumps({ script, ...parameters }, `extra-${nativeRuns++}`));
+  }
+  return nativeByScript.get(key);
+}
+
+// Sends a script's keys from the keyboard (or the on-screen keys).
+async function sendScript(page, script, touch = false) {
+  for (const step of parseScript(script)) if (step.key) await sendKey(page, step.key, touch);
+}
+
+const waitForProgramWaiting = (page) => page.waitForFunction(() => {
+  const s = Module.veldamor.status();
+  return !s.ended && s.queued === 0 && s.sleepsSinceKey > 0;
+}, null, { polling: 5 });
+
+describe('the end of a run and the next', () => {
+  const parameterCases = [
+    { name: '?seed', query: '?seed=1', native: {}, press: 'click' },
+    { name: '?uniform', query: `?uniform=${uniformList}`, native: { uniform: uniformList }, press: 'Enter' },
+  ];
+  for (const targetName of ['site', 'single file']) {
+    for (const p of parameterCases) {
+      test(`${targetName}, ${p.name}: the page says the program has ended and #restart starts it afresh`, async () => {
+        const { page, context, check } = await openPage(targets[targetName] + p.query);
+        try {
+          const endBox = page.locator('#end');
+          assert.ok(!(await endBox.isVisible()), 'no end message while the program runs');
+          // The first run leaves a cloud, r and the mean shown, then F10.
+          await sendScript(page, toOptions + '1 1 F1 F2 F10');
+          await compareScreen(page, nativeFor(toOptions + '1 1 F1 F2 F10', p.native).final, `${p.name}: the end`);
+          assert.ok(await endBox.isVisible(), 'the end message shows');
+          assert.equal((await page.locator('#end p').textContent()).trim(), 'El programa ha acabat.');
+          const restart = page.locator('#restart');
+          assert.equal((await restart.textContent()).trim(), 'Torna a començar');
+          assert.equal(await page.evaluate(() => document.activeElement.id), 'restart', 'the button has the focus');
+          const received = (await status(page)).received;
+          // Other keys do nothing now.
+          for (const key of ['Escape', 'ArrowDown', 'F9', '1']) await page.keyboard.press(key);
+          assert.ok(await endBox.isVisible(), 'only the button starts again');
+          if (p.press === 'click') {
+            await restart.click();
+          } else {
+            await page.keyboard.press('Enter');
+          }
+          await waitForProgramWaiting(page);
+          await page.evaluate(() => window.keydownsSeen.splice(0));
+          assert.ok(!(await endBox.isVisible()), 'the end message goes');
+          assert.equal((await status(page)).received, received, 'the keys at the end reached no program');
+          assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys go to the program');
+          await compareScreen(page, nativeFor('', p.native).final, `${p.name}: the title screen again`);
+          // The same cloud as a first run: the same seed or list, from its start.
+          await sendScript(page, toOptions + '1 1');
+          await compareScreen(page, nativeFor(toOptions + '1 1', p.native).final, `${p.name}: the second run's cloud`);
+          assert.equal((await status(page)).beeps, 0);
+          // And a second end, after choice 0.
+          await sendScript(page, 'F9 0');
+          assert.ok(await endBox.isVisible(), 'the end message again');
+          check(`restart, ${targetName}, ${p.name}`);
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  }
+});
+
+// Touches and holds an element with the browser's touch input, as a finger
+// does, for the given time.
+async function holdTouch(page, context, selector, milliseconds) {
+  const box = await page.locator(selector).boundingBox();
+  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const session = await context.newCDPSession(page);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await page.waitForTimeout(milliseconds);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await session.detach();
+}
+
+// A touch beside the screen: one on the screen would reach the program.
+const touchBesideScreen = (page) => page.touchscreen.tap(5, 5);
+
+const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+const phoneLandscape = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+const allTouchKeys = ['F1', 'F2', 'F3', 'F4', 'F9', 'F10', 'Home', 'ArrowUp', 'End', 'ArrowLeft', 'ArrowDown',
+  'ArrowRight', '+', '-', '=', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 's', 'n', ' ', 'Enter'];
+
+describe('the on-screen keys', () => {
+  test('a held arrow repeats: the cursor goes many steps and stops at the release', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1', phone);
+    try {
+      await touchBesideScreen(page);
+      await sendScript(page, toOptions + '1 4 3 ENTER', true);
+      const before = (await status(page)).received;
+      await holdTouch(page, context, '#touchkeys button[data-key="ArrowRight"]', 1200);
+      await waitForProgramWaiting(page);
+      const steps = (await status(page)).received - before;
+      // 1 press, the first repeat after 400 ms, then about 25 a second.
+      assert.ok(steps >= 10 && steps <= 30, `a held arrow for 1.2 s gave ${steps} presses`);
+      await page.waitForTimeout(300);
+      assert.equal((await status(page)).received - before, steps, 'nothing comes after the release');
+      await compareScreen(page, nativeFor(`${toOptions}1 4 3 ENTER RIGHT*${steps}`).final,
+        `held arrow, ${steps} steps`);
+      // A key that does not repeat: one press however long it is held.
+      await holdTouch(page, context, '#touchkeys button[data-key="End"]', 800);
+      await waitForProgramWaiting(page);
+      assert.equal((await status(page)).received - before, steps + 1, 'END held gives one press');
+      check('held arrow');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a held + turns the line of exercise 2 step after step', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1', phone);
+    try {
+      await touchBesideScreen(page);
+      await sendScript(page, toOptions + '2 2 2', true);
+      const before = (await status(page)).received;
+      await holdTouch(page, context, '#touchkeys button[data-key="+"]', 800);
+      await waitForProgramWaiting(page);
+      const steps = (await status(page)).received - before;
+      assert.ok(steps >= 5 && steps <= 20, `+ held for 0.8 s gave ${steps} presses`);
+      await compareScreen(page, nativeFor(`${toOptions}2 2 2 +*${steps}`).final, `held +, ${steps} steps`);
+      check('held +');
+    } finally {
+      await context.close();
+    }
+  });
+
+  for (const [name, device] of [['390 x 844', phone], ['844 x 390', phoneLandscape]]) {
+    test(`on a ${name} touch screen: the arrows form one group, every key is 44 x 44 and in view`, async () => {
+      const { page, context, check } = await openPage(targets.site + '?seed=1', device);
+      try {
+        await touchBesideScreen(page);
+        const layout = await page.evaluate(() => {
+          const box = (e) => {
+            const r = e.getBoundingClientRect();
+            return { x: r.x, y: r.y, w: r.width, h: r.height, right: r.right, bottom: r.bottom };
+          };
+          const keys = [...document.querySelectorAll('#touchkeys button')].map((b) => ({ key: b.dataset.key, ...box(b) }));
+          return { keys, screen: box(document.getElementById('screen')), view: [innerWidth, innerHeight] };
+        });
+        assert.deepEqual(layout.keys.map((k) => k.key), allTouchKeys, 'every key keeps its data-key');
+        const [width, height] = layout.view;
+        for (const k of layout.keys) {
+          assert.ok(k.w >= 44 && k.h >= 44, `${k.key}: ${k.w} x ${k.h}`);
+          assert.ok(k.x >= 0 && k.y >= 0 && k.right <= width && k.bottom <= height, `${k.key} in view`);
+          const s = layout.screen;
+          assert.ok(k.right <= s.x || k.x >= s.x + s.w || k.bottom <= s.y || k.y >= s.y + s.h,
+            `${k.key} covers no part of the screen`);
+        }
+        const at = Object.fromEntries(layout.keys.map((k) => [k.key, k]));
+        const { ArrowLeft: left, ArrowUp: up, ArrowDown: down, ArrowRight: right } = at;
+        // An inverted T: left, down, right on one row, up right above down.
+        assert.ok(left.y === down.y && down.y === right.y, 'left, down and right on one row');
+        assert.ok(left.x < down.x && down.x < right.x, 'in that order');
+        assert.ok(down.x - left.right < 12 && right.x - down.right < 12, 'side by side');
+        assert.ok(Math.abs(up.x - down.x) < 1 && down.y - up.bottom >= 0 && down.y - up.bottom < 12, 'up over down');
+        assert.ok(layout.screen.w >= Math.min(width, 500) * 0.6, `the screen keeps its room: ${layout.screen.w} wide`);
+        check(`key layout ${name}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('a first tap on the screen acts where the finger is; the row comes after the release', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1', phone);
+    try {
+      await sendScript(page, toOptions);
+      const [tap] = parseScript('CLICK:200,168');
+      await sendPointer(page, tap, true);
+      assert.ok(await page.locator('#touchkeys').isVisible(), 'the tap shows the row');
+      await compareScreen(page, nativeFor(toOptions + 'CLICK:200,168').final, 'a first tap on the options menu');
+      check('first tap');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the row comes back with a touch after a physical key', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1', { hasTouch: true });
+    try {
+      const row = page.locator('#touchkeys');
+      assert.ok(!(await row.isVisible()), 'no row before a touch');
+      for (let round = 0; round < 2; round++) {
+        await touchBesideScreen(page);
+        assert.ok(await row.isVisible(), `round ${round}: a touch shows the row`);
+        await page.locator('#touchkeys button[data-key=" "]').tap();
+        assert.ok(await row.isVisible(), `round ${round}: the row stays while it is used`);
+        await page.keyboard.press('Space');
+        assert.ok(!(await row.isVisible()), `round ${round}: a physical key hides it`);
+      }
+      await touchBesideScreen(page);
+      assert.ok(await row.isVisible(), 'and a touch shows it again');
+      check('row back');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the installable site', () => {
+  test('manifest and icons', async () => {
+    const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+    assert.equal(manifest.display, 'standalone');
+    assert.equal(manifest.short_name, 'Veldamor');
+    assert.ok(manifest.name.startsWith('Veldamor'));
+    assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+    assert.equal(manifest.start_url, './');
+    const sizes = new Set();
+    for (const icon of manifest.icons) {
+      const png = PNG.sync.read(fs.readFileSync(path.join(site, icon.src)));
+      assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
+      sizes.add(icon.sizes);
+    }
+    assert.ok(sizes.has('192x192') && sizes.has('512x512'), 'icons of 192 and 512 pixels');
+  });
+
+  test('after a first visit the served site starts and runs with no network', async () => {
+    const own = await serve(site);
+    const url = `http://127.0.0.1:${own.address().port}/?seed=1`;
+    const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
+    const problems = [];
+    try {
+      const page = await context.newPage();
+      await page.addInitScript(() => {
+        window.keydownsSeen = [];
+        window.addEventListener('keydown', (e) => window.keydownsSeen.push([e.key, e.defaultPrevented]));
+      });
+      page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+      page.on('console', (m) => {
+        if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+      });
+      await page.goto(url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+      // The network goes: the server stops and the browser is offline.
+      await context.setOffline(true);
+      const closed = new Promise((resolve) => own.close(resolve));
+      own.closeAllConnections();
+      await closed;
+      await page.reload();
+      await page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+      await compareScreen(page, nativeFor('').final, 'offline: the title screen');
+      await sendScript(page, toOptions + '1 1 F2');
+      await compareScreen(page, nativeFor(toOptions + '1 1 F2').final, 'offline: a cloud and its r');
+      assert.deepEqual(problems, [], 'no errors offline');
+    } finally {
+      await context.close();
+      own.close();
+    }
+  });
+
+  test('the single file fetches nothing and keeps nothing', async () => {
+    const context = await browser.newContext();
+    try {
+      const page = await context.newPage();
+      const requests = [];
+      page.on('request', (r) => requests.push(r.url()));
+      const url = targets['single file'] + '?seed=1';
+      await page.goto(url);
+      await page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+      await page.waitForLoadState('load');
+      assert.deepEqual(requests.filter((r) => !r.startsWith('data:')), [url], 'one file');
+      assert.equal(await page.locator('link[rel="manifest"]').count(), 0, 'no manifest');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the text mirror for screen readers', () => {
+  const mirrorLines = (page) => page.evaluate(() =>
+    Array.from(document.querySelectorAll('#screentext > *'), (line) => line.textContent));
+  async function waitForMirror(page, expected, where) {
+    try {
+      await page.waitForFunction((lines) => {
+        const shown = Array.from(document.querySelectorAll('#screentext > *'), (line) => line.textContent);
+        return JSON.stringify(shown) === JSON.stringify(lines);
+      }, expected, { timeout: 5000 });
+    } catch (e) {
+      assert.deepEqual(await mirrorLines(page), expected, `${where}: the mirror`);
+    }
+  }
+
+  for (const targetName of ['site', 'single file']) {
+    test(`${targetName}: the mirror holds the screen's texts, a whole screen at a time`, async () => {
+      const { page, context, check } = await openPage(targets[targetName] + '?seed=1');
+      try {
+        const canvas = page.locator('#screen');
+        assert.equal(await canvas.getAttribute('role'), 'img');
+        assert.match(await canvas.getAttribute('aria-label'), /^Pantalla del programa/);
+        const region = page.locator('#screentext');
+        assert.equal(await region.getAttribute('aria-live'), 'polite');
+        const box = await region.boundingBox();
+        assert.ok(box.width <= 1 && box.height <= 1, 'not shown on the page');
+
+        await waitForMirror(page, nativeFor('').final.state.screenText, 'the title screen');
+        // Every line ever added must be one of a screen as it stands.
+        await page.evaluate(() => {
+          window.mirrorAdded = [];
+          new MutationObserver((records) => {
+            for (const r of records) for (const n of r.addedNodes) window.mirrorAdded.push(n.textContent);
+          }).observe(document.getElementById('screentext'), { childList: true, subtree: true, characterData: true });
+        });
+        await sendScript(page, 'SPACE SPACE SPACE');
+        const options = nativeFor(toOptions).final.state.screenText;
+        await waitForMirror(page, options, 'the options menu');
+        const standing = new Set([...nativeFor('SPACE').final.state.screenText,
+          ...nativeFor('SPACE SPACE').final.state.screenText, ...options]);
+        const added = await page.evaluate(() => window.mirrorAdded);
+        assert.deepEqual(added.filter((line) => !standing.has(line)), [], 'no line of a screen half drawn');
+
+        await sendScript(page, '1 1 F2');
+        const visualisation = nativeFor(toOptions + '1 1 F2').final.state;
+        await waitForMirror(page, visualisation.screenText, 'the visualisation with r');
+        const r = (await mirrorLines(page))[4];
+        assert.ok(/^-?\d\.\d{1,3}$/.test(r) && Math.abs(Number(r) - visualisation.stats.r) < 0.001,
+          `r as shown: ${r}, r = ${visualisation.stats.r}`);
+        // Only what changes is added: F2 again takes r away, and F2 brings it back as one line.
+        await page.evaluate(() => window.mirrorAdded.splice(0));
+        await sendScript(page, 'F2');
+        await waitForMirror(page, visualisation.screenText.filter((line) => line !== r), 'r hidden');
+        await sendScript(page, 'F2');
+        await waitForMirror(page, visualisation.screenText, 'r again');
+        assert.deepEqual(await page.evaluate(() => window.mirrorAdded), [r], 'only r is read again');
+        check(`mirror, ${targetName}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
 });

@@ -1,9 +1,16 @@
 # Shared by the window tests: Xvfb on a free display, the program's window,
 # and the comparison of the window with the headless screen.png.
 # The caller sets $bin first; this file gives skip, fail, type_keys,
-# check_screen NAME SCRIPT, start_program NAME, end_program NAME, $work, $win.
+# check_screen NAME SCRIPT, compare_window, start_program NAME,
+# end_program NAME, $work, $win.
 
+# Under CI=true a missing tool is a failure: a suite that cannot run must
+# not pass as green.
 skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: window test cannot run: $1"
+    exit 1
+  fi
   echo "window test skipped: $1"
   exit 77
 }
@@ -31,18 +38,18 @@ fail() {
   exit 1
 }
 
-# The window is 1280 x 1000: the 4:3 image fills 1280 x 960 of it, every
-# pixel doubled across and 2.4 times down, with a border of 20 rows above
+# The window is 1280 x 1000 unless a test sets another size: the 4:3 image
+# fills 1280 x 960 of it, every pixel doubled across (a whole factor, so
+# every column is exact) and 2.4 times down, with a border of 20 rows above
 # and below.
-export VELDAMOR_WINDOW_SIZE=1280x1000
-image=1280x960+0+20
-border_strips=(1280x20+0+0 1280x20+0+980)
+export VELDAMOR_WINDOW_SIZE=${VELDAMOR_WINDOW_SIZE-1280x1000}
 palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
 
 # SDL leaves the global state of the D-Bus library to the process, which a
-# leak check of a sanitizer build would report at exit.
+# leak check of a sanitizer build would report at exit. Only that system
+# library is named: a leak of ours still fails the sanitizer run.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # -displayfd lets Xvfb choose a free display and tell when it is ready.
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset -br 5>"$work/display" 2>"$work/xvfb.log" &
@@ -61,7 +68,56 @@ type_keys() {
   done
 }
 
-# check_screen NAME SCRIPT: the window shows what the headless run of the
+# The 4:3 image in an output of W x H, as the window places it: "w h x y".
+image_rect() {
+  local w=$1 h=$2 rw rh
+  if ((w * 3 <= h * 4)); then rw=$w rh=$((w * 3 / 4)); else rw=$((h * 4 / 3)) rh=$h; fi
+  echo "$rw $rh $(((w - rw) / 2)) $(((h - rh) / 2))"
+}
+
+# border_strips PNG: the strips of the window around the image, as crop
+# geometries.
+border_strips() {
+  local w h rw rh x y
+  read -r w h < <(identify -format '%w %h' "$1")
+  read -r rw rh x y < <(image_rect "$w" "$h")
+  ((y > 0)) && echo "${w}x$y+0+0" "${w}x$((h - y - rh))+0+$((y + rh))"
+  ((x > 0)) && echo "${x}x$rh+0+$y" "$((w - x - rw))x$rh+$((x + rw))+$y"
+  return 0
+}
+
+# A mask of the output pixels along one axis (M of them over N screen
+# pixels) that lie wholly inside one screen pixel, as a plain PGM row:
+# pixel k spans [k N / M, (k + 1) N / M).
+axis_mask() {  # M N
+  awk -v m="$1" -v n="$2" 'BEGIN {
+    printf "P2\n%d 1\n255\n", m
+    for (k = 0; k < m; k++) { s = int(k * n / m); printf "%d\n", ((k + 1) * n <= (s + 1) * m) ? 255 : 0 } }'
+}
+
+# compare_window WINDOW.png SCREEN.png DIR: prints how many window pixels
+# that lie wholly inside one screen pixel have another colour than that
+# pixel. With sharp scaling the others mix two screen pixels by their
+# shares; on an axis whose factor is whole every pixel is compared.
+compare_window() {
+  local shot=$1 expected=$2 dir=$3 w h rw rh x y
+  read -r w h < <(identify -format '%w %h' "$shot")
+  read -r rw rh x y < <(image_rect "$w" "$h")
+  if [ ! -f "$dir/mask-${rw}x$rh.png" ]; then
+    axis_mask "$rw" 640 >"$dir/columns.pgm"
+    axis_mask "$rh" 400 | awk 'NR == 2 { print 1, $1; next } NR > 3 { print; next } { print }' >"$dir/rows.pgm"
+    "$convert" "$dir/columns.pgm" -sample "${rw}x$rh!" \( "$dir/rows.pgm" -sample "${rw}x$rh!" \) \
+      -compose multiply -composite "$dir/mask-${rw}x$rh.png"
+  fi
+  local mask="$dir/mask-${rw}x$rh.png"
+  # A pixel wholly inside a screen pixel has that pixel under its centre,
+  # which is what -sample takes.
+  "$convert" "$shot" -crop "${rw}x$rh+$x+$y" +repage "$mask" -compose multiply -composite "$dir/window-masked.png"
+  "$convert" "$expected" -sample "${rw}x$rh!" "$mask" -compose multiply -composite "$dir/screen-masked.png"
+  compare -metric AE "$dir/window-masked.png" "$dir/screen-masked.png" "$dir/diff.png" 2>&1
+}
+
+# # check_screen NAME SCRIPT: the window shows what the headless run of the
 # key script leaves in its final screen.png.
 check_screen() {
   local name=$1 dir="$work/$1"
@@ -78,20 +134,11 @@ check_screen() {
   for _ in $(seq 25); do
     sleep 0.2
     import -window "$win" "$dir/window.png" 2>/dev/null || continue
-    # The centre of each screen pixel's block: columns 2x+1, rows floor(2.4y+1.2).
-    "$convert" "$dir/window.png" -crop "$image" +repage -sample '640x400!' "$dir/window640.png"
-    diff=$(compare -metric AE "$dir/window640.png" "$expected" "$dir/diff.png" 2>&1)
+    diff=$(compare_window "$dir/window.png" "$expected" "$dir")
     [ "$diff" = 0 ] && break
   done
-  [ "$diff" = 0 ] || fail "$name: window and headless screen.png differ in $diff pixels (expected 0);" \
-    "see $dir/window640.png, $expected, $dir/diff.png"
-
-  # Nearest-neighbour scaling adds no colour; filtering would blend some.
-  local colours_window colours_expected
-  colours_window=$("$convert" "$dir/window.png" -crop "$image" +repage -format %k info:)
-  colours_expected=$(identify -format %k "$expected")
-  [ "$colours_window" = "$colours_expected" ] ||
-    fail "$name: the scaled image has $colours_window colours, screen.png $colours_expected (blending?)"
+  [ "$diff" = 0 ] || fail "$name: of the window's pixels that lie wholly inside one pixel of the headless" \
+    "screen.png, $diff have another colour (expected 0); see $dir/window.png, $expected, $dir/diff.png"
 
   # Around the image: the border colour, nothing else; the graphics screen's is black.
   local state="$dir/headless/final/state.json" colour=000000 want got strip
@@ -99,7 +146,7 @@ check_screen() {
     colour=${palette[$(sed -n 's/.*"border"[^0-9]*\([0-9]*\).*/\1/p' "$state" | head -1)]}
   fi
   want=$("$convert" xc:"#$colour" -format '%[pixel:p{0,0}]' info:)
-  for strip in "${border_strips[@]}"; do
+  for strip in $(border_strips "$dir/window.png"); do
     got=$("$convert" "$dir/window.png" -crop "$strip" +repage -format '%k %[pixel:p{0,0}]' info:)
     [ "$got" = "1 $want" ] || fail "$name: border strip $strip is '$got', expected '1 $want'"
   done

@@ -5,7 +5,8 @@
 #
 #   tests/window/host_faults_test.sh [BINARY]     (default build/veldamor)
 #
-# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing; under
+# CI=true that is a failure (1).
 set -u
 
 bin=${1:-build/veldamor}

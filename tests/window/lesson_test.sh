@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Lessons in the real window under Xvfb: a played lesson writes the same
-# dumps and shows the same screen as its headless run; a key pressed while
-# it plays takes over and acts; the title says when a lesson plays; F12
-# saves the headless screen.png's picture in the pictures folder and never
-# reaches the program; a session typed with xdotool and recorded replays
-# headless to the screen the window showed.
+# Lessons in the real window under Xvfb: a played lesson, with keys or with
+# clicks and drags, writes the same dumps and shows the same screen as its
+# headless run; a key or a click while it plays takes over and acts; the
+# title says when a lesson plays; F12 saves the headless screen.png's
+# picture in the pictures folder and never reaches the program; a session
+# typed with xdotool, or clicked and dragged with the mouse, and recorded
+# replays headless to the screen the window showed.
 #
 #   tests/window/lesson_test.sh [BINARY]     (default build/veldamor)
 #
@@ -35,20 +36,58 @@ wait_for() {
 
 title() { xdotool getwindowname "$win" 2>/dev/null; }
 
-# grab NAME: the window's image as 640 x 400 screen pixels in $work/NAME.png.
+# grab NAME: the window's picture in $work/NAME/window.png.
 grab() {
-  import -window "$win" "$work/$1-window.png" 2>/dev/null || return 1
-  "$convert" "$work/$1-window.png" -crop "$image" +repage -sample '640x400!' "$work/$1.png"
+  mkdir -p "$work/$1"
+  import -window "$win" "$work/$1/window.png" 2>/dev/null
 }
+
+# shows NAME SCREEN: the picture grabbed as NAME is the headless SCREEN.png,
+# as the window scales it.
+shows() { [ "$(compare_window "$work/$1/window.png" "$2" "$work/$1")" = 0 ]; }
 
 same_image() { [ "$(compare -metric AE "$1" "$2" /dev/null 2>&1)" = 0 ]; }
 
+# The middle of image pixel (x, y) in the 1280 x 1000 window (see
+# pointer_test.sh), and a click or a drag there.
+window_x() { echo $((2 * $1 + 1)); }
+window_y() { awk -v y="$1" 'BEGIN { printf "%d", 20 + 2.4 * y + 1.2 }'; }
+click() {
+  xdotool mousemove --window "$win" "$(window_x "$1")" "$(window_y "$2")" click 1
+  sleep "${3:-0.3}"
+}
+drag() {
+  xdotool mousemove --window "$win" "$(window_x "$1")" "$(window_y "$2")" mousedown 1
+  local k
+  for k in 1 2 3 4; do
+    xdotool mousemove --window "$win" "$(window_x $(($1 + ($3 - $1) * k / 4)))" \
+      "$(window_y $(($2 + ($4 - $2) * k / 4)))"
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+# A lesson of clicks and drags, as pointer_test.sh gives them: the title
+# and the explanations, the options, three points placed, F1 and F4 by
+# their labels, a point dragged away.
+cat >"$work/pointer-lesson.keys" <<'KEYS'
+seed:1
+CLICK:10,10 CLICK:630,390 CLICK:320,200 CLICK:200,168 CLICK:120,264 "3" ENTER
+CLICK:200,200 CLICK:240,180 CLICK:160,220
+dump:placed
+CLICK:430,95 CLICK:430,325 DRAG:160,220,200,300
+dump:end
+KEYS
+
 # Each example lesson played in the window, fast: its dump: steps write the
 # same files as the headless run's, and the window shows the last of them.
-for lesson in mean-point-and-line moving-a-point; do
-  "$bin" --headless --keys "$lessons/$lesson.keys" --dump "$work/$lesson-headless" >/dev/null 2>&1 ||
+for lesson in mean-point-and-line moving-a-point pointer-lesson; do
+  keys="$lessons/$lesson.keys"
+  [ "$lesson" = pointer-lesson ] && keys="$work/$lesson.keys"
+  "$bin" --headless --keys "$keys" --dump "$work/$lesson-headless" >/dev/null 2>&1 ||
     fail "$lesson: the headless run failed"
-  start_program "$lesson" --play "$lessons/$lesson.keys" --pace 30 --dump "$work/$lesson-window"
+  start_program "$lesson" --play "$keys" --pace 30 --dump "$work/$lesson-window"
   case $(title) in
     *lliçó*) ;;
     *) fail "$lesson: while the lesson plays the title is '$(title)', expected it to say a lesson plays" ;;
@@ -61,8 +100,8 @@ for lesson in mean-point-and-line moving-a-point; do
       fail "$lesson: dump $name of the window differs from the headless one ($dir)"
   done
   wait_for "[ \"\$(title)\" = Veldamor ]" 5 "$lesson: after the lesson the title is '$(title)', expected 'Veldamor'"
-  wait_for "grab $lesson && same_image '$work/$lesson.png' '$work/$lesson-headless/end/screen.png'" 5 \
-    "$lesson: the window does not show the headless screen.png of the lesson's end (see $work/$lesson.png)"
+  wait_for "grab $lesson && shows $lesson '$work/$lesson-headless/end/screen.png'" 5 \
+    "$lesson: the window does not show the headless screen.png of the lesson's end (see $work/$lesson/)"
   echo "$lesson: played in the window, same dumps and screen as headless"
 
   if [ "$lesson" = moving-a-point ]; then
@@ -86,8 +125,8 @@ for lesson in mean-point-and-line moving-a-point; do
     # The program still asks whether to move another point: n answers it.
     xdotool key n
     "$bin" --headless --keys <(cat "$lessons/$lesson.keys"; echo F12 n) --dump "$work/after-f12" >/dev/null 2>&1
-    wait_for "grab after-f12 && same_image '$work/after-f12.png' '$work/after-f12/final/screen.png'" 5 \
-      "after F12 the window does not go on as headless (see $work/after-f12.png)"
+    wait_for "grab after-f12 && shows after-f12 '$work/after-f12/final/screen.png'" 5 \
+      "after F12 the window does not go on as headless (see $work/after-f12/)"
   fi
   end_program "$lesson"
 done
@@ -102,10 +141,24 @@ xdotool key F3
 wait_for "[ \"\$(title)\" = Veldamor ]" 2 "after a key of the user the title is '$(title)', expected 'Veldamor'"
 sleep 1  # longer than the lesson's pace: a lesson still playing would give F1
 "$bin" --headless --keys <(echo 'seed:1 SPACE SPACE SPACE 1 3 2 F3') --dump "$work/taken" >/dev/null 2>&1
-wait_for "grab taken && same_image '$work/taken.png' '$work/taken/final/screen.png'" 5 \
-  "after F3 during the lesson the window does not show the line alone (see $work/taken.png)"
+wait_for "grab taken && shows taken '$work/taken/final/screen.png'" 5 \
+  "after F3 during the lesson the window does not show the line alone (see $work/taken/)"
 echo "a key during the lesson: the lesson stops, the key acts"
 end_program slow
+
+# A click while a lesson plays stops it too, and acts: the click on the
+# F3 label shows the line; the lesson's F1 F2 never come.
+start_program slow-click --play "$work/slow.keys" --pace 200 --dump "$work/slow-click"
+wait_for "[ -f '$work/slow-click/waiting/state.json' ]" 10 "the slow lesson did not reach its dump"
+sleep 0.05
+click 430 215 0
+wait_for "[ \"\$(title)\" = Veldamor ]" 2 "after a click of the user the title is '$(title)', expected 'Veldamor'"
+sleep 1
+"$bin" --headless --keys <(echo 'seed:1 SPACE SPACE SPACE 1 3 2 CLICK:430,215') --dump "$work/clicked" >/dev/null 2>&1
+wait_for "grab clicked && shows clicked '$work/clicked/final/screen.png'" 5 \
+  "after a click on F3 during the lesson the window does not show the line alone (see $work/clicked/)"
+echo "a click during the lesson: the lesson stops, the click acts"
+end_program slow-click
 
 # A session typed fast with xdotool, recorded: keys typed while the program
 # draws wait for it, so the record replays to the screen the window shows.
@@ -118,7 +171,6 @@ xdotool key --delay 5 space space 1 3 1 F1 F3 F9 1 3 2 F4 Right Right Down Home 
 xdotool type --delay 5 '++-'
 sleep 1
 wait_for "grab recorded" 5 "no picture of the recorded window"
-cp "$work/recorded.png" "$work/recorded-before-end.png"
 end_program record
 grep -q '^seed:[0-9]*  # Veldamor session recorded on [0-9-]* [0-9:]*$' "$work/session.keys" ||
   fail "the record does not begin with seed:N and the date: $(head -1 "$work/session.keys")"
@@ -128,10 +180,39 @@ grep -q 'F12' "$work/session.keys" && fail "F12 is in the record"
 # The record ends with the F10 that ended the session; the screen before it:
 sed '$s/ *F10$//' "$work/session.keys" >"$work/session-less-f10.keys"
 "$bin" --headless --keys "$work/session-less-f10.keys" --dump "$work/replay" >/dev/null 2>&1
-same_image "$work/recorded-before-end.png" "$work/replay/final/screen.png" ||
-  fail "the recorded session replays to another screen than the window showed (see $work/recorded-before-end.png, $work/replay/final/screen.png; record $work/session.keys)"
+shows recorded "$work/replay/final/screen.png" ||
+  fail "the recorded session replays to another screen than the window showed (see $work/recorded/, $work/replay/final/screen.png; record $work/session.keys)"
 grep -q '"ended": *true' "$work/replay/final/state.json" && fail "the replay without F10 ended the program"
 echo "record: typed keys replay headless to the window's screen ($(wc -w <"$work/session.keys") words)"
+
+# A session of clicks and a drag, recorded: the record holds the keys they
+# stood for, and replays to the screen the window showed.
+start_program record-pointer --record "$work/pointer-session.keys"
+click 10 10
+click 630 390
+click 320 200
+click 200 168
+click 120 264
+xdotool type 3
+xdotool key Return
+sleep 0.3
+click 200 200
+click 240 180
+click 160 220
+click 430 95
+click 430 325
+drag 160 220 200 300
+sleep 0.5
+wait_for "grab recorded-pointer" 5 "no picture of the recorded window"
+end_program record-pointer
+grep -Eq 'CLICK|DRAG' "$work/pointer-session.keys" && fail "the record holds pointer tokens: $(cat "$work/pointer-session.keys")"
+grep -q 'HOME' "$work/pointer-session.keys" || fail "the drag's capture is not in the record: $(cat "$work/pointer-session.keys")"
+sed '$s/ *F10$//' "$work/pointer-session.keys" >"$work/pointer-session-less-f10.keys"
+"$bin" --headless --keys "$work/pointer-session-less-f10.keys" --dump "$work/pointer-replay" >/dev/null 2>&1 ||
+  fail "the pointer record does not replay"
+shows recorded-pointer "$work/pointer-replay/final/screen.png" ||
+  fail "the recorded pointer session replays to another screen than the window showed (see $work/recorded-pointer/, $work/pointer-replay/final/screen.png; record $work/pointer-session.keys)"
+echo "record: clicks and a drag replay headless as their keys to the window's screen"
 
 # A record file that cannot be written: one line, before any window opens.
 out=$("$bin" --record "$work/no/such/folder/x.keys" 2>&1)

@@ -1,16 +1,21 @@
 #include "platform/headless/dump.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/screen_render.h"
+#include "platform/screen_text.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -18,11 +23,30 @@ std::function<void(nlohmann::json&)> programReporter;
 
 const char* const keyNames[] = {"", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
 
+const char* const dumpFiles[] = {"screen.png", "text.txt", "colours.txt", "pixels.pgm", "state.json"};
+
+// Opens a dump file for writing without following a symbolic link, so a
+// link planted in a dump folder cannot send a dump elsewhere.
+std::FILE* openDumpFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int why = errno;
+    throw DumpFailed("cannot write " + path.string() + ": " +
+                     (why == ELOOP ? std::string("it is a symbolic link") : std::strerror(why)));
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::close(fd);
+    throw DumpFailed("cannot write " + path.string());
+  }
+  return file;
+}
+
 void writeFile(const std::filesystem::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-  out.close();
-  if (!out) throw DumpFailed("cannot write " + path.string());
+  std::FILE* file = openDumpFile(path);
+  const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  // fclose reports a failed flush (a full disk) only here.
+  if (std::fclose(file) != 0 || !written) throw DumpFailed("cannot write " + path.string());
 }
 
 }  // namespace
@@ -30,8 +54,7 @@ void writeFile(const std::filesystem::path& path, const std::string& content) {
 void writeScreenPng(const std::string& path) {
   std::vector<std::uint32_t> rgb;
   renderScreen(rgb);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw DumpFailed("cannot write " + path);
+  std::FILE* file = openDumpFile(path);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
   // libpng's own handlers print to standard error; the caller reports the
   // failure in its one line.
@@ -116,19 +139,52 @@ nlohmann::json machineState() {
   state["armed"] = armed;
   state["beeps"] = machine.beeps;
   state["ended"] = machine.ended;
+  nlohmann::json texts = nlohmann::json::array();
+  for (const ScreenText& text : screenTexts()) texts.push_back(text.text);
+  state["screenText"] = texts;
   if (programReporter) programReporter(state);
   return state;
 }
 
+bool checkDumpTarget(const std::string& folder, std::string& error) {
+  const std::filesystem::path dir(folder);
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(dir, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (std::filesystem::is_symlink(status)) {
+    error = "the dump folder " + dir.string() + " is a symbolic link";
+    return false;
+  }
+  if (!std::filesystem::is_directory(status)) {
+    error = "the dump folder " + dir.string() + " is not a folder";
+    return false;
+  }
+  for (const char* name : dumpFiles) {
+    const std::filesystem::file_status file = std::filesystem::symlink_status(dir / name, ec);
+    if (file.type() == std::filesystem::file_type::not_found || std::filesystem::is_regular_file(file)) continue;
+    error = "the dump file " + (dir / name).string() +
+            (std::filesystem::is_symlink(file) ? " is a symbolic link" : " is not a regular file");
+    return false;
+  }
+  return true;
+}
+
 void writeDump(const std::string& folder) {
   const std::filesystem::path dir(folder);
+  std::string error;
+  if (!checkDumpTarget(folder, error)) throw DumpFailed(error);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) throw DumpFailed("cannot create the dump folder " + dir.string() + ": " + ec.message());
   // A stale file of an earlier dump of the other screen must not pass for
-  // this one.
-  std::filesystem::remove(dir / (machine.mode == ScreenMode::Text ? "pixels.pgm" : "text.txt"), ec);
-  std::filesystem::remove(dir / (machine.mode == ScreenMode::Text ? "pixels.pgm" : "colours.txt"), ec);
+  // this one. Only those names, in the real folder checked above; a link
+  // among them is removed itself, never what it points to.
+  if (machine.mode == ScreenMode::Text) {
+    std::filesystem::remove(dir / "pixels.pgm", ec);
+  } else {
+    std::filesystem::remove(dir / "text.txt", ec);
+    std::filesystem::remove(dir / "colours.txt", ec);
+  }
   writeScreenPng((dir / "screen.png").string());
   if (machine.mode == ScreenMode::Text) {
     writeFile(dir / "text.txt", textDump());

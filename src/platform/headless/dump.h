@@ -16,7 +16,13 @@ struct DumpFailed : std::runtime_error {
 
 void setProgramStateReporter(std::function<void(nlohmann::json&)> reporter);
 
-// Writes a dump into the folder, creating it. Throws DumpFailed.
+// A folder a dump may write into: absent, or a real folder (not a link)
+// whose dump files, where present, are regular files. Otherwise false with
+// one line in error.
+bool checkDumpTarget(const std::string& folder, std::string& error);
+
+// Writes a dump into the folder, creating it (its parent must exist).
+// Never follows a symbolic link. Throws DumpFailed.
 void writeDump(const std::string& folder);
 
 // Writes screen.png's image of the screen as it is now to the path. Throws

@@ -4,6 +4,8 @@
 
 #include "platform/headless/dump.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "platform/session_recorder.h"
 
 HeadlessBackend::HeadlessBackend(KeyScript s, std::string dumpFolder)
     : script(std::move(s)), folder(std::move(dumpFolder)) {}
@@ -23,43 +25,54 @@ bool HeadlessBackend::fetchStep() {
   return haveCurrent;
 }
 
-void HeadlessBackend::waitForInput(Wait kind) {
+void HeadlessBackend::deliver(Key key) {
+  if (++doneInStep == stepCost(current)) haveCurrent = false;
+  SessionRecorder* recorder = sessionRecorder();
+  // A key no record can hold would make the record replay otherwise: while
+  // recording, its poll stays empty.
+  if (recorder != nullptr && keyToken(key).empty()) return;
+  pressKey(key);
+  ++delivered;
+  if (recorder != nullptr) recorder->keyTaken(key);
+}
+
+void HeadlessBackend::waitForInput(Wait) {
   while (haveCurrent || fetchStep()) {
     switch (current.kind) {
       case ScriptStep::Random:  // taken before the program started
         haveCurrent = false;
         continue;
       case ScriptStep::Dump:
-        if (!folder.empty()) writeDump(folder + "/" + current.name);
+        if (!folder.empty()) writeDump(folder + "/" + current.text);
         haveCurrent = false;
         continue;
       case ScriptStep::Wait:
         if (doneInStep < current.repeat) {
           ++doneInStep;
-          if (recorder != nullptr) recorder->emptyPoll(kind);
           return;
         }
         break;
-      case ScriptStep::Press: {
-        const std::uint64_t total = current.repeat * current.keys.size();
-        if (doneInStep < total) {
-          const Key key = current.keys[doneInStep % current.keys.size()];
-          if (++doneInStep == total) haveCurrent = false;
-          if (recorder == nullptr) {
-            pressKey(key);
-          } else if (keyToken(key).empty()) {
-            // A key no record can hold would make the record replay otherwise.
-            recorder->emptyPoll(kind);
-            return;
-          } else {
-            pressKey(key);
-            recorder->keyTaken(key);
-          }
-          ++delivered;
+      case ScriptStep::Press:
+        if (doneInStep < current.repeat) {
+          deliver(current.key);
           return;
         }
         break;
-      }
+      case ScriptStep::Type:
+        if (doneInStep < stepCost(current)) {
+          deliver(Key::character(static_cast<std::uint8_t>(current.text[doneInStep % current.text.size()])));
+          return;
+        }
+        break;
+      case ScriptStep::Pointer:
+        if (doneInStep < current.repeat) {
+          pointerPressed(current.x1, current.y1);
+          if (current.drag) pointerMoved(current.x2, current.y2);
+          pointerReleased(current.x2, current.y2);
+          if (++doneInStep == current.repeat) haveCurrent = false;
+          return;
+        }
+        break;
     }
     haveCurrent = false;
   }

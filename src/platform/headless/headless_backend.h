@@ -6,7 +6,6 @@
 
 #include "platform/backend.h"
 #include "platform/headless/key_script.h"
-#include "platform/session_recorder.h"
 
 // Scripted keys, no time, dumps. A key is delivered only at an empty poll
 // (the program waits for one); when the script is used up, the next empty
@@ -25,11 +24,10 @@ class HeadlessBackend : public Backend {
   // Writes DIR/final (the run's last screen).
   void writeFinalDump();
   std::uint64_t keysDelivered() const { return delivered; }
-  // Records the keys as the program takes them (--record).
-  void setRecorder(SessionRecorder* r) { recorder = r; }
 
  private:
   bool fetchStep();
+  void deliver(Key key);
 
   KeyScript script;
   std::optional<KeyScriptReader> reader;
@@ -39,5 +37,4 @@ class HeadlessBackend : public Backend {
   bool haveCurrent = false;
   std::uint64_t doneInStep = 0;  // keys or polls of the current step already used
   std::uint64_t delivered = 0;
-  SessionRecorder* recorder = nullptr;
 };

@@ -28,16 +28,83 @@ const NamedKey namedKeys[] = {
     {"TAB", Key::character(keycode::tab)},
 };
 
-bool parseCount(const std::string& digits, std::uint64_t& value) {
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+bool parseCount(std::string_view digits, std::uint64_t& value) {
   if (digits.empty() || digits.size() > 12) return false;
   for (const char c : digits)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    if (c < '0' || c > '9') return false;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return ec == std::errc{} && end == digits.data() + digits.size();
 }
 
+// The token as it goes into an error line: bytes that a terminal would
+// act on are shown as \xNN, and a long token is cut.
+std::string shown(std::string_view token) {
+  constexpr std::size_t longest = 60;
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t k = 0; k < token.size() && k < longest; ++k) {
+    const unsigned char c = static_cast<unsigned char>(token[k]);
+    if (c >= 0x20 && c < 0x7f) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out += "\\x";
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  if (token.size() > longest) out += "...";
+  return out;
+}
+
+std::string describe(int line, std::string_view token, const std::string& why) {
+  return "key script line " + std::to_string(line) + ": token '" + shown(token) + "': " + why;
+}
+
+// The end of a quoted text that starts at from: the index of its closing
+// quote, or npos when the line or the script ends first.
+std::size_t closingQuote(std::string_view text, std::size_t from) {
+  std::size_t i = from + 1;
+  while (i < text.size() && text[i] != '"' && text[i] != '\n') {
+    i += text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n' ? 2 : 1;
+  }
+  return i < text.size() && text[i] == '"' ? i : std::string_view::npos;
+}
+
+// TOKEN*N: body is TOKEN, count N (1 without a repeat). A quoted text's
+// repeat comes after its closing quote; elsewhere a lone "*" is the
+// character.
+bool splitRepeat(std::string_view token, std::string_view& body, std::uint64_t& count, bool& repeated,
+                 std::string& why) {
+  body = token;
+  count = 1;
+  repeated = false;
+  std::size_t star = std::string_view::npos;
+  if (token.front() == '"') {
+    const std::size_t close = closingQuote(token, 0);
+    body = token.substr(0, close + 1);
+    if (close + 1 == token.size()) return true;
+    if (token[close + 1] != '*') {
+      why = "text after the closing quote";
+      return false;
+    }
+    star = close + 1;
+  } else {
+    star = token.rfind('*');
+    if (star == std::string_view::npos || star == 0 || star + 1 == token.size()) return true;
+    body = token.substr(0, star);
+  }
+  if (!parseCount(token.substr(star + 1), count) || count > maxRepeat) {
+    why = "the repeat count must be a whole number up to 100000000";
+    return false;
+  }
+  repeated = true;
+  return true;
+}
+
 // Dump names become folder names: one plain path component only.
-bool safeDumpName(const std::string& name) {
+bool safeDumpName(std::string_view name) {
   if (name.empty() || name.size() > 100 || name == "." || name == "..") return false;
   for (const char c : name) {
     const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
@@ -46,17 +113,102 @@ bool safeDumpName(const std::string& name) {
   return true;
 }
 
-// seed:N or uniform:LIST. The list is checked where the values are used,
-// as --uniform's is; here it must only be there.
-bool parseRandomToken(const std::string& body, ScriptStep& step, std::string& why) {
-  step.kind = ScriptStep::Random;
-  if (body.rfind("uniform:", 0) == 0) {
-    step.name = body.substr(8);
-    if (step.name.empty()) why = "uniform needs a list of values";
-    return why.empty();
+// ---- one reader per kind of token
+
+bool readText(std::string_view quoted, ScriptStep& step, std::string& why) {
+  step.kind = ScriptStep::Type;
+  const std::string_view inside = quoted.substr(1, quoted.size() - 2);
+  step.text.reserve(inside.size());
+  for (std::size_t k = 0; k < inside.size(); ++k) {
+    char c = inside[k];
+    if (c == '\\') {
+      c = inside[++k];
+      if (c != '"' && c != '\\') {
+        why = "in a quoted text a backslash goes only before \\\" or \\\\";
+        return false;
+      }
+    }
+    step.text.push_back(c);
   }
+  return true;
+}
+
+bool readKey(std::string_view name, ScriptStep& step, std::string& why) {
+  step.kind = ScriptStep::Press;
+  if (keyFromName(name, step.key)) return true;
+  why = name.size() == 1 ? "a one-character token must be a printable ASCII character" : "not a key name";
+  return false;
+}
+
+bool readWait(std::string_view polls, ScriptStep& step, std::string& why) {
+  step.kind = ScriptStep::Wait;
+  if (!parseCount(polls, step.repeat) || step.repeat > maxRepeat) {
+    why = "wait needs a whole number of polls up to 100000000";
+    return false;
+  }
+  return true;
+}
+
+bool readDump(std::string_view name, ScriptStep& step, std::string& why) {
+  step.kind = ScriptStep::Dump;
+  if (!safeDumpName(name)) {
+    why = "a dump name may hold only letters, digits, '-', '_' and '.'";
+    return false;
+  }
+  if (name == "final") {
+    why = "the name final is reserved for the run's last dump";
+    return false;
+  }
+  step.text = name;
+  return true;
+}
+
+// CLICK:X,Y and DRAG:X1,Y1,X2,Y2: pixels of the 640 x 400 screen image.
+bool readPixels(std::string_view list, int* values, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t comma = k + 1 < count ? list.find(',') : list.size();
+    std::uint64_t v = 0;
+    const std::uint64_t limit = k % 2 == 0 ? 640 : 400;
+    if (comma == std::string_view::npos || !parseCount(list.substr(0, comma), v) || v >= limit) return false;
+    values[k] = static_cast<int>(v);
+    list.remove_prefix(comma == list.size() ? comma : comma + 1);
+  }
+  return true;
+}
+
+bool readClick(std::string_view list, ScriptStep& step, std::string& why) {
+  int v[2] = {};
+  if (!readPixels(list, v, 2)) {
+    why = "CLICK:X,Y needs a pixel of the 640 x 400 image, X 0-639 and Y 0-399";
+    return false;
+  }
+  step.kind = ScriptStep::Pointer;
+  step.x1 = step.x2 = v[0];
+  step.y1 = step.y2 = v[1];
+  return true;
+}
+
+bool readDrag(std::string_view list, ScriptStep& step, std::string& why) {
+  int v[4] = {};
+  if (!readPixels(list, v, 4)) {
+    why = "DRAG:X1,Y1,X2,Y2 needs four pixels of the 640 x 400 image, X 0-639 and Y 0-399";
+    return false;
+  }
+  step.kind = ScriptStep::Pointer;
+  step.drag = true;
+  step.x1 = v[0];
+  step.y1 = v[1];
+  step.x2 = v[2];
+  step.y2 = v[3];
+  return true;
+}
+
+// seed:N and uniform:LIST. The list is checked where the values are used,
+// as --uniform's is; here it must only be there.
+bool readSeed(std::string_view number, ScriptStep& step, std::string& why) {
+  step.kind = ScriptStep::Random;
   std::uint64_t n = 0;
-  if (!parseCount(body.substr(5), n) || n > 0xFFFFFFFFu) {
+  if (!parseCount(number, n) || n > 0xFFFFFFFFu) {
     why = "seed needs a whole number from 0 to 4294967295";
     return false;
   }
@@ -64,129 +216,164 @@ bool parseRandomToken(const std::string& body, ScriptStep& step, std::string& wh
   return true;
 }
 
-std::string describe(int line, const std::string& token, const std::string& why) {
-  return "key script line " + std::to_string(line) + ": token '" + token + "': " + why;
+bool readUniform(std::string_view list, ScriptStep& step, std::string&) {
+  step.kind = ScriptStep::Random;
+  step.text = list;
+  return true;
+}
+
+// Tokens PREFIX:ARGUMENT. A new kind of token is its reader and one line
+// here (and its kind in ScriptStep, its cost in stepCost).
+struct PrefixedToken {
+  std::string_view prefix;
+  bool (*read)(std::string_view argument, ScriptStep& step, std::string& why);
+  bool repeatable;
+};
+
+const PrefixedToken prefixedTokens[] = {
+    {"wait:", readWait, true},
+    {"dump:", readDump, false},
+    {"CLICK:", readClick, true},
+    {"DRAG:", readDrag, true},
+    {"seed:", readSeed, false},
+    {"uniform:", readUniform, false},
+};
+
+bool readStep(std::string_view token, ScriptStep& step, std::string& why) {
+  std::string_view body;
+  std::uint64_t count = 1;
+  bool repeated = false;
+  if (!splitRepeat(token, body, count, repeated, why)) return false;
+  bool ok = false;
+  if (body.front() == '"') {
+    ok = readText(body, step, why);
+  } else {
+    const PrefixedToken* kind = nullptr;
+    for (const PrefixedToken& p : prefixedTokens)
+      if (body.size() > p.prefix.size() && body.substr(0, p.prefix.size()) == p.prefix) kind = &p;
+    if (kind == nullptr) {
+      ok = readKey(body, step, why);
+    } else if (repeated && !kind->repeatable) {
+      why = "this token is written once and takes no repeat";
+    } else {
+      ok = kind->read(body.substr(kind->prefix.size()), step, why);
+    }
+  }
+  step.repeat *= count;
+  return ok;
 }
 
 }  // namespace
 
-bool keyFromName(const std::string& name, Key& key) {
+bool keyFromName(std::string_view name, Key& key) {
   for (const NamedKey& named : namedKeys) {
     if (name == named.name) {
       key = named.key;
       return true;
     }
   }
-  if (name.size() == 1) {
+  // Control bytes, NUL and bytes of other code pages have no one-byte
+  // token: a script that holds them is broken, not a key press.
+  if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7f) {
     key = Key::character(static_cast<std::uint8_t>(name[0]));
     return true;
   }
   return false;
 }
 
+std::uint64_t stepCost(const ScriptStep& step) {
+  switch (step.kind) {
+    case ScriptStep::Press:
+    case ScriptStep::Wait:
+    case ScriptStep::Pointer:
+      return step.repeat;
+    case ScriptStep::Type:
+      return step.repeat * step.text.size();
+    case ScriptStep::Dump:
+    case ScriptStep::Random:
+      return 0;
+  }
+  return 0;
+}
+
+void KeyScriptReader::skipBlanksAndComments() {
+  const std::string_view text = this->text();
+  while (at_ < text.size()) {
+    const char c = text[at_];
+    if (c == '#') {
+      while (at_ < text.size() && text[at_] != '\n') ++at_;
+    } else if (isBlank(c)) {
+      if (c == '\n') ++line_;
+      ++at_;
+    } else {
+      return;
+    }
+  }
+}
+
+bool KeyScriptReader::readToken(Token& token, std::string& why) {
+  const std::string_view text = this->text();
+  const std::size_t start = at_;
+  token.line = line_;
+  if (text[at_] == '"') {
+    const std::size_t close = closingQuote(text, at_);
+    if (close == std::string_view::npos) {
+      while (at_ < text.size() && text[at_] != '\n') ++at_;
+      token.text = text.substr(start, at_ - start);
+      why = "the quoted text has no closing quote";
+      return false;
+    }
+    at_ = close + 1;
+  }
+  while (at_ < text.size() && !isBlank(text[at_])) ++at_;
+  token.text = text.substr(start, at_ - start);
+  return true;
+}
+
 bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
   error.clear();
-  const std::string& text = text_;
-  std::size_t& i = at_;
-  int& line = line_;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\n') {
-      ++line;
-      ++i;
-      continue;
-    }
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-      continue;
-    }
-    if (c == '#') {
-      while (i < text.size() && text[i] != '\n') ++i;
-      continue;
-    }
-    // One token: a quoted text may hold blanks.
-    const std::size_t start = i;
-    if (c == '"') {
-      ++i;
-      while (i < text.size() && text[i] != '"' && text[i] != '\n') ++i;
-      if (i >= text.size() || text[i] != '"') {
-        error = describe(line, text.substr(start, i - start), "the quoted text has no closing quote");
-        return false;
-      }
-      ++i;
-    }
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const std::string token = text.substr(start, i - start);
-
+  for (;;) {
+    skipBlanksAndComments();
+    if (at_ >= text().size()) return false;
+    Token token;
+    std::string why;
     ScriptStep step;
-    std::string body = token;
-    // TOKEN*N, where TOKEN is not empty ("*" alone is the character).
-    const std::size_t star = token.rfind('*');
-    if (star != std::string::npos && star > 0 && star + 1 < token.size()) {
-      std::uint64_t n = 0;
-      if (!parseCount(token.substr(star + 1), n) || n > maxRepeat) {
-        error = describe(line, token, "the repeat count must be a whole number up to 100000000");
-        return false;
-      }
-      step.repeat = n;
-      body = token.substr(0, star);
-    }
-
-    if (body.size() >= 2 && body.front() == '"' && body.back() == '"') {
-      for (std::size_t k = 1; k + 1 < body.size(); ++k)
-        step.keys.push_back(Key::character(static_cast<std::uint8_t>(body[k])));
-      step.kind = ScriptStep::Press;
-    } else if (body.front() == '"') {
-      error = describe(line, token, "text after the closing quote");
+    if (!readToken(token, why) || !readStep(token.text, step, why)) {
+      error = describe(token.line, token.text, why);
       return false;
-    } else if (body.rfind("wait:", 0) == 0 && body.size() > 5) {
-      std::uint64_t n = 0;
-      if (!parseCount(body.substr(5), n) || n > maxRepeat) {
-        error = describe(line, token, "wait needs a whole number of polls up to 100000000");
-        return false;
-      }
-      step.kind = ScriptStep::Wait;
-      step.repeat = n * step.repeat;
-    } else if (body.rfind("seed:", 0) == 0 || body.rfind("uniform:", 0) == 0) {
-      std::string why;
-      if (keySeen_ || step.repeat != 1) why = "the random source goes before the first key, once";
-      if (!why.empty() || !parseRandomToken(body, step, why)) {
-        error = describe(line, token, why);
-        return false;
-      }
-    } else if (body.rfind("dump:", 0) == 0 && body.size() > 5) {
-      step.kind = ScriptStep::Dump;
-      step.name = body.substr(5);
-      if (!safeDumpName(step.name)) {
-        error = describe(line, token, "a dump name may hold only letters, digits, '-', '_' and '.'");
-        return false;
-      }
-    } else {
-      Key key;
-      if (!keyFromName(body, key)) {
-        error = describe(line, token, "not a key name");
-        return false;
-      }
-      step.keys.push_back(key);
     }
-    if (step.kind == ScriptStep::Press && (step.keys.empty() || step.repeat == 0)) continue;
-    if (step.kind == ScriptStep::Press) keySeen_ = true;
+    const std::uint64_t cost = stepCost(step);
+    if (cost > maxScriptSteps - steps_) {
+      error = describe(token.line, token.text, "the script asks for more than 1000000000 keys and empty polls in all");
+      return false;
+    }
+    // The random source is set before the program starts, so a script
+    // gives it once, ahead of what the program takes.
+    if (step.kind == ScriptStep::Random && (actionSeen_ || randomSeen_)) {
+      error = describe(token.line, token.text, "the random source goes once, before the first key or pointer action");
+      return false;
+    }
+    steps_ += cost;
+    // Nothing to press: "" or a repeat of 0.
+    if ((step.kind == ScriptStep::Press || step.kind == ScriptStep::Type) && cost == 0) continue;
+    if (step.kind == ScriptStep::Random) randomSeen_ = true;
+    if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer)
+      actionSeen_ = true;
     out = std::move(step);
     return true;
   }
-  return false;
 }
 
 bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
   script.steps.clear();
-  KeyScriptReader reader(text);
+  KeyScriptReader reader = KeyScriptReader::over(text);
   ScriptStep step;
   while (reader.next(step, error)) script.steps.push_back(std::move(step));
   return error.empty();
 }
 
 bool checkKeyScript(const std::string& text, std::string& error) {
-  KeyScriptReader reader(text);
+  KeyScriptReader reader = KeyScriptReader::over(text);
   ScriptStep step;
   while (reader.next(step, error)) {
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,19 +10,30 @@
 
 // A key script: tokens separated by white space.
 //   F1..F12 HOME END UP DOWN LEFT RIGHT PGUP PGDN INS DEL ENTER ESC SPACE BKSP TAB
-//   any other one-character token: that character
-//   "text"      each character of the text in turn (blanks allowed inside)
-//   TOKEN*N     the token N times
+//   any other token of one printable ASCII character: that character
+//   "text"      each character of the text in turn (blanks allowed inside,
+//               \" types a quote, \\ a backslash)
+//   TOKEN*N     the token N times ("text"*N repeats the whole text)
 //   wait:N      N empty polls before the next key is delivered
 //   dump:NAME   a dump into DIR/NAME once the program waits for the next key
-//   seed:N, uniform:LIST   the random source, before the first key
+//               (written once: no *N; "final" is the run's own)
+//   CLICK:X,Y   a press and release of the pointer at pixel (X, Y) of the
+//               640 x 400 screen image, once the program waits
+//   DRAG:X1,Y1,X2,Y2  a press at (X1, Y1), a move to (X2, Y2), a release there
+//   seed:N, uniform:LIST  the random source, as --seed and --uniform give it
+//               (once, before the first key or pointer action; no *N)
 //   #           a comment to the end of the line
 struct ScriptStep {
-  enum Kind : std::uint8_t { Press, Wait, Dump, Random };
+  enum Kind : std::uint8_t { Press, Type, Wait, Dump, Pointer, Random };
   Kind kind = Press;
-  std::vector<Key> keys;  // Press: one key, or the characters of a "text"
-  std::uint64_t repeat = 1;
-  std::string name;  // Dump: the folder; Random: the uniform list, empty for a seed
+  Key key;  // Press
+  // Type: the characters, one byte each; Dump: the folder name; Random: the
+  // uniform list, empty for a seed.
+  std::string text;
+  std::uint64_t repeat = 1;  // Press: presses; Type: times the whole text; Wait: empty polls
+  // Pointer: pressed at (x1, y1), released at (x2, y2); moved there if a drag.
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool drag = false;
   std::uint32_t seed = 0;  // Random without a list
 };
 
@@ -29,20 +41,44 @@ struct KeyScript {
   std::vector<ScriptStep> steps;
 };
 
+// The most keys and empty polls a script may ask for in all, repeats
+// multiplied out: about a quarter of an hour of headless running.
+constexpr std::uint64_t maxScriptSteps = 1000000000;
+
 // Reads a script step by step, so that a long script costs no more memory
-// than its text.
+// than its text and the step being run.
 class KeyScriptReader {
  public:
-  explicit KeyScriptReader(std::string text) : text_(std::move(text)) {}
+  // Owns the text.
+  explicit KeyScriptReader(std::string text) : owned_(std::move(text)) {}
+  // Reads a text that the caller keeps alive.
+  static KeyScriptReader over(std::string_view text) {
+    KeyScriptReader reader{std::string()};
+    reader.viewed_ = text;
+    reader.viewing_ = true;
+    return reader;
+  }
   // The next step; false at the end of the script, or on a malformed token
   // with error set to one line naming the line and the token.
   bool next(ScriptStep& step, std::string& error);
 
  private:
-  std::string text_;
+  struct Token {
+    std::string_view text;  // as written, the repeat included
+    int line = 1;
+  };
+  std::string_view text() const { return viewing_ ? viewed_ : std::string_view(owned_); }
+  void skipBlanksAndComments();
+  bool readToken(Token& token, std::string& why);
+
+  std::string owned_;
+  std::string_view viewed_;
+  bool viewing_ = false;
   std::size_t at_ = 0;
   int line_ = 1;
-  bool keySeen_ = false;
+  std::uint64_t steps_ = 0;  // keys and empty polls so far
+  bool actionSeen_ = false;  // a key or pointer action: no random source after it
+  bool randomSeen_ = false;
 };
 
 // Parses a whole script. On a malformed one returns false and sets error to
@@ -51,5 +87,9 @@ bool parseKeyScript(const std::string& text, KeyScript& script, std::string& err
 // Only checks a script.
 bool checkKeyScript(const std::string& text, std::string& error);
 
-// The key that a key name stands for (F1, HOME, …, or one character).
-bool keyFromName(const std::string& name, Key& key);
+// The key that a key name stands for (F1, HOME, …, or one printable
+// ASCII character).
+bool keyFromName(std::string_view name, Key& key);
+
+// Keys and empty polls that a step asks for.
+std::uint64_t stepCost(const ScriptStep& step);

@@ -11,3 +11,8 @@ bool readScript(const std::string& source, std::string& text, std::string& error
 // The dump folder must be writable before the program starts, so that a
 // run never ends with a partial dump.
 bool prepareDumpFolder(const std::string& folder, std::string& error);
+
+// Checks a key script before the run, and, with a dump folder, that no
+// dump it names (nor the final one) would go through a symbolic link or
+// into something that is not a folder.
+bool checkHeadlessScript(const std::string& text, const std::string& folder, std::string& error);

@@ -7,14 +7,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/lesson_session.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
 #include "platform/screen_render.h"
+#include "platform/screen_scale.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/app_icon.h"
+#include "platform/sdl/window_manager.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -36,14 +45,6 @@ constexpr std::int16_t beepAmplitude = 6000;
 // An open audio device keeps a thread feeding silence; once the tone has
 // played out the device is closed, so that a waiting program sleeps.
 constexpr auto audioLinger = std::chrono::milliseconds(1000 * beepSamples / beepRate + 250);
-
-// The code page 437 byte that shows a character, or -1 if none does.
-int cp437Byte(char32_t c) {
-  if (c >= 32 && c <= 126) return static_cast<int>(c);
-  for (int byte = 128; byte < 256; ++byte)
-    if (cp437ToUnicode(static_cast<std::uint8_t>(byte)) == c) return byte;
-  return -1;
-}
 
 // The keypad's digit keys: with NumLock off they are the cursor keys; with
 // it on they type digits, which arrive as text input.
@@ -93,16 +94,13 @@ Key translateKey(const SDL_Keysym& keysym) {
   return Key{};
 }
 
-// The largest 4:3 rectangle that fits the output, centred in it.
-SDL_Rect imageRect(int width, int height) {
-  SDL_Rect rect{0, 0, width, height};
-  if (width * 3 <= height * 4)
-    rect.h = width * 3 / 4;
-  else
-    rect.w = height * 4 / 3;
-  rect.x = (width - rect.w) / 2;
-  rect.y = (height - rect.h) / 2;
-  return rect;
+// A point of the window as a pixel of the 640 x 400 image, through the
+// same letterboxing as the picture (outside it: beyond the image's edges).
+void windowToImage(SDL_Window* window, int wx, int wy, int& x, int& y) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  outputToImage(width, height, wx, wy, x, y);
 }
 
 void windowSize(int& width, int& height) {
@@ -177,16 +175,37 @@ class Trace {
   std::uint64_t keyVersion_ = 0;
 };
 
+// The window system shows this beside the title and in the task switcher.
+void setWindowIcon(SDL_Window* window) {
+  constexpr int size = 64;
+  std::vector<std::uint32_t> pixels = drawAppIcon(size);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+// The sound systems SDL may try for the beep. On a machine without a sound
+// card ALSA is left out, and sndio, which goes through it: ALSA's library
+// prints a screenful of errors on the terminal there, with nothing it could
+// play on anyway. The sound servers fail quietly. SDL_AUDIODRIVER in the
+// environment still overrides this.
+std::string audioDrivers() {
+  bool card = false;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/dev/snd", error), end; !error && it != end; it.increment(error))
+    if (it->path().filename().string().rfind("pcmC", 0) == 0) card = true;
+  return card ? "pulseaudio,pipewire,alsa,sndio,dsp" : "pulseaudio,pipewire,dsp";
+}
+
 // The title while a lesson plays.
 constexpr const char* playingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)";
 
 class SdlBackend : public Backend, public LessonHost {
  public:
   explicit SdlBackend(SDL_Window* window) : window_(window) {
-    // renderScreen keeps this size, so the surface over the buffer stays valid.
     rgb_.resize(static_cast<std::size_t>(renderWidth * renderHeight));
-    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(rgb_.data(), renderWidth, renderHeight, 32,
-                                                renderWidth * static_cast<int>(sizeof(rgb_[0])), SDL_PIXELFORMAT_RGB888);
     tone_.resize(beepSamples);
     for (int i = 0; i < beepSamples; ++i)
       tone_[static_cast<std::size_t>(i)] = ((i * 2 * beepFrequency / beepRate) & 1) ? -beepAmplitude : beepAmplitude;
@@ -196,7 +215,7 @@ class SdlBackend : public Backend, public LessonHost {
 
   ~SdlBackend() override {
     closeAudio();
-    SDL_FreeSurface(frame_);
+    SDL_FreeSurface(scaled_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -258,6 +277,8 @@ class SdlBackend : public Backend, public LessonHost {
     if (SDL_WaitEventTimeout(&event, milliseconds) != 0) {
       handle(event);
       takeEvents();
+    } else {
+      lastPump_ = Clock::now();
     }
     closeAudioWhenPlayed();
   }
@@ -294,6 +315,7 @@ class SdlBackend : public Backend, public LessonHost {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             redrawNeeded_ = true;
+            wholePicture_ = true;
             break;
           case SDL_WINDOWEVENT_CLOSE:
             requestClose();
@@ -308,9 +330,11 @@ class SdlBackend : public Backend, public LessonHost {
       case SDL_TEXTINPUT:
         textInput(event.text.text);
         break;
+      // The mouse; touches and pens come as the mouse too.
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_FINGERDOWN:
-        if (LessonSession* lesson = lessonSession()) lesson->userActed();
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+        mouse(event);
         break;
       default:
         break;
@@ -335,26 +359,35 @@ class SdlBackend : public Backend, public LessonHost {
     if (!key.none()) deliver(key);
   }
 
+  // Typed text gives the printable characters only: Enter, Tab, Escape and
+  // Backspace come as key events, and byte 127 (the house sign) is no key
+  // of the PC's keyboard.
   void textInput(const char* text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-      char32_t c = *p++;
-      int continuation = 0;
-      if (c >= 0xF0) {
-        c &= 0x07;
-        continuation = 3;
-      } else if (c >= 0xE0) {
-        c &= 0x0F;
-        continuation = 2;
-      } else if (c >= 0xC0) {
-        c &= 0x1F;
-        continuation = 1;
-      } else if (c >= 0x80) {
-        continue;  // a stray continuation byte
-      }
-      for (; continuation > 0 && (*p & 0xC0) == 0x80; --continuation) c = (c << 6) | (*p++ & 0x3F);
-      if (continuation > 0) continue;  // a truncated sequence
-      if (const int byte = cp437Byte(c); byte >= 0) deliver(Key::character(static_cast<std::uint8_t>(byte)));
+    const std::string_view typed(text);
+    for (std::size_t at = 0; at < typed.size();) {
+      const int byte = unicodeToCp437(nextUtf8(typed, at));
+      if (byte >= 32 && byte != 127) deliver(Key::character(static_cast<std::uint8_t>(byte)));
+    }
+  }
+
+  void mouse(const SDL_Event& event) {
+    int x = 0;
+    int y = 0;
+    if (event.type == SDL_MOUSEMOTION) {
+      if ((event.motion.state & SDL_BUTTON_LMASK) == 0) return;
+      windowToImage(window_, event.motion.x, event.motion.y, x, y);
+      pointerMoved(x, y);
+      return;
+    }
+    if (event.button.button != SDL_BUTTON_LEFT) return;
+    windowToImage(window_, event.button.x, event.button.y, x, y);
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+      trace_.key();
+      // The user's pointer takes over from a lesson as a key does.
+      if (LessonSession* lesson = lessonSession()) lesson->userActed();
+      pointerPressed(x, y);
+    } else {
+      pointerReleased(x, y);
     }
   }
 
@@ -366,26 +399,37 @@ class SdlBackend : public Backend, public LessonHost {
       pressKey(key);
   }
 
+  // With a window manager SDL's full screen; without one SDL would take
+  // the screen's size for the window while the window stayed as it was, and
+  // the picture came out clipped: the window itself then covers the screen,
+  // and goes back to where it was.
   void toggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (coveringScreen_) {
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      coveringScreen_ = false;
+    } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+      SDL_SetWindowFullscreen(window_, 0);
+    } else if (windowManagerRuns(window_)) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_Rect screen;
+      if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) != 0) return;
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+      SDL_RaiseWindow(window_);
+      coveringScreen_ = true;
+    }
     redrawNeeded_ = true;
+    wholePicture_ = true;
   }
 
   void present() {
     renderScreen(rgb_);
     if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
-      const SDL_Rect rect = imageRect(surface->w, surface->h);
-      const std::uint32_t border = borderColour();
-      const SDL_Rect bars[4] = {{0, 0, surface->w, rect.y},
-                                {0, rect.y + rect.h, surface->w, surface->h - rect.y - rect.h},
-                                {0, rect.y, rect.x, rect.h},
-                                {rect.x + rect.w, rect.y, surface->w - rect.x - rect.w, rect.h}};
-      SDL_FillRects(surface, bars, 4,
-                    SDL_MapRGB(surface->format, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
-                               static_cast<Uint8>(border)));
-      SDL_Rect target = rect;
-      SDL_BlitScaled(frame_, nullptr, surface, &target);
+      drawPicture(surface);
       SDL_UpdateWindowSurface(window_);
     }
     presentedVersion_ = machine.screenVersion;
@@ -394,11 +438,50 @@ class SdlBackend : public Backend, public LessonHost {
     trace_.present();
   }
 
+  // The picture at 4:3 in the middle of the surface, sharply scaled, and
+  // the border colour around it.
+  void drawPicture(SDL_Surface* surface) {
+    const ImageRect rect = imageRect(surface->w, surface->h);
+    const std::uint32_t border = borderColour();
+    const SDL_Rect bars[4] = {{0, 0, surface->w, rect.y},
+                              {0, rect.y + rect.h, surface->w, surface->h - rect.y - rect.h},
+                              {0, rect.y, rect.x, rect.h},
+                              {rect.x + rect.w, rect.y, surface->w - rect.x - rect.w, rect.h}};
+    SDL_FillRects(surface, bars, 4,
+                  SDL_MapRGB(surface->format, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
+                             static_cast<Uint8>(border)));
+    if (rect.w <= 0 || rect.h <= 0) return;
+    // The scaler writes 0x00RRGGBB: straight into a surface of that form,
+    // otherwise through a buffer that SDL converts.
+    // Only what changed is scaled again, unless the surface may be new.
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && SDL_LockSurface(surface) == 0) {
+      const bool kept = !wholePicture_ && surface == drawnSurface_;
+      auto* pixels = static_cast<std::uint32_t*>(surface->pixels) + rect.y * (surface->pitch / 4) + rect.x;
+      scaler_.scale(rgb_.data(), rect.w, rect.h, pixels, surface->pitch / 4, kept);
+      SDL_UnlockSurface(surface);
+      drawnSurface_ = surface;
+      wholePicture_ = false;
+      return;
+    }
+    bool kept = true;
+    if (scaled_ == nullptr || scaled_->w != rect.w || scaled_->h != rect.h) {
+      SDL_FreeSurface(scaled_);
+      scaled_ = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_RGB888);
+      if (scaled_ == nullptr) return;
+      kept = false;
+    }
+    drawnSurface_ = nullptr;
+    scaler_.scale(rgb_.data(), rect.w, rect.h, static_cast<std::uint32_t*>(scaled_->pixels), scaled_->pitch / 4, kept);
+    SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
+    SDL_BlitSurface(scaled_, nullptr, surface, &target);
+  }
+
   // Audio opens at the first beep and closes after the last; without a
   // device the beep is silent.
   bool openAudio() {
     if (audio_ != 0) return true;
     if (audioFailed_) return false;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, audioDrivers().c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       audioFailed_ = true;
       return false;
@@ -435,8 +518,15 @@ class SdlBackend : public Backend, public LessonHost {
   }
 
   SDL_Window* window_;
-  SDL_Surface* frame_ = nullptr;  // the rendered screen, over rgb_
-  std::vector<std::uint32_t> rgb_;
+  std::vector<std::uint32_t> rgb_;  // the rendered screen
+  SharpScaler scaler_;
+  SDL_Surface* scaled_ = nullptr;  // only for a window surface of another pixel format
+  // The window surface that holds the scaler's last result, unless
+  // wholePicture_ says it may have been replaced since.
+  SDL_Surface* drawnSurface_ = nullptr;
+  bool wholePicture_ = true;
+  bool coveringScreen_ = false;  // full screen without a window manager
+  SDL_Rect windowed_{};          // the window's place before that
   std::uint64_t presentedVersion_ = 0;
   Clock::time_point lastPresent_{};
   Clock::time_point lastPump_{};
@@ -483,5 +573,6 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, renderWidth / 2, renderWidth * 3 / 8);
+  setWindowIcon(window);
   return std::make_unique<SdlBackend>(window);
 }

@@ -1,8 +1,11 @@
-// The page around the program: the canvas, the keyboard, the beep,
-// fullscreen, the on-screen keys of a touch device, the lesson of ?play=,
-// the screenshot (F12 or its button) and the saved record of the session. The web backend
+// The page around the program: the canvas, the keyboard, the pointer, the
+// beep, full screen, the on-screen keys of a touch device, the end of a run
+// and the start of the next, the text mirror for screen readers, the
+// offline copy of the site, the lesson of ?play=, the screenshot (F12 or
+// its button) and the saved record of the session. The web backend
 // (web_backend.cpp) calls Module.veldamor; the page never runs the program
-// itself, it only queues keys and wakes a program that sleeps.
+// itself, it only queues keys and pointer events and wakes a program that
+// sleeps.
 
 Module.arguments = (function () {
   const query = new URLSearchParams(window.location.search);
@@ -17,6 +20,10 @@ Module.veldamor = (function () {
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
   const touchKeys = document.getElementById('touchkeys');
+  const fullscreenButton = document.getElementById('fullscreen');
+  const endBox = document.getElementById('end');
+  const restartButton = document.getElementById('restart');
+  const mirror = document.getElementById('screentext');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(canvas.width, canvas.height);
 
@@ -28,18 +35,22 @@ Module.veldamor = (function () {
   };
   const controlCharacters = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
 
-  // Queued keys: a character as its Unicode code point, an extended key as
-  // minus its code.
+  // Queued input, in order: a character as its Unicode code point, an
+  // extended key as minus its code, a pointer event as pointerBase plus its
+  // kind (0 press, 1 move, 2 release) << 20, x << 10 and y (image pixels).
   const queue = [];
+  const pointerBase = 0x40000000;
+  let activePointer = null;
   let wake = null;
-  let physicalKeySeen = false;
   let ended = false;
+  let failed = false;
+  let restartWanted = null;
   let sleepsSinceKey = 0;
-  let received = 0;
+  let received = 0;  // keys and pointer events
+  let pointerEvents = 0;
   let beeps = 0;
   let audio = null;
   let tone = null;
-  let pointerUsed = false;
   let lessonPlaying = false;
   let recordSettled = '';
   let recordOpen = '';
@@ -67,6 +78,20 @@ Module.veldamor = (function () {
     if (ended) return;
     received++;
     queue.push(code);
+    wakeProgram();
+  }
+
+  // The pixel of the 640 x 400 image under a pointer, wherever the canvas
+  // stands and at whatever size.
+  function queuePointer(kind, event) {
+    if (ended) return;
+    const r = canvas.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    const x = Math.min(639, Math.max(0, Math.floor((event.clientX - r.left) * canvas.width / r.width)));
+    const y = Math.min(399, Math.max(0, Math.floor((event.clientY - r.top) * canvas.height / r.height)));
+    received++;
+    pointerEvents++;
+    queue.push(pointerBase + kind * 0x100000 + x * 0x400 + y);
     wakeProgram();
   }
 
@@ -154,55 +179,281 @@ Module.veldamor = (function () {
     if (done) done.catch(function () {});
   }
 
+  // Full screen only when asked for: F11, Alt+Enter or the button, never a
+  // double click (a student double-clicks a point).
+  function setUpFullscreenButton() {
+    if (!document.fullscreenEnabled) {
+      fullscreenButton.hidden = true;
+      return;
+    }
+    fullscreenButton.addEventListener('click', function () {
+      toggleFullscreen();
+      canvas.focus();
+    });
+    document.addEventListener('fullscreenchange', function () {
+      const label = document.fullscreenElement ? 'Surt de la pantalla completa' : 'Pantalla completa';
+      fullscreenButton.setAttribute('aria-label', label);
+      fullscreenButton.title = label + ' (F11)';
+      layout();
+    });
+  }
+
   function showTouchKeys(shown) {
     if (document.body.classList.contains('touch') === shown) return;
     document.body.classList.toggle('touch', shown);
     layout();
   }
 
-  window.addEventListener('keydown', function (event) {
-    if (!physicalKeySeen) {
-      physicalKeySeen = true;
+  // The on-screen keys come with every touch and go with every key of a
+  // keyboard, for tablets with a keyboard cover and 2-in-1 laptops. They
+  // come once the touch ends: the screen must not move under a finger that
+  // presses or drags on it, and the release is placed first (this listener
+  // runs as the event bubbles, after the canvas's own).
+  function setUpTouchKeysShowing() {
+    window.addEventListener('pointerup', function (event) {
+      if (event.pointerType === 'touch') showTouchKeys(true);
+    });
+    window.addEventListener('keydown', function () {
       showTouchKeys(false);
-    }
-    startAudio();
-    if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
-      event.preventDefault();
-      if (!event.repeat) toggleFullscreen();
-      return;
-    }
-    if (event.key === 'F12') {
-      event.preventDefault();
-      if (!event.repeat) screenshot();
-      return;
-    }
-    // Browser shortcuts (Ctrl or Cmd with a key) stay the browser's; AltGr
-    // comes as Ctrl+Alt and types a character.
-    if (event.metaKey || (event.ctrlKey && !event.altKey)) return;
-    const code = keyCode(event.key);
-    if (code === null) return;
-    event.preventDefault();
-    queueKey(code);
-  }, true);
+    }, true);
+  }
 
-  touchKeys.addEventListener('pointerdown', function (event) {
-    const button = event.target.closest('button');
-    if (!button) return;
+  // A held arrow, + or - repeats as a keyboard does: once after
+  // firstRepeatDelay, then every repeatInterval. A repeat waits until the
+  // program has taken the key before and waits again, so nothing runs on
+  // once the finger is lifted.
+  const firstRepeatDelay = 400;
+  const repeatInterval = 40;
+  let heldButton = null;
+  let repeatTimer = 0;
+
+  function releaseTouchKey() {
+    clearTimeout(repeatTimer);
+    repeatTimer = 0;
+    if (heldButton) heldButton.classList.remove('held');
+    heldButton = null;
+  }
+
+  function repeatTouchKey(code, delay) {
+    repeatTimer = setTimeout(function () {
+      if (queue.length === 0 && sleepsSinceKey > 0) queueKey(code);
+      repeatTouchKey(code, repeatInterval);
+    }, delay);
+  }
+
+  function pressTouchKey(button, pointerId) {
+    releaseTouchKey();
+    const code = keyCode(button.dataset.key);
+    queueKey(code);
+    if (!button.hasAttribute('data-repeat')) return;
+    heldButton = button;
+    button.classList.add('held');
+    // The release reaches the button even if the finger slides off it.
+    if (pointerId !== undefined && button.setPointerCapture) {
+      try {
+        button.setPointerCapture(pointerId);
+      } catch (e) {
+        // The pointer is gone already: pointerup has come or will not.
+      }
+    }
+    repeatTouchKey(code, firstRepeatDelay);
+  }
+
+  function setUpTouchKeys() {
+    touchKeys.addEventListener('pointerdown', function (event) {
+      const button = event.target.closest('button');
+      if (!button) return;
+      event.preventDefault();
+      startAudio();
+      pressTouchKey(button, event.pointerId);
+    });
+    // A touch counts as the user's gesture only once it ends.
+    touchKeys.addEventListener('pointerup', function () {
+      releaseTouchKey();
+      startAudio();
+    });
+    touchKeys.addEventListener('pointercancel', releaseTouchKey);
+    touchKeys.addEventListener('lostpointercapture', releaseTouchKey);
+    // A long press opens no menu.
+    touchKeys.addEventListener('contextmenu', function (event) {
+      event.preventDefault();
+    });
+    document.addEventListener('visibilitychange', releaseTouchKey);
+  }
+
+  function setUpKeyboard() {
+    window.addEventListener('keydown', function (event) {
+      startAudio();
+      if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
+        event.preventDefault();
+        if (!event.repeat) toggleFullscreen();
+        return;
+      }
+      if (event.key === 'F12') {
+        event.preventDefault();
+        if (!event.repeat) screenshot();
+        return;
+      }
+      // Once the program has ended the keys are the page's again: Tab and
+      // Enter reach the button that starts it again.
+      if (ended) return;
+      // Browser shortcuts (Ctrl or Cmd with a key) stay the browser's; AltGr
+      // comes as Ctrl+Alt and types a character.
+      if (event.metaKey || (event.ctrlKey && !event.altKey)) return;
+      const code = keyCode(event.key);
+      if (code === null) return;
+      event.preventDefault();
+      queueKey(code);
+    }, true);
+  }
+
+  // The end of a run: the page says so and offers to start again, as the
+  // page was opened (the same ?seed and ?uniform).
+  function showEnd() {
+    releaseTouchKey();
+    document.body.classList.add('ended');
+    endBox.hidden = false;
+    layout();
+    restartButton.focus();
+  }
+
+  function setUpRestart() {
+    restartButton.addEventListener('click', function () {
+      if (!restartWanted) return;
+      endBox.hidden = true;
+      document.body.classList.remove('ended');
+      layout();
+      ended = false;
+      queue.length = 0;
+      sleepsSinceKey = 0;
+      beeps = 0;
+      // The new run keeps a record of its own.
+      recordSettled = '';
+      recordOpen = '';
+      canvas.focus();
+      const resolve = restartWanted;
+      restartWanted = null;
+      resolve();
+    });
+  }
+
+  // The text mirror for screen readers: one line per text on the screen.
+  // It follows the program's list a moment after the list last changed, so
+  // that a screen being drawn is read once it stands, and only the lines
+  // that are new are added (a polite live region reads what is added).
+  const mirrorDelay = 150;
+  let mirrorTimer = 0;
+
+  // The old lines kept: those of a longest common run of both, in order.
+  function keptLines(old, lines) {
+    const n = old.length;
+    const m = lines.length;
+    const longest = Array.from({ length: n + 1 }, function () {
+      return new Array(m + 1).fill(0);
+    });
+    for (let i = n - 1; i >= 0; i--) {
+      for (let j = m - 1; j >= 0; j--) {
+        longest[i][j] = old[i] === lines[j] ? longest[i + 1][j + 1] + 1 : Math.max(longest[i + 1][j], longest[i][j + 1]);
+      }
+    }
+    const kept = new Map();  // index in lines -> index in old
+    for (let i = 0, j = 0; i < n && j < m;) {
+      if (old[i] === lines[j]) {
+        kept.set(j, i);
+        i++;
+        j++;
+      } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+        i++;
+      } else {
+        j++;
+      }
+    }
+    return kept;
+  }
+
+  function showScreenTexts(lines) {
+    const nodes = Array.from(mirror.children);
+    const kept = keptLines(nodes.map(function (node) {
+      return node.textContent;
+    }), lines);
+    const keptNodes = new Set();
+    kept.forEach(function (i) {
+      keptNodes.add(nodes[i]);
+    });
+    nodes.forEach(function (node) {
+      if (!keptNodes.has(node)) node.remove();
+    });
+    let next = mirror.firstElementChild;
+    lines.forEach(function (line, j) {
+      if (kept.has(j)) {
+        next = nodes[kept.get(j)].nextElementSibling;
+        return;
+      }
+      const node = document.createElement('div');
+      node.textContent = line;
+      mirror.insertBefore(node, next);
+    });
+  }
+
+  function mirrorScreenTexts(joined) {
+    const lines = joined === '' ? [] : joined.split('\n');
+    clearTimeout(mirrorTimer);
+    mirrorTimer = setTimeout(function () {
+      showScreenTexts(lines);
+    }, mirrorDelay);
+  }
+
+  // The hosted site keeps its files for offline use; the single file, which
+  // links no manifest, needs nothing of it.
+  function keepSiteOffline() {
+    if (!document.querySelector('link[rel="manifest"]')) return;
+    if (!window.isSecureContext || !('serviceWorker' in navigator)) return;
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+        console.warn('veldamor: no offline copy: ' + error);
+      });
+    });
+  }
+
+  // Mouse, touch and pen alike: one pointer at a time, the first finger of
+  // a touch. Only pointer events count (no click or touch events), so a tap
+  // acts once.
+  canvas.addEventListener('pointerdown', function (event) {
+    if (!event.isPrimary || activePointer !== null) return;
+    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    activePointer = event.pointerId;
+    try {
+      canvas.setPointerCapture(event.pointerId);
+    } catch (e) {
+      // Capture refused: moves outside the canvas are then not followed.
+    }
     event.preventDefault();
     startAudio();
-    queueKey(keyCode(button.dataset.key));
+    queuePointer(0, event);
   });
-  // A touch counts as the user's gesture only once it ends.
-  touchKeys.addEventListener('pointerup', startAudio);
+  canvas.addEventListener('pointermove', function (event) {
+    if (event.pointerId !== activePointer) return;
+    event.preventDefault();
+    queuePointer(1, event);
+  });
+  function pointerEnd(event) {
+    if (event.pointerId !== activePointer) return;
+    activePointer = null;
+    queuePointer(2, event);
+  }
+  // On the window, so that a release outside the canvas still ends the
+  // press even where the canvas could not capture the pointer.
+  window.addEventListener('pointerup', pointerEnd);
+  window.addEventListener('pointercancel', pointerEnd);
+  canvas.addEventListener('lostpointercapture', pointerEnd);
+  // A touch that lingers must not open a context menu.
+  canvas.addEventListener('contextmenu', function (event) {
+    event.preventDefault();
+  });
 
   window.addEventListener('pointerdown', function (event) {
-    if (event.pointerType === 'touch' && !physicalKeySeen) showTouchKeys(true);
-    canvas.focus();
-  });
-  canvas.addEventListener('dblclick', toggleFullscreen);
-  canvas.addEventListener('pointerdown', function () {
-    pointerUsed = true;
-    wakeProgram();
+    // The buttons of the page keep the focus they take.
+    if (!event.target.closest('#end, #fullscreen')) canvas.focus();
   });
   // The tools never keep the focus: the keys stay the program's.
   for (const [id, action] of [['shot', screenshot], ['save', saveRecord]]) {
@@ -214,7 +465,12 @@ Module.veldamor = (function () {
     });
   }
   window.addEventListener('resize', layout);
-  document.addEventListener('fullscreenchange', layout);
+  setUpKeyboard();
+  setUpTouchKeysShowing();
+  setUpTouchKeys();
+  setUpFullscreenButton();
+  setUpRestart();
+  keepSiteOffline();
   layout();
   canvas.focus();
 
@@ -242,7 +498,7 @@ Module.veldamor = (function () {
     // before a key of a lesson.
     nextKeyWithin: function (ms) {
       sleepsSinceKey++;
-      if (queue.length > 0 || pointerUsed) return Promise.resolve();
+      if (queue.length > 0) return Promise.resolve();
       return new Promise(function (resolve) {
         const timer = setTimeout(function () {
           wake = null;
@@ -256,11 +512,6 @@ Module.veldamor = (function () {
     },
     sleeping: function () {
       sleepsSinceKey++;
-    },
-    takeUserAct: function () {
-      const used = pointerUsed;
-      pointerUsed = false;
-      return used ? 1 : 0;
     },
     lesson: function () {
       return lesson;
@@ -278,13 +529,24 @@ Module.veldamor = (function () {
       sleepsSinceKey = 0;
     },
     beep: beep,
+    // The texts on the screen, one a line, in reading order.
+    screenTexts: mirrorScreenTexts,
     ended: function () {
       ended = true;
       queue.length = 0;
+      if (!failed) showEnd();
+    },
+    // Resolves once the user asks for a new run at the end.
+    restartWanted: function () {
+      return new Promise(function (resolve) {
+        restartWanted = resolve;
+      });
     },
     fail: function (message) {
       ended = true;
+      failed = true;
       queue.length = 0;
+      releaseTouchKey();
       const box = document.getElementById('failure');
       box.textContent = message;
       box.style.display = 'block';
@@ -294,8 +556,8 @@ Module.veldamor = (function () {
     // program has taken every queued key and waits again, as the headless
     // driver delivers keys.
     status: function () {
-      return { received: received, queued: queue.length, sleepsSinceKey: sleepsSinceKey, beeps: beeps, ended: ended,
-        playing: lessonPlaying };
+      return { received: received, pointerEvents: pointerEvents, queued: queue.length, sleepsSinceKey: sleepsSinceKey,
+        beeps: beeps, ended: ended, playing: lessonPlaying };
     },
   };
 })();

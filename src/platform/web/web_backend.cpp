@@ -4,8 +4,11 @@
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/lesson_session.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
 #include "platform/screen_render.h"
+#include "platform/screen_text.h"
 
 // The page's side is Module.veldamor (page.js).
 EM_JS(void, pagePresent, (const std::uint8_t* rgba, int length, int border), {
@@ -16,7 +19,6 @@ EM_JS(void, pageKeyTaken, (), { Module.veldamor.keyTaken(); });
 EM_JS(void, pageSleeping, (), { Module.veldamor.sleeping(); });
 EM_ASYNC_JS(void, pageNextKey, (), { await Module.veldamor.nextKey(); });
 EM_ASYNC_JS(void, pageNextKeyWithin, (int ms), { await Module.veldamor.nextKeyWithin(ms); });
-EM_JS(int, pageUserActed, (), { return Module.veldamor.takeUserAct(); });
 EM_JS(void, pagePlaying, (int playing), { Module.veldamor.playing(playing !== 0); });
 EM_JS(int, pageLessonLength, (), {
   const text = Module.veldamor.lesson();
@@ -27,7 +29,9 @@ EM_JS(void, pageRecord, (const char* settled, int settledLength, const char* ope
   Module.veldamor.record(UTF8ToString(settled, settledLength), UTF8ToString(open, openLength));
 });
 EM_JS(void, pageBeep, (), { Module.veldamor.beep(); });
+EM_JS(void, pageScreenTexts, (const char* texts), { Module.veldamor.screenTexts(UTF8ToString(texts)); });
 EM_JS(void, pageEnded, (), { Module.veldamor.ended(); });
+EM_ASYNC_JS(void, pageRestartWanted, (), { await Module.veldamor.restartWanted(); });
 EM_JS(void, pageFail, (const char* message), { Module.veldamor.fail(UTF8ToString(message)); });
 
 namespace {
@@ -40,19 +44,26 @@ constexpr double shortestSleep = 4.0;
 // Polls that come this long after the account's end start a new account.
 constexpr double accountLapse = 50.0;
 
-// The code page 437 byte that shows a character, or -1 if none does.
-int cp437Byte(char32_t c) {
-  if (c < 127) return static_cast<int>(c);
-  for (int byte = 127; byte < 256; ++byte)
-    if (cp437ToUnicode(static_cast<std::uint8_t>(byte)) == c) return byte;
-  return -1;
+// The page queues a character as its Unicode code point, an extended key as
+// minus its code and a pointer event from pointerBase up.
+constexpr int pointerBase = 0x40000000;
+
+void pointerEvent(int code) {
+  const int value = code - pointerBase;
+  const int kind = value >> 20;
+  const int x = (value >> 10) & 0x3FF;
+  const int y = value & 0x3FF;
+  if (kind == 0)
+    pointerPressed(x, y);
+  else if (kind == 1)
+    pointerMoved(x, y);
+  else
+    pointerReleased(x, y);
 }
 
-// The page queues a character as its Unicode code point and an extended
-// key as minus its code.
 Key pageKey(int code) {
   if (code < 0) return Key::extended(-code);
-  const int byte = cp437Byte(static_cast<char32_t>(code));
+  const int byte = unicodeToCp437(static_cast<char32_t>(code));
   return byte < 0 ? Key{} : Key::character(static_cast<std::uint8_t>(byte));
 }
 
@@ -69,6 +80,7 @@ void WebBackend::waitForInput(Wait kind) {
 
 void WebBackend::waitNormally(Wait kind) {
   if (machine.screenVersion != presentedVersion_) present();
+  mirrorScreenTexts();
   if (kind == Wait::Brief) {
     sleepBriefly();
   } else {
@@ -84,6 +96,7 @@ void WebBackend::sleepUpTo(int milliseconds) {
     return;
   }
   if (machine.screenVersion != presentedVersion_) present();
+  mirrorScreenTexts();
   pageNextKeyWithin(milliseconds);
   takeKeys();
 }
@@ -96,6 +109,7 @@ void WebBackend::beep() { pageBeep(); }
 
 void WebBackend::finish() {
   present();
+  mirrorScreenTexts();
   pageEnded();
 }
 
@@ -113,11 +127,31 @@ void WebBackend::present() {
   presentedVersion_ = machine.screenVersion;
 }
 
+// The page's text mirror gets the list whenever it has changed, one text a
+// line, as the screen stands when the program waits.
+void WebBackend::mirrorScreenTexts() {
+  const std::uint64_t version = screenTextVersion();
+  if (textsMirrored_ && version == mirroredVersion_) return;
+  std::string lines;
+  for (const ScreenText& text : screenTexts()) {
+    if (!lines.empty()) lines += '\n';
+    lines += text.text;
+  }
+  pageScreenTexts(lines.c_str());
+  mirroredVersion_ = version;
+  textsMirrored_ = true;
+}
+
 void WebBackend::takeKeys() {
   LessonSession* lesson = lessonSession();
-  if (lesson != nullptr && pageUserActed()) lesson->userActed();
   while (const int code = pageTakeKey()) {
     pageKeyTaken();
+    if (code >= pointerBase) {
+      // The user's pointer takes over from a lesson as a key does.
+      if (lesson != nullptr) lesson->userActed();
+      pointerEvent(code);
+      continue;
+    }
     const Key key = pageKey(code);
     if (key.none()) continue;
     if (lesson != nullptr)
@@ -136,6 +170,8 @@ void WebBackend::sleepBriefly() {
   pageSleeping();
   emscripten_sleep(static_cast<unsigned>(ahead));
 }
+
+void waitForWebRestart() { pageRestartWanted(); }
 
 void showWebFailure(const std::string& message) { pageFail(message.c_str()); }
 

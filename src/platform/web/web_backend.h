@@ -8,8 +8,9 @@
 #include "platform/backend.h"
 #include "platform/lesson_session.h"
 
-// The browser page: shows the machine's screen on the page's canvas, takes
-// the keys the page queued and sounds the beep through the page. Waiting
+// The browser page: shows the machine's screen on the page's canvas and its
+// texts in the page's mirror for screen readers, takes the keys the page
+// queued and sounds the beep through the page. Waiting
 // gives the page back its event loop: a counted wait sleeps on a timer, a
 // wait without limit sleeps until the page has a key.
 class WebBackend : public Backend, public LessonHost {
@@ -23,19 +24,26 @@ class WebBackend : public Backend, public LessonHost {
   double nowMs() override;
   void playingChanged(bool playing) override;
 
-  // Shows the screen the program left; the page takes no more keys.
+  // Shows the screen the program left and the page's end of the run; the
+  // page takes no more keys.
   void finish();
 
  private:
   void present();
+  void mirrorScreenTexts();
   void takeKeys();
   void sleepBriefly();
 
   std::vector<std::uint32_t> rgb_;
   std::vector<std::uint8_t> rgba_;
   std::uint64_t presentedVersion_ = 0;
+  std::uint64_t mirroredVersion_ = 0;
+  bool textsMirrored_ = false;
   double briefUntil_ = 0;  // when the counted polls so far are due to end, in ms
 };
+
+// Sleeps until the user asks at the end for the program to start again.
+void waitForWebRestart();
 
 // Shows on the page why the program cannot go on.
 void showWebFailure(const std::string& message);

@@ -1,0 +1,91 @@
+# What `cmake --install` puts on a desktop machine, and the Debian package
+# built from it (scripts/package): the program, its menu entry, icons,
+# AppStream metadata, manual page, copyright and changelog.
+
+include(GNUInstallDirs)
+
+set(VELDAMOR_APP_ID cat.veldamor.Veldamor)
+set(veldamor_data "${PROJECT_SOURCE_DIR}/data")
+set(veldamor_out "${CMAKE_BINARY_DIR}/install-data")
+set(VELDAMOR_ICON_SIZES 16 32 48 64 128 256)
+
+# The theme's icons, drawn by the program's own routine (the window's icon).
+add_executable(veldamor_icongen "${PROJECT_SOURCE_DIR}/tools/icongen.cpp"
+  "${PROJECT_SOURCE_DIR}/src/platform/sdl/app_icon.cpp")
+set_target_properties(veldamor_icongen PROPERTIES OUTPUT_NAME icongen)
+target_include_directories(veldamor_icongen PRIVATE "${PROJECT_SOURCE_DIR}/src")
+target_link_libraries(veldamor_icongen PRIVATE PNG::PNG)
+
+set(veldamor_generated "")
+foreach(size IN LISTS VELDAMOR_ICON_SIZES)
+  set(icon "${veldamor_out}/icons/${size}x${size}/${VELDAMOR_APP_ID}.png")
+  add_custom_command(
+    OUTPUT "${icon}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${veldamor_out}/icons/${size}x${size}"
+    COMMAND veldamor_icongen ${size} "${icon}"
+    DEPENDS veldamor_icongen
+    COMMENT "Drawing the ${size} x ${size} icon"
+    VERBATIM)
+  list(APPEND veldamor_generated "${icon}")
+  install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+endforeach()
+
+# Debian wants the manual page and the changelog compressed, without a
+# time stamp in the gzip header so that the package builds the same twice.
+foreach(name veldamor.1 changelog)
+  add_custom_command(
+    OUTPUT "${veldamor_out}/${name}.gz"
+    COMMAND ${CMAKE_COMMAND} -E copy "${veldamor_data}/${name}" "${veldamor_out}/${name}"
+    COMMAND gzip -9nf "${veldamor_out}/${name}"
+    DEPENDS "${veldamor_data}/${name}"
+    VERBATIM)
+  list(APPEND veldamor_generated "${veldamor_out}/${name}.gz")
+endforeach()
+add_custom_target(veldamor_install_data ALL DEPENDS ${veldamor_generated})
+
+install(TARGETS veldamor RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${veldamor_data}/${VELDAMOR_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${veldamor_data}/${VELDAMOR_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${veldamor_out}/veldamor.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${veldamor_data}/copyright" "${veldamor_out}/changelog.gz"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor")
+
+# The Debian package: dependencies from the libraries the binary links.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME veldamor)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "Veldamor developers <dev@veldamor.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "teaching program about linear correlation and regression")
+# The long description: cpack indents it and marks the empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Veldamor is a keyboard-driven teaching program about linear correlation
+and linear regression of two variables. A student works with one cloud of
+2 to 20 points in a square plot, drawn at random, built from one of five
+prepared examples or placed point by point, shows the mean point, the
+correlation coefficient r and the least-squares regression line, moves
+points to see how r and the slope change, and runs three exercises.
+
+Every text of the program is in Catalan. It runs on an emulated PC screen
+in a window, or headless from a key script.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
+
+# The install target into a temporary DESTDIR, and the package built from
+# scratch, checked and its binary run (not in a sanitizer build, whose
+# binary is not what a package holds).
+if(VELDAMOR_TESTS)
+  add_test(NAME install COMMAND bash "${PROJECT_SOURCE_DIR}/tests/package/install_test.sh" "${CMAKE_BINARY_DIR}")
+  set_tests_properties(install PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS package)
+  if(NOT VELDAMOR_SANITIZE)
+    add_test(NAME package COMMAND bash "${PROJECT_SOURCE_DIR}/tests/package/package_test.sh" "${PROJECT_SOURCE_DIR}"
+      "${CMAKE_BINARY_DIR}/package-build" $<TARGET_FILE:veldamor>)
+    set_tests_properties(package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS package)
+  endif()
+endif()

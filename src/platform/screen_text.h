@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The texts the screen shows now: what a screen reader reads, and where the
+// pointer finds labels, menu lines and answers. One list for both.
+//
+// On the text screen they are its rows; on the graphics screen the texts
+// standing on it. A text is added when drawn (the 4 x 8 font, and the
+// platform's 8 x 8 characters); a box filled in colour 0 that overlaps it
+// removes it, and so does drawing it again at its place by exclusive-or;
+// every clear of the screen and every change of screen empties the list.
+
+// Pixels of the 640 x 400 screen image, right and bottom exclusive. The text
+// is UTF-8 without the blanks at either end; the area spans exactly its
+// characters, from the first to the last that is not a blank.
+struct ScreenText {
+  int left, top, right, bottom;
+  std::string text;
+};
+
+// What the screen shows now, in reading order (by y, then x).
+std::vector<ScreenText> screenTexts();
+// Changes whenever that list changes.
+std::uint64_t screenTextVersion();
+
+// For the graphics text renderer: the text (code page 437) has been drawn
+// by exclusive-or with its first character's top-left corner at (x, y),
+// `width` pixels wide.
+void noteGraphicsText(std::string_view text, int colour, int x, int y, int width);
+
+// For the platform's own services: every clear and change of screen
+// empties the list; a box filled in colour 0 takes away what it overlaps
+// (graphics pixels, corners included).
+void forgetScreenTexts();
+void forgetTextsUnder(int left, int top, int right, int bottom);

@@ -1,0 +1,448 @@
+#include "shell/pointer_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "activities/pointer_view.h"
+#include "graphics/cursors.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/screen_text.h"
+#include "stats/point_cloud.h"
+
+namespace {
+
+// Image pixels per pixel of the graphics screen.
+constexpr int scale = 2;
+// A point within this many graphics pixels of the click is the one meant.
+constexpr int pointReach = 3;
+// A press that moves this far (image pixels) is a drag, not a click: a
+// finger is never quite still.
+constexpr int dragDistance = 2 * scale;
+// The turning step of the fitted line, in radians.
+constexpr double turningStep = 0.025;
+// More keys than any walk of the cursor to one place needs.
+constexpr int maxSteps = 1000;
+
+struct Event {
+  enum Kind { press, move, release } kind;
+  int x, y;  // image pixels
+};
+
+bool takesCharacter(std::uint8_t c) {
+  const KeyWait& wait = currentKeyWait();
+  return wait.anyKey || wait.characters.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Whether the program takes the key where it waits now.
+bool takes(const Key& key) {
+  const KeyWait& wait = currentKeyWait();
+  if (key.kind == Key::Char) return takesCharacter(key.ch);
+  // A function key is taken by its armed trap.
+  if (key.code >= keycode::f1 && key.code <= keycode::f10) return keyArmed(key.code - keycode::f1 + 1);
+  if (key.code == keycode::home) return wait.home || wait.anyKey;
+  if (key.code == keycode::end) return wait.end || wait.anyKey;
+  return wait.anyKey;
+}
+
+std::u32string decode(const std::string& utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? b : b & (0x7F >> length);
+    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+    out.push_back(c);
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+// The index of the character of the text under image column x, or -1.
+int characterAt(const ScreenText& text, const std::u32string& chars, int x) {
+  if (chars.empty()) return -1;
+  const int n = static_cast<int>(chars.size());
+  int advance = 8;  // a cell of the text screen, or of the 4 x 8 font
+  if (machine.mode == ScreenMode::Graphics && text.right - text.left == 16 * n) advance = 16;  // 8 x 8
+  int left = text.left;
+  for (int i = 0; i < n; ++i) {
+    const int width = advance == 8 && machine.mode == ScreenMode::Graphics && chars[static_cast<std::size_t>(i)] == U'N'
+                          ? 10
+                          : advance;
+    if (x >= left && x < left + width) return i;
+    left += width;
+  }
+  return -1;
+}
+
+bool startsWithWord(const std::u32string& s, std::u32string_view word) {
+  if (s.size() < word.size() || s.compare(0, word.size(), word) != 0) return false;
+  return s.size() == word.size() ? false : s[word.size()] == U' ' || s[word.size()] == U',';
+}
+
+// A line that names one key: a function-key label ("F1 mitjana i eixos")
+// or a help line that begins with its key ("+  augmenta pendent",
+// "HOME  comprovació", "END,  per fixar.").
+std::optional<Key> keyOfLine(const std::u32string& s) {
+  if (s.size() >= 3 && s[0] == U'F' && s[1] >= U'1' && s[1] <= U'9') {
+    std::size_t k = 1;
+    int number = 0;
+    while (k < s.size() && s[k] >= U'0' && s[k] <= U'9') number = number * 10 + static_cast<int>(s[k++] - U'0');
+    if (k < s.size() && s[k] == U' ' && number >= 1 && number <= 10) return Key::extended(functionKeyCode(number));
+    return std::nullopt;
+  }
+  if (startsWithWord(s, U"+")) return Key::character('+');
+  if (startsWithWord(s, U"-")) return Key::character('-');
+  if (startsWithWord(s, U"HOME")) return Key::extended(keycode::home);
+  if (startsWithWord(s, U"END")) return Key::extended(keycode::end);
+  return std::nullopt;
+}
+
+std::optional<Key> characterKey(char32_t c) {
+  if (c < 32 || c > 126) return std::nullopt;
+  return Key::character(static_cast<std::uint8_t>(c));
+}
+
+// An answer on a line of its own: "positiu (+)", or an option "1) 0 a 0.2".
+std::optional<Key> keyOfAnswerLine(const std::u32string& s) {
+  if (s.size() >= 2 && s[1] == U')') return characterKey(s[0]);
+  for (std::size_t k = 0; k + 2 < s.size(); ++k)
+    if (s[k] == U'(' && s[k + 2] == U')') return characterKey(s[k + 1]);
+  return std::nullopt;
+}
+
+// A key inside a sentence: the clicked character of "(+)" or of "(s/n)".
+std::optional<Key> keyInSentence(const std::u32string& s, int at) {
+  if (at < 0) return std::nullopt;
+  const std::size_t i = static_cast<std::size_t>(at);
+  const std::size_t open = s.rfind(U'(', i);
+  if (open == std::u32string::npos) return std::nullopt;
+  const std::size_t close = s.find(U')', open);
+  if (close == std::u32string::npos || close < i) return std::nullopt;
+  const std::u32string inside = s.substr(open + 1, close - open - 1);
+  if (inside.size() == 1) return characterKey(inside[0]);
+  for (char32_t c : inside)
+    if (c != U'/' && (c < U'a' || c > U'z') && (c < U'A' || c > U'Z')) return std::nullopt;
+  if (s[i] == U'(' || s[i] == U')' || s[i] == U'/') return std::nullopt;
+  return characterKey(s[i]);
+}
+
+const ScreenText* textUnder(const std::vector<ScreenText>& texts, int x, int y) {
+  for (const ScreenText& t : texts)
+    if (x >= t.left && x < t.right && y >= t.top && y < t.bottom) return &t;
+  return nullptr;
+}
+
+bool isOptionLine(const std::u32string& s) {
+  return s.size() >= 4 && s[0] >= U'0' && s[0] <= U'9' && s.compare(1, 3, U".- ") == 0;
+}
+
+// A menu: the option line of the clicked row, or the line it continues
+// (rows right below it, indented under its text).
+std::optional<Key> menuKey(int y) {
+  const std::vector<ScreenText> rows = screenTexts();
+  const int row = y / 16;
+  auto rowText = [&](int r) -> const ScreenText* {
+    for (const ScreenText& t : rows)
+      if (t.top / 16 == r) return &t;
+    return nullptr;
+  };
+  const ScreenText* clicked = rowText(row);
+  if (clicked == nullptr) return std::nullopt;
+  for (int r = row; r >= 0; --r) {
+    const ScreenText* t = rowText(r);
+    if (t == nullptr) return std::nullopt;
+    const std::u32string s = decode(t->text);
+    if (isOptionLine(s)) {
+      if (r != row && clicked->left <= t->left) return std::nullopt;
+      return characterKey(s[0]);
+    }
+    if (r != row && t->left != clicked->left) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The text under a press on the graphics screen: its key, and whether the
+// line names one key (such a line gives its key or nothing).
+struct TextClick {
+  std::optional<Key> key;
+  bool keyLine = false;
+};
+
+TextClick textClick(int x, int y) {
+  const std::vector<ScreenText> texts = screenTexts();
+  const ScreenText* t = textUnder(texts, x, y);
+  if (t == nullptr) return {};
+  const std::u32string s = decode(t->text);
+  if (const auto key = keyOfLine(s)) return {key, true};
+  if (pointerView().answersOnLines) {
+    if (const auto key = keyOfAnswerLine(s)) return {key, false};
+  }
+  return {keyInSentence(s, characterAt(*t, s, x)), false};
+}
+
+// The cursor position whose hot spot is the graphics pixel (gx, gy), or the
+// nearest one the cursor can take.
+CursorPosition positionFor(int gx, int gy) {
+  return CursorPosition{std::clamp(gx - 4, 0, 192), std::clamp(gy - 4, 0, 189)};
+}
+
+// The next arrow from a position towards a target, across first.
+std::optional<Key> arrowTowards(CursorPosition from, CursorPosition to) {
+  if (from.x < to.x) return Key::extended(keycode::right);
+  if (from.x > to.x) return Key::extended(keycode::left);
+  if (from.y < to.y) return Key::extended(keycode::down);
+  if (from.y > to.y) return Key::extended(keycode::up);
+  return std::nullopt;
+}
+
+// Whether the cursor's hot spot can stand exactly on the point: only there
+// does HOME capture it.
+bool reachable(float x, float y) {
+  return x == std::floor(x) && y == std::floor(y) && x >= 4 && x <= 196 && y >= 7 && y <= 196;
+}
+
+// The point within reach of the graphics pixel that the cursor can take
+// with HOME, as the cursor position that does; the nearest one, and of
+// coinciding points the first.
+std::optional<CursorPosition> pointNear(int gx, int gy) {
+  int best = 0;
+  float bestDistance = 0;
+  for (int i = 1; i <= cloud.n; ++i) {
+    if (!reachable(cloud.x[i], cloud.y[i])) continue;
+    const float dx = cloud.x[i] - static_cast<float>(gx);
+    const float dy = 200.0f - cloud.y[i] - static_cast<float>(gy);
+    const float d = dx * dx + dy * dy;
+    if (d > static_cast<float>(pointReach * pointReach)) continue;
+    if (best == 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  if (best == 0) return std::nullopt;
+  return CursorPosition{static_cast<int>(cloud.x[best]) - 4, 196 - static_cast<int>(cloud.y[best])};
+}
+
+// The direction of image pixel (x, y) from the mean point, in data units
+// (anticlockwise on the screen is positive); none on the mean point itself.
+std::optional<double> angleAt(int x, int y) {
+  const double dx = x / static_cast<double>(scale) - stats.meanX;
+  const double dy = (200.0 - y / static_cast<double>(scale)) - stats.meanY;
+  if (dx == 0 && dy == 0) return std::nullopt;
+  return std::atan2(dy, dx);
+}
+
+class PointerInput final : public PointerListener {
+ public:
+  void pressed(int x, int y) override { events_.push_back({Event::press, x, y}); }
+  void moved(int x, int y) override {
+    // Only the latest place of a move matters.
+    if (!events_.empty() && events_.back().kind == Event::move) {
+      events_.back() = {Event::move, x, y};
+      return;
+    }
+    events_.push_back({Event::move, x, y});
+  }
+  void released(int x, int y) override { events_.push_back({Event::release, x, y}); }
+
+  bool nextKey(Key& key) override {
+    if (events_.empty() && !single_ && gesture_.kind == Kind::none) return false;  // every empty poll asks
+    for (int guard = 0; guard < 64; ++guard) {
+      if (give(key)) return true;
+      if (events_.empty()) return false;
+      const Event event = events_.front();
+      events_.pop_front();
+      apply(event);
+    }
+    return false;
+  }
+
+  void forget() override {
+    events_.clear();
+    gesture_ = Gesture{};
+    single_.reset();
+  }
+
+ private:
+  enum class Kind { none, cursor, turning };
+
+  struct Gesture {
+    Kind kind = Kind::none;
+    bool released = false;
+    bool dragged = false;
+    int pressX = 0, pressY = 0;
+    int x = 0, y = 0;  // where the pointer is, image pixels
+    CursorTask task = CursorTask::none;  // what the cursor did at the press
+    std::optional<CursorPosition> capture;  // the point to take with HOME
+    bool captured = false;  // HOME given
+    std::optional<double> startAngle;  // none: pressed on the mean point
+    int turned = 0;  // "+" less "-" given
+    int wanted = 0;
+    int steps = 0;  // cursor keys given towards the present place
+  };
+
+  void apply(const Event& event) {
+    switch (event.kind) {
+      case Event::press:
+        press(event.x, event.y);
+        break;
+      case Event::move:
+        follow(event.x, event.y);
+        break;
+      case Event::release:
+        follow(event.x, event.y);
+        gesture_.released = true;
+        if (gesture_.kind == Kind::none) gesture_ = Gesture{};
+        break;
+    }
+  }
+
+  void follow(int x, int y) {
+    gesture_.x = x;
+    gesture_.y = y;
+    gesture_.steps = 0;  // a long drag is many walks
+    if (std::abs(x - gesture_.pressX) > dragDistance || std::abs(y - gesture_.pressY) > dragDistance)
+      gesture_.dragged = true;
+    if (gesture_.kind != Kind::turning || !gesture_.startAngle) return;
+    if (const std::optional<double> angle = angleAt(x, y)) {
+      // The signed smallest angle turned since the press.
+      double turn = *angle - *gesture_.startAngle;
+      while (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
+      while (turn <= -std::numbers::pi) turn += 2 * std::numbers::pi;
+      gesture_.wanted = static_cast<int>(std::trunc(turn / turningStep));
+    }
+  }
+
+  void press(int x, int y) {
+    gesture_ = Gesture{};
+    gesture_.pressX = gesture_.x = x;
+    gesture_.pressY = gesture_.y = y;
+    if (machine.mode == ScreenMode::Text) {
+      const std::optional<Key> key = menuKey(y);
+      if (key && takes(*key))
+        single_ = key;
+      else if (currentKeyWait().anyKey)
+        single_ = Key::character(keycode::space);
+      return;
+    }
+    const TextClick text = textClick(x, y);
+    if (text.key && takes(*text.key)) {
+      single_ = text.key;
+      return;
+    }
+    if (text.keyLine) return;
+    const int gx = x / scale;
+    const int gy = y / scale;
+    const bool onPlot = gx <= 200 && gy <= 199;
+    const PointerView& view = pointerView();
+    if (onPlot && view.task != CursorTask::none && view.position != nullptr) {
+      gesture_.kind = Kind::cursor;
+      gesture_.task = view.task;
+      if (view.task == CursorTask::looking) gesture_.capture = pointNear(gx, gy);
+      return;
+    }
+    if (onPlot && view.lineTurning && takesCharacter('+')) {
+      gesture_.kind = Kind::turning;
+      gesture_.startAngle = angleAt(x, y);
+      return;
+    }
+    if (currentKeyWait().anyKey || takesCharacter(' ')) single_ = Key::character(keycode::space);
+  }
+
+  bool give(Key& key) {
+    if (single_) {
+      key = *single_;
+      single_.reset();
+      return true;
+    }
+    // A move or the release of the gesture under way counts at once: the
+    // cursor heads for where the pointer is now.
+    while (!events_.empty() && events_.front().kind != Event::press && gesture_.kind != Kind::none) {
+      apply(events_.front());
+      events_.pop_front();
+    }
+    if (gesture_.kind == Kind::cursor) return giveCursorKey(key);
+    if (gesture_.kind == Kind::turning) return giveTurningKey(key);
+    return false;
+  }
+
+  void finish() { gesture_ = Gesture{}; }
+
+  bool giveCursorKey(Key& key) {
+    const PointerView& view = pointerView();
+    if (view.position == nullptr || ++gesture_.steps > maxSteps) {
+      finish();
+      return false;
+    }
+    const CursorPosition at = *view.position;
+    if (gesture_.capture && !gesture_.captured) {
+      if (view.task != CursorTask::looking) {
+        finish();
+        return false;
+      }
+      if (const auto arrow = arrowTowards(at, *gesture_.capture)) {
+        key = *arrow;
+        return true;
+      }
+      gesture_.captured = true;
+      key = Key::extended(keycode::home);
+      return true;
+    }
+    // The task the cursor has now must be the one this gesture drives: the
+    // one at the press, or carrying once the point was captured.
+    const CursorTask expected = gesture_.captured ? CursorTask::carrying : gesture_.task;
+    if (view.task != expected) {
+      finish();
+      return false;
+    }
+    // A click on a point only captures it; a drag carries it on.
+    if (gesture_.captured && !gesture_.dragged) {
+      if (gesture_.released) finish();
+      return false;
+    }
+    if (const auto arrow = arrowTowards(at, positionFor(gesture_.x / scale, gesture_.y / scale))) {
+      key = *arrow;
+      return true;
+    }
+    if (!gesture_.released) return false;
+    finish();
+    if (view.task == CursorTask::looking) return false;
+    key = Key::extended(keycode::end);
+    return true;
+  }
+
+  bool giveTurningKey(Key& key) {
+    if (!pointerView().lineTurning || !takesCharacter('+')) {
+      finish();
+      return false;
+    }
+    if (gesture_.wanted > gesture_.turned) {
+      ++gesture_.turned;
+      key = Key::character('+');
+      return true;
+    }
+    if (gesture_.wanted < gesture_.turned) {
+      --gesture_.turned;
+      key = Key::character('-');
+      return true;
+    }
+    if (gesture_.released) finish();
+    return false;
+  }
+
+  std::deque<Event> events_;
+  Gesture gesture_;
+  std::optional<Key> single_;
+};
+
+PointerInput translation;
+
+}  // namespace
+
+PointerListener& pointerInput() { return translation; }

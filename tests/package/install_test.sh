@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# `cmake --install` into a temporary DESTDIR: the program, a valid desktop
+# entry and AppStream metadata, the theme's icons at their sizes, a manual
+# page that renders without warnings, the copyright and changelog; and the
+# version the same in the program, the manual, the metadata and the
+# changelog.
+#
+#   tests/package/install_test.sh BUILD_DIR
+#
+# Exits 77 (skipped) when desktop-file-validate or appstreamcli is missing.
+set -u
+
+build=${1:?usage: install_test.sh BUILD_DIR}
+for tool in desktop-file-validate appstreamcli man gzip; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "install test skipped: $tool is missing (scripts/install-deps test)"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+id=cat.veldamor.Veldamor
+dest="$work/dest"
+DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+  { echo "FAIL: cmake --install failed: $(tail -5 "$work/install.log")"; exit 1; }
+usr="$dest/usr"
+
+expected_files=(bin/veldamor "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+  share/man/man1/veldamor.1.gz share/doc/veldamor/copyright share/doc/veldamor/changelog.gz)
+for size in 16 32 48 64 128 256; do expected_files+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
+for f in "${expected_files[@]}"; do [ -s "$usr/$f" ] || fail "not installed: /usr/$f"; done
+[ -x "$usr/bin/veldamor" ] || fail "/usr/bin/veldamor is not executable"
+extra=$(cd "$usr" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected_files[@]}" | sort))
+[ -z "$extra" ] || fail "installed beyond the expected files: $extra"
+
+# The desktop entry: valid, in English and Catalan, in the menu's sections.
+desktop="$usr/share/applications/$id.desktop"
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
+for key in 'Name=' 'Comment=' 'Comment\[ca\]=' 'Keywords=' 'Keywords\[ca\]=' 'Categories=Education;Math;$' \
+  "Icon=$id\$" 'Exec=veldamor$'; do
+  grep -q "^$key" "$desktop" || fail "the desktop entry has no line $key"
+done
+
+# The AppStream metadata, alone and with the files it names.
+out=$(appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" 2>&1) || fail "appstreamcli validate: $out"
+out=$(appstreamcli validate-tree --no-net "$dest" 2>&1) || fail "appstreamcli validate-tree: $out"
+meta="$usr/share/metainfo/$id.metainfo.xml"
+for tag in '<summary xml:lang="ca">' '<p xml:lang="ca">' '<content_rating type="oars-' "<id>$id</id>"; do
+  grep -qF "$tag" "$meta" || fail "the metadata has no $tag"
+done
+! grep -q '<screenshot' "$meta" || fail "the metadata names screenshots, which have no public address yet"
+
+# The icons: PNGs of their size (width and height in the IHDR chunk).
+for size in 16 32 48 64 128 256; do
+  icon="$usr/share/icons/hicolor/${size}x$size/apps/$id.png"
+  [ -s "$icon" ] || continue
+  got=$(od -An -tu1 -j16 -N8 "$icon" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }')
+  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$icon is not a PNG"
+  [ "$got" = "${size}x$size" ] || fail "$icon is $got, expected ${size}x$size"
+done
+
+# The manual page renders without a warning and has its sections.
+man_page="$usr/share/man/man1/veldamor.1.gz"
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man_page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null)
+for section in NAME SYNOPSIS OPTIONS KEYS 'KEY SCRIPT' 'EXIT STATUS'; do
+  grep -q "^$section\$" <<<"$text" || fail "the manual page has no section $section"
+done
+for option in --headless --keys --dump --seed --uniform --help --version; do
+  grep -q -- "$option" <<<"$text" || fail "the manual page does not name $option"
+done
+
+# One version everywhere.
+version=$("$usr/bin/veldamor" --version) || fail "veldamor --version exited with $?"
+version=${version#veldamor }
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "veldamor --version gave '$version'"
+grep -q "^\.TH VELDAMOR 1 .*\"veldamor $version\"" <(gzip -dc "$man_page") || fail "the manual page is not of version $version"
+first_release=$(grep -o '<release version="[^"]*"' "$meta" | head -1 | cut -d'"' -f2)
+[ "$first_release" = "$version" ] || fail "the metadata's newest release is $first_release, the program $version"
+changelog=$(gzip -dc "$usr/share/doc/veldamor/changelog.gz" | head -1)
+[[ $changelog == "veldamor ($version) "* ]] || fail "the changelog begins with '$changelog', not version $version"
+
+[ $failed = 0 ] || exit 1
+echo "install test passed: $((${#expected_files[@]})) files, version $version"
