@@ -287,7 +287,15 @@ class SdlBackend : public Backend, public LessonHost {
     return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
   }
 
-  void playingChanged(bool playing) override { SDL_SetWindowTitle(window_, playing ? playingTitle : "Veldamor"); }
+  void playingChanged(bool playing) override {
+    // Xlib writes a title beyond ASCII (the one of a lesson that plays) only
+    // in the user's own character set. Only for this: the program's locale
+    // stays as SDL expects it, which the keyboard's text input depends on.
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "");
+    SDL_SetWindowTitle(window_, playing ? playingTitle : "Veldamor");
+    std::setlocale(LC_CTYPE, previous.c_str());
+  }
 
   void beep() override {
     if (!openAudio()) return;
@@ -543,9 +551,6 @@ class SdlBackend : public Backend, public LessonHost {
 }  // namespace
 
 std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
-  // Xlib writes a title beyond ASCII (the one of a lesson that plays) only
-  // in the user's own character set.
-  std::setlocale(LC_CTYPE, "");
   // The window system's own framebuffer starts fast and small; without this
   // hint SDL would set up OpenGL behind the window's surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
