@@ -14,8 +14,8 @@ skip() {
   echo "window test skipped: $1"
   exit 77
 }
-for tool in Xvfb xdotool import compare identify; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (apt-get install xvfb xdotool imagemagick)"
+for tool in Xvfb xdotool setxkbmap import compare identify; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (apt-get install xvfb xdotool x11-xkb-utils imagemagick)"
 done
 convert=/usr/bin/convert
 [ -x "$convert" ] || convert=$(command -v convert) || skip "convert is missing (apt-get install imagemagick)"
@@ -62,7 +62,7 @@ export DISPLAY
 type_keys() {
   for k in "$@"; do
     case $k in
-      type:*) xdotool type "${k#type:}" ;;
+      type:*) LC_ALL=C.UTF-8 xdotool type "${k#type:}" ;;  # its text is UTF-8 whatever the locale
       *) xdotool key "$k" ;;
     esac
   done

@@ -25,6 +25,12 @@ text_script='+ c 1 2 3 F8 ESC HOME END DOWN ENTER'
 graphics_keys=(1 1)
 graphics_script="$text_script 1 1"
 
+# xdotool types a character missing from the keyboard map by remapping a
+# key for the moment of the press, and a client that reads the press before
+# the new map loses it. A layout with "ç" on a key of its own (Spanish)
+# leaves nothing to remap; every other key typed here is on it too.
+setxkbmap es || fail "setxkbmap could not set the Spanish layout"
+
 start_program window --seed 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "${WIDTH}x$HEIGHT" = "$VELDAMOR_WINDOW_SIZE" ] ||
