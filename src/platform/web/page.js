@@ -548,7 +548,8 @@ Module.veldamor = (function () {
       queue.length = 0;
       releaseTouchKey();
       const box = document.getElementById('failure');
-      box.textContent = message;
+      // The page speaks Catalan; the detail is the program's own diagnosis.
+      box.textContent = 'El programa no pot continuar. Detall: ' + message;
       box.style.display = 'block';
       console.error('veldamor: ' + message);
     },
