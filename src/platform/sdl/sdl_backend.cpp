@@ -579,5 +579,6 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
   }
   SDL_SetWindowMinimumSize(window, renderWidth / 2, renderWidth * 3 / 8);
   setWindowIcon(window);
+  tolerateLateWakeups(window);
   return std::make_unique<SdlBackend>(window);
 }
