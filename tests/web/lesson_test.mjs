@@ -17,6 +17,8 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
+import { canvasPixels } from './canvas.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const native = process.env.VELDAMOR_NATIVE;
@@ -39,22 +41,6 @@ function headlessFinal(script, args = []) {
   const dump = path.join(outDir, `native-${n}`);
   execFileSync(native, ['--headless', '--keys', file, '--dump', dump, ...args], { stdio: ['ignore', 'inherit', 'inherit'] });
   return PNG.sync.read(fs.readFileSync(path.join(dump, 'final/screen.png')));
-}
-
-async function canvasPixels(page) {
-  const base64 = await page.evaluate(() => {
-    const screen = document.getElementById('screen');
-    const copy = document.createElement('canvas');
-    copy.width = screen.width;
-    copy.height = screen.height;
-    const context = copy.getContext('2d', { willReadFrequently: true });
-    context.drawImage(screen, 0, 0);
-    const bytes = context.getImageData(0, 0, copy.width, copy.height).data;
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  });
-  return Buffer.from(base64, 'base64');
 }
 
 function differing(a, b) {

@@ -2,7 +2,7 @@
 # and the comparison of the window with the headless screen.png.
 # The caller sets $bin first; this file gives skip, fail, type_keys,
 # check_screen NAME SCRIPT, compare_window, start_program NAME,
-# end_program NAME, $work, $win.
+# end_program NAME, click, drag, $work, $win.
 
 # Under CI=true a missing tool is a failure: a suite that cannot run must
 # not pass as green.
@@ -182,4 +182,27 @@ end_program() {
   local rc=$?
   prog_pid=""
   [ "$rc" = 0 ] || fail "$1: after F10 the program exited with $rc, expected 0: $(cat "$work/$1.out")"
+}
+
+# The middle of image pixel (x, y) in the 1280 x 1000 window, where the
+# image stands at +0+20, 2 window pixels a pixel across and 2.4 down.
+window_x() { echo $((2 * $1 + 1)); }
+window_y() { awk -v y="$1" 'BEGIN { printf "%d", 20 + 2.4 * y + 1.2 }'; }
+
+# click X Y [SECONDS] and drag X1 Y1 X2 Y2 at image pixels, each followed by
+# a pause in which the program takes what it stands for.
+click() {
+  xdotool mousemove --window "$win" "$(window_x "$1")" "$(window_y "$2")" click 1
+  sleep "${3:-0.3}"
+}
+drag() {
+  xdotool mousemove --window "$win" "$(window_x "$1")" "$(window_y "$2")" mousedown 1
+  local k
+  for k in 1 2 3 4; do
+    xdotool mousemove --window "$win" "$(window_x $(($1 + ($3 - $1) * k / 4)))" \
+      "$(window_y $(($2 + ($4 - $2) * k / 4)))"
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.3
 }

@@ -48,26 +48,6 @@ shows() { [ "$(compare_window "$work/$1/window.png" "$2" "$work/$1")" = 0 ]; }
 
 same_image() { [ "$(compare -metric AE "$1" "$2" /dev/null 2>&1)" = 0 ]; }
 
-# The middle of image pixel (x, y) in the 1280 x 1000 window (see
-# pointer_test.sh), and a click or a drag there.
-window_x() { echo $((2 * $1 + 1)); }
-window_y() { awk -v y="$1" 'BEGIN { printf "%d", 20 + 2.4 * y + 1.2 }'; }
-click() {
-  xdotool mousemove --window "$win" "$(window_x "$1")" "$(window_y "$2")" click 1
-  sleep "${3:-0.3}"
-}
-drag() {
-  xdotool mousemove --window "$win" "$(window_x "$1")" "$(window_y "$2")" mousedown 1
-  local k
-  for k in 1 2 3 4; do
-    xdotool mousemove --window "$win" "$(window_x $(($1 + ($3 - $1) * k / 4)))" \
-      "$(window_y $(($2 + ($4 - $2) * k / 4)))"
-    sleep 0.05
-  done
-  xdotool mouseup 1
-  sleep 0.3
-}
-
 # A lesson of clicks and drags, as pointer_test.sh gives them: the title
 # and the explanations, the options, three points placed, F1 and F4 by
 # their labels, a point dragged away.

@@ -12,28 +12,6 @@ bin=${1:-build/veldamor}
 
 . "$(dirname "$0")/common.sh"
 
-# The image stands at +0+20 in the 1280 x 1000 window, 2 window pixels a
-# pixel across and 2.4 down: the middle of image pixel (x, y).
-window_x() { echo $((2 * $1 + 1)); }
-window_y() { awk -v y="$1" 'BEGIN { printf "%d", 20 + 2.4 * y + 1.2 }'; }
-
-# Each action in turn, once the program has taken the previous one.
-click() {
-  xdotool mousemove --window "$win" "$(window_x "$1")" "$(window_y "$2")" click 1
-  sleep 0.3
-}
-drag() {
-  xdotool mousemove --window "$win" "$(window_x "$1")" "$(window_y "$2")" mousedown 1
-  local k
-  for k in 1 2 3 4; do
-    xdotool mousemove --window "$win" "$(window_x $(($1 + ($3 - $1) * k / 4)))" \
-      "$(window_y $(($2 + ($4 - $2) * k / 4)))"
-    sleep 0.05
-  done
-  xdotool mouseup 1
-  sleep 0.3
-}
-
 start_program pointer --seed 1
 
 # The title and the explanation screens, a click anywhere; the options
