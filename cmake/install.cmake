@@ -87,5 +87,10 @@ if(VELDAMOR_TESTS)
     add_test(NAME package COMMAND bash "${PROJECT_SOURCE_DIR}/tests/package/package_test.sh" "${PROJECT_SOURCE_DIR}"
       "${CMAKE_BINARY_DIR}/package-build" $<TARGET_FILE:veldamor>)
     set_tests_properties(package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS package)
+    # The whole scripts/package, browser file too, from a copy of the tree
+    # with no build in it.
+    add_test(NAME package_clean_tree COMMAND bash "${PROJECT_SOURCE_DIR}/tests/package/clean_tree_test.sh"
+      "${PROJECT_SOURCE_DIR}" $<TARGET_FILE:veldamor>)
+    set_tests_properties(package_clean_tree PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS "package;web")
   endif()
 endif()
