@@ -52,7 +52,8 @@ done
 out=$(appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" 2>&1) || fail "appstreamcli validate: $out"
 out=$(appstreamcli validate-tree --no-net "$dest" 2>&1) || fail "appstreamcli validate-tree: $out"
 meta="$usr/share/metainfo/$id.metainfo.xml"
-for tag in '<summary xml:lang="ca">' '<p xml:lang="ca">' '<content_rating type="oars-' "<id>$id</id>"; do
+for tag in '<summary xml:lang="ca">' '<p xml:lang="ca">' '<content_rating type="oars-' "<id>$id</id>" \
+  '<control>keyboard</control>' '<control>pointing</control>' '<control>touch</control>'; do
   grep -qF "$tag" "$meta" || fail "the metadata has no $tag"
 done
 ! grep -q '<screenshot' "$meta" || fail "the metadata names screenshots, which have no public address yet"
@@ -71,8 +72,12 @@ man_page="$usr/share/man/man1/veldamor.1.gz"
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man_page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null)
-for section in NAME SYNOPSIS OPTIONS KEYS 'KEY SCRIPT' 'EXIT STATUS'; do
+for section in NAME SYNOPSIS OPTIONS KEYS POINTER 'KEY SCRIPT' 'EXIT STATUS' FILES; do
   grep -q "^$section\$" <<<"$text" || fail "the manual page has no section $section"
+done
+# What it names under /usr/share/doc is installed.
+for f in $(grep -o '/usr/share/doc/[^ ]*' <<<"$text" | sort -u); do
+  [ -e "$dest$f" ] || fail "the manual page names $f, which is not installed"
 done
 for option in --headless --keys --dump --seed --uniform --help --version; do
   grep -q -- "$option" <<<"$text" || fail "the manual page does not name $option"
