@@ -1,6 +1,7 @@
 # What `cmake --install` puts on a desktop machine, and the Debian package
 # built from it (scripts/package): the program, its menu entry, icons,
-# AppStream metadata, manual page, copyright and changelog.
+# AppStream metadata, manual page, copyright and changelog, the teachers'
+# guide and the example lessons it names.
 
 include(GNUInstallDirs)
 
@@ -30,14 +31,16 @@ foreach(size IN LISTS VELDAMOR_ICON_SIZES)
   install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
 endforeach()
 
-# Debian wants the manual page and the changelog compressed, without a
-# time stamp in the gzip header so that the package builds the same twice.
-foreach(name veldamor.1 changelog)
+# Debian wants the manual page, the changelog and documents over 4 kB
+# compressed, without a time stamp in the gzip header so that the package
+# builds the same twice.
+foreach(source "${veldamor_data}/veldamor.1" "${veldamor_data}/changelog" "${PROJECT_SOURCE_DIR}/docs/guia-docent.md")
+  get_filename_component(name "${source}" NAME)
   add_custom_command(
     OUTPUT "${veldamor_out}/${name}.gz"
-    COMMAND ${CMAKE_COMMAND} -E copy "${veldamor_data}/${name}" "${veldamor_out}/${name}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${veldamor_out}/${name}"
     COMMAND gzip -9nf "${veldamor_out}/${name}"
-    DEPENDS "${veldamor_data}/${name}"
+    DEPENDS "${source}"
     VERBATIM)
   list(APPEND veldamor_generated "${veldamor_out}/${name}.gz")
 endforeach()
@@ -47,8 +50,10 @@ install(TARGETS veldamor RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${veldamor_data}/${VELDAMOR_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${veldamor_data}/${VELDAMOR_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${veldamor_out}/veldamor.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-install(FILES "${veldamor_data}/copyright" "${veldamor_out}/changelog.gz"
+install(FILES "${veldamor_data}/copyright" "${veldamor_out}/changelog.gz" "${veldamor_out}/guia-docent.md.gz"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor")
+install(FILES "${PROJECT_SOURCE_DIR}/lessons/mean-point-and-line.keys" "${PROJECT_SOURCE_DIR}/lessons/moving-a-point.keys"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor/examples")
 
 # The Debian package: dependencies from the libraries the binary links.
 set(CPACK_GENERATOR DEB)
@@ -87,5 +92,10 @@ if(VELDAMOR_TESTS)
     add_test(NAME package COMMAND bash "${PROJECT_SOURCE_DIR}/tests/package/package_test.sh" "${PROJECT_SOURCE_DIR}"
       "${CMAKE_BINARY_DIR}/package-build" $<TARGET_FILE:veldamor>)
     set_tests_properties(package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS package)
+    # The whole scripts/package, browser file too, from a copy of the tree
+    # with no build in it.
+    add_test(NAME package_clean_tree COMMAND bash "${PROJECT_SOURCE_DIR}/tests/package/clean_tree_test.sh"
+      "${PROJECT_SOURCE_DIR}" $<TARGET_FILE:veldamor>)
+    set_tests_properties(package_clean_tree PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS "package;web")
   endif()
 endif()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary DESTDIR: the program, a valid desktop
 # entry and AppStream metadata, the theme's icons at their sizes, a manual
-# page that renders without warnings, the copyright and changelog; and the
-# version the same in the program, the manual, the metadata and the
-# changelog.
+# page that renders without warnings, the copyright and changelog, the
+# teachers' guide and the example lessons; the keys that the guide and the
+# manual page name as the screens do; and the version the same in the
+# program, the manual, the metadata and the changelog.
 #
 #   tests/package/install_test.sh BUILD_DIR
 #
@@ -29,7 +30,9 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
 usr="$dest/usr"
 
 expected_files=(bin/veldamor "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
-  share/man/man1/veldamor.1.gz share/doc/veldamor/copyright share/doc/veldamor/changelog.gz)
+  share/man/man1/veldamor.1.gz share/doc/veldamor/copyright share/doc/veldamor/changelog.gz
+  share/doc/veldamor/guia-docent.md.gz share/doc/veldamor/examples/mean-point-and-line.keys
+  share/doc/veldamor/examples/moving-a-point.keys)
 for size in 16 32 48 64 128 256; do expected_files+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 for f in "${expected_files[@]}"; do [ -s "$usr/$f" ] || fail "not installed: /usr/$f"; done
 [ -x "$usr/bin/veldamor" ] || fail "/usr/bin/veldamor is not executable"
@@ -49,7 +52,8 @@ done
 out=$(appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" 2>&1) || fail "appstreamcli validate: $out"
 out=$(appstreamcli validate-tree --no-net "$dest" 2>&1) || fail "appstreamcli validate-tree: $out"
 meta="$usr/share/metainfo/$id.metainfo.xml"
-for tag in '<summary xml:lang="ca">' '<p xml:lang="ca">' '<content_rating type="oars-' "<id>$id</id>"; do
+for tag in '<summary xml:lang="ca">' '<p xml:lang="ca">' '<content_rating type="oars-' "<id>$id</id>" \
+  '<control>keyboard</control>' '<control>pointing</control>' '<control>touch</control>'; do
   grep -qF "$tag" "$meta" || fail "the metadata has no $tag"
 done
 ! grep -q '<screenshot' "$meta" || fail "the metadata names screenshots, which have no public address yet"
@@ -68,11 +72,28 @@ man_page="$usr/share/man/man1/veldamor.1.gz"
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man_page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null)
-for section in NAME SYNOPSIS OPTIONS KEYS 'KEY SCRIPT' 'EXIT STATUS'; do
+for section in NAME SYNOPSIS OPTIONS KEYS POINTER 'KEY SCRIPT' 'EXIT STATUS' FILES; do
   grep -q "^$section\$" <<<"$text" || fail "the manual page has no section $section"
+done
+# What it names under /usr/share/doc is installed.
+for f in $(grep -o '/usr/share/doc/[^ ]*' <<<"$text" | sort -u); do
+  [ -e "$dest$f" ] || fail "the manual page names $f, which is not installed"
 done
 for option in --headless --keys --dump --seed --uniform --help --version; do
   grep -q -- "$option" <<<"$text" || fail "the manual page does not name $option"
+done
+
+# The keys that the guide's key table and the manual page's KEYS section
+# name in capitals are named as the screens name them, which is how a key
+# script names them too: the program takes each as a script.
+keys=$(gzip -dc "$usr/share/doc/veldamor/guia-docent.md.gz" |
+  awk -F'|' '/^\| tecla \|/ { table = 1; next } table && !/^\|/ { exit } table { print $2 }')
+[ -n "$keys" ] || fail "the guide has no key table (| tecla | ... |)"
+keys+=" $(gzip -dc "$man_page" | awk '/^\.SH/ { keys = ($0 == ".SH KEYS") } keys && tag { print } { tag = /^\.TP/ }' |
+  sed 's/^\.[A-Z]*//')"
+for key in $(grep -oE '\b[A-Z][A-Z0-9]+\b' <<<"$keys" | sort -u); do
+  out=$(printf '%s\n' "$key" | "$usr/bin/veldamor" --headless --keys - 2>&1) ||
+    fail "the guide or the manual page names the key $key, which the program does not know: $out"
 done
 
 # One version everywhere.
