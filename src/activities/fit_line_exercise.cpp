@@ -18,7 +18,6 @@
 namespace {
 
 constexpr float turningStep = 0.025f;  // radians
-constexpr float tolerance = 0.02f;     // on the slope itself
 
 // The slope of the student's white line through the mean point.
 float studentSlope = 1;
@@ -57,7 +56,7 @@ void drawShortHelp() {
 }
 
 void showHint() {
-  const char* hint = studentSlope < stats.slope ? "+" : "-";
+  const char* hint = compareWithSlope(studentSlope, exactSums()) < 0 ? "+" : "-";
   fillBox(202, 151, 319, 184, 0);
   drawTextCell(cp437("Per  millorar l'aproxi-"), 3, 19, 53);
   drawTextCell(cp437("mació haureu de prémer:  ") + hint, 3, 20, 53);
@@ -86,7 +85,9 @@ void turnUntilRight() {
       drawMeanCross(2);
       drawPoints();
     }
-    if (std::fabs(studentSlope - stats.slope) < tolerance) break;
+    // Within 0.02 of the slope itself, decided exactly: 0.02 away is not
+    // close enough, whatever single precision makes of the difference.
+    if (slopeWithinTolerance(studentSlope, exactSums())) break;
     showHint();
   }
   fillBox(202, 0, 319, 199, 0);

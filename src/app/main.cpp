@@ -130,13 +130,17 @@ int runHeadless(const Options& options, std::string text) {
 }
 
 #ifdef VELDAMOR_HAVE_WINDOW
-void saveScreenshotOfWindow() {
+// The terminal gets the whole story; the window's title a short one, in
+// the program's language.
+std::string saveScreenshotOfWindow() {
   std::string path;
   std::string error;
-  if (saveScreenshot(path, error))
+  if (saveScreenshot(path, error)) {
     std::cout << "veldamor: screenshot saved as " << path << std::endl;
-  else
-    std::cerr << "veldamor: " << error << std::endl;
+    return "Captura desada: " + path;
+  }
+  std::cerr << "veldamor: " << error << std::endl;
+  return "No s'ha pogut desar la captura (vegeu el terminal)";
 }
 #endif
 

@@ -95,6 +95,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.play = v;
     } else if (arg == "--pace") {
       if (!value(v) || !parsePace(v, options.paceMs, error)) return false;
+      options.paceGiven = true;
     } else if (arg == "--record") {
       if (!value(v)) return false;
       options.record = v;
@@ -113,6 +114,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (!options.headless && (options.keys || (options.dump && !options.play))) {
     error = "--keys and --dump go with --headless (or --dump with --play)";
+    return false;
+  }
+  if (options.paceGiven && !options.play) {
+    error = "--pace goes with --play: it is the pace of a lesson";
     return false;
   }
   return true;

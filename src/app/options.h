@@ -15,6 +15,7 @@ struct Options {
   std::optional<std::string> dump;
   std::optional<std::string> play;    // a lesson for the window
   int paceMs = 400;                   // the pause before each of its keys
+  bool paceGiven = false;
   std::optional<std::string> record;  // where the session's keys are written
   RandomSource random;
 };
@@ -23,5 +24,7 @@ extern const char* const usageText;
 // "veldamor X.Y.Z" and a newline.
 extern const char* const versionText;
 
-// Fills options from argv[1..]; on a fault returns false with one line.
+// Fills options from argv[1..]; on a fault returns false with one line. A
+// lesson that comes another way (the page's ?play=) is set in options.play
+// before the call.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);

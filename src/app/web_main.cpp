@@ -43,11 +43,12 @@ bool runInPage() {
 int main(int argc, char** argv) {
   Options options;
   std::string error;
+  const std::string lesson = pageLesson();
+  if (!lesson.empty()) options.play = "?play=";
   if (!parseOptions(argc, argv, options, error)) {
     showWebFailure(error);
     return 2;
   }
-  const std::string lesson = pageLesson();
   RandomSource fromLesson;
   if (!lesson.empty() && (!checkKeyScript(lesson, error) || !scriptRandomSource(lesson, fromLesson, error))) {
     showWebFailure("?play=: " + error);

@@ -1,11 +1,9 @@
 #include "platform/screenshot.h"
 
 namespace {
-void (*screenshotHandler)() = nullptr;
+std::string (*screenshotHandler)() = nullptr;
 }  // namespace
 
-void setScreenshotHandler(void (*handler)()) { screenshotHandler = handler; }
+void setScreenshotHandler(std::string (*handler)()) { screenshotHandler = handler; }
 
-void takeScreenshot() {
-  if (screenshotHandler != nullptr) screenshotHandler();
-}
+std::string takeScreenshot() { return screenshotHandler != nullptr ? screenshotHandler() : std::string(); }

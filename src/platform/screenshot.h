@@ -1,6 +1,9 @@
 #pragma once
 
-// F12 in the window and the page's button: a picture of the screen. The
-// program never sees the key; the entry installs what saves the picture.
-void setScreenshotHandler(void (*handler)());
-void takeScreenshot();
+#include <string>
+
+// F12 in the window: a picture of the screen. The program never sees the
+// key; the entry installs what saves the picture, which answers what to
+// tell the user (where it went, or why it could not), in UTF-8.
+void setScreenshotHandler(std::string (*handler)());
+std::string takeScreenshot();

@@ -16,3 +16,9 @@ inline constexpr char32_t notUtf8 = 0xFFFD;
 char32_t nextUtf8(std::string_view text, std::size_t& at);
 
 void appendUtf8(std::string& out, char32_t c);
+
+// The bytes as a terminal may be given them: printable characters as
+// themselves, every byte of a control character (C0, DEL, C1, the
+// direction and invisible format marks) or of a malformed sequence as
+// \xNN.
+std::string escapedForTerminal(std::string_view text);

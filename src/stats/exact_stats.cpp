@@ -41,6 +41,34 @@ Fraction absSlope(const ExactSums& s) {
   return {a < 0 ? -a : a, b};
 }
 
+// The regression slope A / B (0 where every x is equal), den > 0.
+Fraction slope(const ExactSums& s) {
+  const Wide b = crossB(s);
+  if (b == 0) return {0, 1};
+  return {crossA(s), b};
+}
+
+// -1, 0 or 1 as s, exactly as it is held, is below, on or above f. For a
+// cloud within the plot |f| < 2^30 and its denominator is below 2^31, which
+// bounds the products below.
+int compareFloat(float s, const Fraction& f) {
+  if (std::isinf(s)) return s > 0 ? 1 : -1;
+  if (s == 0) return -sign(f.num);
+  int e = 0;
+  const float m = std::frexp(s, &e);  // s = m · 2^e, 0.5 <= |m| < 1
+  const Wide mantissa = static_cast<Wide>(std::ldexp(m, 24));
+  const int power = e - 24;  // s = mantissa · 2^power
+  if (power >= 0) {
+    if (power > 40) return s > 0 ? 1 : -1;  // |s| >= 2^40 > |f|
+    return sign(mantissa * f.den * (Wide{1} << power) - f.num);
+  }
+  if (-power > 90) {
+    // |s| < 2^-66, below every non-zero |f|.
+    return f.num == 0 ? (s > 0 ? 1 : -1) : -sign(f.num);
+  }
+  return sign(mantissa * f.den - f.num * (Wide{1} << -power));
+}
+
 }  // namespace
 
 ExactSums exactSums() {
@@ -84,3 +112,11 @@ int compareAbsRWith(const ExactSums& s, int p, int q) {
 float shownR(float r, const ExactSums& s) { return signOfR(s) == 0 ? 0.0f : r; }
 
 float shownSlope(float slope, const ExactSums& s) { return signOfSlope(s) == 0 ? 0.0f : slope; }
+
+int compareWithSlope(float s, const ExactSums& sums) { return compareFloat(s, slope(sums)); }
+
+bool slopeWithinTolerance(float s, const ExactSums& sums) {
+  // A/B − 1/50 < s < A/B + 1/50, both limits over 50·B.
+  const Fraction b = slope(sums);
+  return compareFloat(s, {50 * b.num - b.den, 50 * b.den}) > 0 && compareFloat(s, {50 * b.num + b.den, 50 * b.den}) < 0;
+}

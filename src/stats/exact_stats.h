@@ -33,6 +33,13 @@ int compareAbsSlope(const ExactSums& after, const ExactSums& before);
 // -1, 0 or 1 as |r| is below, on or above the fraction p / q (p >= 0, q > 0).
 int compareAbsRWith(const ExactSums& s, int p, int q);
 
+// Exercise 2's judgement of the student's slope s, a single-precision number
+// taken as the exact value it holds, against the regression slope A / B:
+// -1, 0 or 1 as s is below, on or above it, and whether it lies within the
+// tolerance, |s − A/B| < 1/50.
+int compareWithSlope(float s, const ExactSums& sums);
+bool slopeWithinTolerance(float s, const ExactSums& sums);
+
 // The single-precision value to show for r or the slope: the value itself,
 // except that an exact 0 shows as 0 (never as -0 from rounding).
 float shownR(float r, const ExactSums& s);

@@ -35,6 +35,14 @@ const std::string nullRCloud =
 // |r| is exactly 0.8; single precision makes it 0.80000007.
 const std::string onTheLimit = "4 ENTER LEFT*19 DOWN*34 END LEFT*4 DOWN*19 END LEFT*14 DOWN*39 END RIGHT*1 DOWN*24 END ";
 
+// Slopes of 49/50 (two points and three), 51/50, 99/100 and 97/100: the
+// unturned line (slope 1) is exactly 0.02 away, or 0.01, or 0.03.
+const std::string slope49of50 = "2 ENTER LEFT*50 DOWN*50 END DOWN END ";
+const std::string slope49of50Three = "3 ENTER LEFT*50 DOWN*50 END DOWN END RIGHT*50 UP*48 END ";
+const std::string slope51of50 = "2 ENTER LEFT*50 DOWN*50 END UP END ";
+const std::string slope99of100 = "2 ENTER LEFT*50 DOWN*50 END RIGHT*50 UP*49 END ";
+const std::string slope97of100 = "2 ENTER LEFT*50 DOWN*50 END RIGHT*50 UP*47 END ";
+
 // Point 3 of meanOfXCloud, at the mean of x, one pixel up.
 const std::string upAtTheMean = "DOWN*34 HOME UP END ";
 // Point 2 of twoPoints carried five pixels down and left.
@@ -47,6 +55,10 @@ std::string exercise(const std::string& cloud, const std::string& keys) {
 }
 std::string visualisation(const std::string& cloud, const std::string& keys) {
   return "SPACE SPACE SPACE 1 4 " + cloud + keys;
+}
+
+std::vector<PanelLine> hintOf(char key) {
+  return {atCell("Per  millorar l'aproxi-", 3, 19, 53), atCell(std::string("mació haureu de prémer:  ") + key, 3, 20, 53)};
 }
 
 // The text is shown at its place, and nothing else in its strip.
@@ -89,6 +101,13 @@ TEST(ExactJudgement, FollowsTheExactValuesInEveryActivity) {
        {atCell("4", 2, 20, 61), atCell("Correcte", 2, 22, 53)},
        0},
       {"exercise 2: a null r starts the line rising", exercise(nullRCloud, "2 SPACE"), {}, 1},
+      {"exercise 2: exactly 0.02 above b = 49/50", exercise(slope49of50, "2 SPACE HOME"), hintOf('-'), 0},
+      {"exercise 2: exactly 0.02 above b = 49/50, three points", exercise(slope49of50Three, "2 SPACE HOME"),
+       hintOf('-'), 0},
+      {"exercise 2: exactly 0.02 below b = 51/50", exercise(slope51of50, "2 SPACE HOME"), hintOf('+'), 0},
+      {"exercise 2: 0.01 away is close enough", exercise(slope99of100, "2 SPACE HOME"),
+       {atCell("Correcte.              ", 3, 12, 53)}, 0},
+      {"exercise 2: 0.03 away is not", exercise(slope97of100, "2 SPACE HOME"), hintOf('-'), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

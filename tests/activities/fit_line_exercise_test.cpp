@@ -47,6 +47,18 @@ using activity_driver::operator+;
 const std::vector<Point> rising = {{40, 40}, {80, 120}, {120, 80}, {160, 160}};
 const std::vector<Point> falling = {{40, 160}, {80, 80}, {120, 120}, {160, 40}};
 const std::vector<Point> square = {{50, 50}, {150, 50}, {50, 150}, {150, 150}};
+// The regression slope is 0.99, within the tolerance of the unturned line.
+const std::vector<Point> nearlyRising = {{40, 40}, {80, 82}, {120, 118}, {160, 160}};
+// Columns of the plot that no point of these clouds reaches.
+const Box pointFree{90, 1, 110, 198};
+
+// Two points whose slope lies within 0.02 of s (|s| between 1 and 90).
+std::vector<Point> cloudWithSlopeNear(float s) {
+  for (int dx = 40;; --dx) {
+    const int dy = static_cast<int>(std::lround(s * static_cast<float>(dx)));
+    if (std::abs(dy) <= 186) return {{80, dy < 0 ? 190.0f : 8.0f}, {80.0f + dx, (dy < 0 ? 190.0f : 8.0f) + dy}};
+  }
+}
 
 void startOn(const std::vector<Point>& points, bool helpSeen = true) {
   setUpCloud(points);
@@ -149,35 +161,33 @@ TEST(FitLineExercise, LeavingTheLongHelpWithF9StillCountsAsSeen) {
 }
 
 TEST(FitLineExercise, JudgesTheSlopesThemselvesAgainstTheTolerance) {
-  // 31 presses of "-" bring s near 0, where s - 0.02f and s + 0.02f are
-  // exact; at a steep slope 0.03 apart the angles differ by far less.
-  const float flat = turned(1, '-', 31);
+  // Two or three points give the regression slope as an exact fraction; the
+  // student's slope is 1 unturned. At a steep slope 0.03 apart the angles
+  // differ by far less than at 1.
   const float steep = turned(1, '+', 20);
   const struct {
     const char* name;
-    char key;
-    int presses;
-    float slope;  // of the regression line
+    std::vector<Point> points;
+    int presses;  // of "+"
     char want;    // the hint, or 0 for a success
   } cases[] = {
-      {"exactly 0.02 below", '-', 31, flat - 0.02f, '-'},
-      {"exactly 0.02 above", '-', 31, flat + 0.02f, '+'},
-      {"just inside below", '-', 31, flat - std::nextafter(0.02f, 0.0f), 0},
-      {"just inside above", '-', 31, flat + std::nextafter(0.02f, 0.0f), 0},
-      {"steep, 0.03 above", '+', 20, steep + 0.03f, '+'},
-      {"unturned, 0.5 below", '+', 0, 0.5f, '-'},
-      {"unturned, equal", '+', 0, 1.0f, 0},
+      {"exactly 0.02 above b = 49/50", {{50, 50}, {100, 99}}, 0, '-'},
+      {"exactly 0.02 below b = 51/50", {{50, 50}, {100, 101}}, 0, '+'},
+      {"exactly 0.02 above b = 49/50, three points", {{50, 50}, {100, 99}, {150, 148}}, 0, '-'},
+      {"0.01 above b = 99/100", nearlyRising, 0, 0},
+      {"0.03 above b = 97/100", {{50, 50}, {150, 147}}, 0, '-'},
+      {"0.5 above b = 1/2", {{50, 50}, {150, 100}}, 0, '-'},
+      {"equal", {{40, 40}, {160, 160}}, 0, 0},
+      {"steep, about 0.03 below b = 86/25", {{50, 50}, {75, 136}}, 20, '+'},
   };
+  ASSERT_GT(86.0f / 25 - steep, 0.02f);
+  ASSERT_LT(86.0f / 25 - steep, 0.04f);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    startOn(rising);
-    stats.slope = c.slope;
-    const float s = turned(1, c.key, c.presses);
-    if (c.presses == 31) {
-      ASSERT_EQ(std::fabs(s - c.slope), c.want == 0 ? std::nextafter(0.02f, 0.0f) : 0.02f) << "not exact";
-    }
+    startOn(c.points);
+    const float s = turned(1, '+', c.presses);
     Screen judged;
-    const bool returned = runWith(FitLineExercise, times(c.presses, chr(c.key)) +
+    const bool returned = runWith(FitLineExercise, times(c.presses, chr('+')) +
                                                        std::vector<Step>{ext(keycode::home), keep(judged), chr(' ')});
     if (c.want != 0) {
       EXPECT_EQ(firstDifference(textsAlone(legend + shortHelp + hint(c.want)), judged, textPanel), "");
@@ -185,7 +195,7 @@ TEST(FitLineExercise, JudgesTheSlopesThemselvesAgainstTheTolerance) {
     } else {
       EXPECT_EQ(firstDifference(textsAlone(success + std::vector<PanelLine>{spaceBar}), judged, textPanel), "");
       // The student's own line, now magenta.
-      EXPECT_EQ(firstMissing(lineAlone(s, 2), judged, plotArea), "");
+      EXPECT_EQ(firstMissing(lineAlone(s, 2), judged, pointFree), "");
       EXPECT_TRUE(returned);
       expectEndedOnTheTextScreen();
     }
@@ -193,19 +203,23 @@ TEST(FitLineExercise, JudgesTheSlopesThemselvesAgainstTheTolerance) {
 }
 
 TEST(FitLineExercise, TurningGoesOnPastTheVertical) {
-  // "+" passes the vertical after 32 presses, "-" after 95: the slope
-  // jumps to the other sign and the turning goes on.
+  // From the starting line the 95th press turns it past the vertical: the
+  // slope jumps to the other sign and the turning goes on, to a line of the
+  // cloud's own sign again.
   const struct {
     char key;
     int presses;
-    bool negative;  // the slope at the end
-  } cases[] = {{'+', 40, true}, {'-', 100, false}};
+    float start;  // the cloud's sign
+  } cases[] = {{'+', 100, -1}, {'-', 100, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, c.key));
-    startOn(rising);
-    const float s = turned(1, c.key, c.presses);
-    ASSERT_EQ(s < 0, c.negative);
-    stats.slope = s;
+    const float beforeVertical = turned(c.start, c.key, 94);
+    ASSERT_GT(std::fabs(beforeVertical), 10);
+    ASSERT_LT(beforeVertical * turned(c.start, c.key, 95), 0) << "the 95th press passes the vertical";
+    const float s = turned(c.start, c.key, c.presses);
+    ASSERT_GT(s * c.start, 0);
+    startOn(cloudWithSlopeNear(s));
+    ASSERT_LT(std::fabs(s - stats.slope), 0.02f);
     Screen turning, judged;
     const bool returned =
         runWith(FitLineExercise, times(c.presses, chr(c.key)) +
@@ -228,8 +242,7 @@ TEST(FitLineExercise, GivingUpShowsTheRegressionLineAndEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    startOn(rising);
-    stats.slope = 0.3f;
+    startOn(rising);  // b = 0.8
     Screen ending;
     bool armedAtEnding = true;
     const bool returned =
@@ -288,13 +301,12 @@ class GiveUpLateBackend : public StepBackend {
 TEST(FitLineExercise, GivingUpOnTheWayToTheEndingStillEndsOnce) {
   // F3 stays armed through the success texts and the drawing of the final
   // line; a press anywhere there gives up and ends the same way.
-  const float regression = 1.019f;  // close enough to the unturned line
   int armedWhileTheFinalLineIsDrawn = 0;
   int ignored = 0;
   for (int k = 1; k <= 90; ++k) {
     SCOPED_TRACE("F3 at poll point " + std::to_string(k) + " after the success began");
-    startOn(rising);
-    stats.slope = regression;
+    startOn(nearlyRising);
+    const float regression = stats.slope;
     Screen ending;
     GiveUpLateBackend backend({ext(keycode::home), keep(ending), chr(' ')}, k);
     setBackend(&backend);
@@ -314,7 +326,7 @@ TEST(FitLineExercise, GivingUpOnTheWayToTheEndingStillEndsOnce) {
       drawLineThrough(stats.meanX, stats.meanY, shownSlope, 2);
       drawPlotFrame();
     });
-    EXPECT_EQ(firstMissing(line, ending, plotArea), "");
+    EXPECT_EQ(firstMissing(line, ending, pointFree), "");
   }
   EXPECT_GT(armedWhileTheFinalLineIsDrawn, 0);
   EXPECT_GT(ignored, 0) << "the presses reached past the disarming";
@@ -322,7 +334,6 @@ TEST(FitLineExercise, GivingUpOnTheWayToTheEndingStillEndsOnce) {
 
 TEST(FitLineExercise, F1TogglesTheMeanCrossButNeverDrawsTheRegressionLine) {
   startOn(rising);
-  stats.slope = 0.3f;
   Screen shown, hidden, judged;
   ViewToggles whileShown;
   EXPECT_FALSE(runWith(FitLineExercise, {fn(1), keep(shown), look([&] { whileShown = viewToggles; }), fn(1),

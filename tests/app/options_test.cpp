@@ -61,3 +61,39 @@ TEST(Options, UnknownOptionIsRefused) {
   EXPECT_FALSE(p.ok);
   EXPECT_NE(p.error.find("--versions"), std::string::npos);
 }
+
+// Options that only mean something beside another are refused alone, in
+// one line that names them.
+TEST(Options, OptionsThatNeedAnotherAreRefusedAlone) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;  // empty: accepted
+  } cases[] = {
+      {{"--keys", "a.keys"}, "--keys and --dump go with --headless"},
+      {{"--dump", "out"}, "--keys and --dump go with --headless"},
+      {{"--headless", "--play", "l.keys"}, "--play is for the window"},
+      {{"--pace", "100"}, "--pace goes with --play"},
+      {{"--headless", "--pace", "100"}, "--pace goes with --play"},
+      {{"--play", "l.keys", "--pace", "100"}, ""},
+      {{"--pace", "100", "--play", "l.keys", "--dump", "out"}, ""},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(c.args);
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    if (*c.error == '\0') {
+      EXPECT_TRUE(p.ok) << p.error;
+    } else {
+      EXPECT_FALSE(p.ok);
+      EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
+      EXPECT_EQ(p.error.find('\n'), std::string::npos);
+    }
+  }
+  // The page's ?play= is a lesson that came another way.
+  Options options;
+  options.play = "?play=";
+  std::string error;
+  std::string program = "veldamor", pace = "--pace", ms = "50";
+  char* argv[] = {program.data(), pace.data(), ms.data()};
+  EXPECT_TRUE(parseOptions(3, argv, options, error)) << error;
+  EXPECT_EQ(options.paceMs, 50);
+}

@@ -101,6 +101,13 @@ TEST(KeyScript, MalformedScriptsNameLineAndToken) {
       {"\x7f", "line 1: token '\\x7f': a one-character"},
       {"1 \xff", "line 1: token '\\xff': a one-character"},
       {std::string("SPACE\n\n\0", 8), "line 3: token '\\x00': a one-character"},
+      // Printable characters beyond ASCII are shown as themselves; malformed
+      // UTF-8, C1 controls and a mark inside the script are not.
+      {"SPACE\ncontinuació", "line 2: token 'continuació': not a key name"},
+      {"a\xc3", "line 1: token 'a\\xc3': not a key name"},
+      {"\xc2\x9b" "31m", "line 1: token '\\xc2\\x9b31m': not a key name"},
+      {"\xc0\xa0x", "line 1: token '\\xc0\\xa0x': not a key name"},
+      {"SPACE \xEF\xBB\xBFseed:1", "line 1: token '\\xef\\xbb\\xbfseed:1': not a key name"},
       // A dump is written once, and final is the run's own.
       {"dump:final", "line 1: token 'dump:final': the name final is reserved"},
       {"SPACE\ndump:a*5", "line 2: token 'dump:a*5': this token is written once"},
@@ -123,6 +130,20 @@ TEST(KeyScript, ALongTokenIsCutInTheErrorLine) {
   EXPECT_FALSE(checkKeyScript(std::string(100000, 'x'), error));
   EXPECT_LT(error.size(), 200u) << error;
   EXPECT_NE(error.find("token 'xxxxxxxxxx"), std::string::npos) << error;
+  // Never inside a character: 59 bytes and "é" straddle the cut at 60.
+  EXPECT_FALSE(checkKeyScript(std::string(59, 'x') + "éé", error));
+  EXPECT_NE(error.find(std::string(59, 'x') + "..."), std::string::npos) << error;
+}
+
+TEST(KeyScript, AByteOrderMarkAtTheStartIsSkipped) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript("\xEF\xBB\xBFseed:1 SPACE", script, error)) << error;
+  ASSERT_EQ(script.steps.size(), 2u);
+  EXPECT_EQ(script.steps[0].kind, ScriptStep::Random);
+  EXPECT_EQ(script.steps[0].seed, 1u);
+  ASSERT_TRUE(parseKeyScript("\xEF\xBB\xBF# a lesson\nSPACE", script, error)) << error;
+  EXPECT_EQ(script.steps.size(), 1u);
 }
 
 // The reader that the driver runs from: steps one by one, each typed text

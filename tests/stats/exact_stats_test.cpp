@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -202,6 +204,75 @@ TEST(ExactStats, TheRulesOfTheDegenerateCloudsComeInTheirOrder) {
     EXPECT_EQ(signOfR(s), c.rSign);
     EXPECT_EQ(signOfSlope(s), c.slopeSign);
     EXPECT_EQ(compareAbsRWith(s, 1, 1), c.onOne);
+  }
+}
+
+// The student's slope against the regression slope, worked out another
+// way: s scaled by 2^60 to a whole number (exact for 2^-20 <= |s| < 2^12,
+// whose 24 bits then lie within the scale).
+int referenceCompare(float s, Wide num, Wide den) {
+  const Wide scaled = static_cast<Wide>(std::ldexp(static_cast<long double>(s), 60));
+  return sign(scaled * den - num * (Wide{1} << 60));
+}
+
+TEST(ExactStats, TheStudentsSlopeIsJudgedAsTheExactValueItHolds) {
+  std::mt19937 random(7);
+  CloudSource source(99);
+  for (int trial = 0; trial < 100000; ++trial) {
+    const std::vector<Pt> points = source.cloud();
+    SCOPED_TRACE(describe(points));
+    const Reference ref = reference(points);
+    const ExactSums sums = sumsOf(points);
+    computeStats();
+    // b = sxy / sxx with the sign kept; 0 where every x is equal.
+    const Wide bNum = ref.sxx == 0 ? 0 : ref.sxy;
+    const Wide bDen = ref.sxx == 0 ? 1 : ref.sxx;
+    // Slopes near the regression slope and near either limit, a few units
+    // in the last place apart, and turned ones.
+    const float b = ref.sxx == 0 ? 0 : stats.slope;
+    const float centre = std::uniform_int_distribution<int>(0, 2)(random) == 0 ? b
+                         : std::uniform_int_distribution<int>(0, 1)(random) == 0 ? b - 0.02f
+                                                                                  : b + 0.02f;
+    float s = centre;
+    for (int k = std::uniform_int_distribution<int>(-3, 3)(random); k != 0; k += k > 0 ? -1 : 1)
+      s = std::nextafter(s, k > 0 ? 1e9f : -1e9f);
+    if (std::fabs(s) < 0x1p-20f || std::fabs(s) >= 0x1p12f) continue;
+    ASSERT_EQ(compareWithSlope(s, sums), referenceCompare(s, bNum, bDen)) << "s " << s;
+    const bool within = referenceCompare(s, 50 * bNum - bDen, 50 * bDen) > 0 &&
+                        referenceCompare(s, 50 * bNum + bDen, 50 * bDen) < 0;
+    ASSERT_EQ(slopeWithinTolerance(s, sums), within) << "s " << s;
+  }
+}
+
+TEST(ExactStats, TheToleranceHoldsAtEveryScaleOfTheStudentsSlope) {
+  const std::vector<Pt> fiftieth = {{10, 50}, {60, 51}};    // b = 1/50
+  const std::vector<Pt> minusFiftieth = {{10, 51}, {60, 50}};  // b = -1/50
+  const std::vector<Pt> flat = {{10, 50}, {60, 50}};        // b = 0
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const struct {
+    const char* name;
+    const std::vector<Pt>* points;
+    float s;
+    int order;  // compareWithSlope
+    bool within;
+  } cases[] = {
+      {"0 is exactly 1/50 from 1/50", &fiftieth, 0.0f, -1, false},
+      {"a tiny positive slope is inside", &fiftieth, tiny, -1, true},
+      {"a tiny negative slope is outside", &fiftieth, -tiny, -1, false},
+      {"mirrored: a tiny negative slope is inside", &minusFiftieth, -tiny, 1, true},
+      {"a flat line: 0 itself", &flat, 0.0f, 0, true},
+      {"a flat line: -0", &flat, -0.0f, 0, true},
+      {"a flat line: 1e-30", &flat, 1e-30f, 1, true},
+      {"a steep slope", &fiftieth, 3e7f, 1, false},
+      {"a steeper slope", &fiftieth, -3e30f, -1, false},
+      {"the float nearest 0.02 is below 1/50", &flat, 0.02f, 1, true},
+      {"the float above it is outside", &flat, std::nextafter(0.02f, 1.0f), 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ExactSums sums = sumsOf(*c.points);
+    EXPECT_EQ(compareWithSlope(c.s, sums), c.order);
+    EXPECT_EQ(slopeWithinTolerance(c.s, sums), c.within);
   }
 }
 

@@ -99,9 +99,16 @@ for lesson in mean-point-and-line moving-a-point pointer-lesson; do
       [ "$(identify -format %wx%h "$shot")" = 640x400 ] || fail "F12: $shot is not 640x400"
       same_image "$shot" "$work/$lesson-headless/end/screen.png" ||
         fail "F12: $shot differs from the headless screen.png"
+      # The window's title says where it went.
+      case $(title) in
+        "Veldamor — Captura desada: "*/"$(basename "$shot")") ;;
+        *) fail "F12: the title is '$(title)', expected it to name $shot" ;;
+      esac
       mv "$shot" "$work/"
     done
-    echo "F12: the pictures folder, ~/Pictures, home; each picture is the headless screen.png"
+    # For five seconds; then the usual title again.
+    wait_for "[ \"\$(title)\" = Veldamor ]" 8 "F12: 8 s later the title is still '$(title)'"
+    echo "F12: the pictures folder, ~/Pictures, home; each picture is the headless screen.png; the title names it"
     # The program still asks whether to move another point: n answers it.
     xdotool key n
     "$bin" --headless --keys <(cat "$lessons/$lesson.keys"; echo F12 n) --dump "$work/after-f12" >/dev/null 2>&1
@@ -125,6 +132,20 @@ wait_for "grab taken && shows taken '$work/taken/final/screen.png'" 5 \
   "after F3 during the lesson the window does not show the line alone (see $work/taken/)"
 echo "a key during the lesson: the lesson stops, the key acts"
 end_program slow
+
+# F12 while a lesson plays does not stop it; the title tells for a while
+# why the picture could not be saved (a home that is not there), then the
+# lesson's title is back.
+printf 'seed:1 SPACE SPACE SPACE 1 3 2 dump:waiting F1 F2\n' >"$work/paused.keys"
+HOME="$work/no-such-home" start_program paused --play "$work/paused.keys" --pace 60000
+xdotool key F12
+wait_for "[ \"\$(title)\" = \"Veldamor — No s'ha pogut desar la captura (vegeu el terminal)\" ]" 2 \
+  "F12 without a place to save: the title is '$(title)'"
+grep -q 'veldamor: ' "$work/paused.out" || fail "F12 without a place to save: nothing on the terminal"
+wait_for "case \"\$(title)\" in *lliçó*) true ;; *) false ;; esac" 8 \
+  "F12 during a lesson: 8 s later the title is '$(title)', not the lesson's"
+echo "F12 during a lesson: the failure in the title, then the lesson's title again"
+end_program paused
 
 # A click while a lesson plays stops it too, and acts: the click on the
 # F3 label shows the line; the lesson's F1 F2 never come.

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace {
 
 constexpr std::uint64_t maxRepeat = 100000000;
@@ -38,24 +40,15 @@ bool parseCount(std::string_view digits, std::uint64_t& value) {
   return ec == std::errc{} && end == digits.data() + digits.size();
 }
 
-// The token as it goes into an error line: bytes that a terminal would
-// act on are shown as \xNN, and a long token is cut.
+// The token as it goes into an error line: printable characters as
+// themselves, bytes a terminal would act on as \xNN; a long token is cut
+// (never inside a character).
 std::string shown(std::string_view token) {
   constexpr std::size_t longest = 60;
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t k = 0; k < token.size() && k < longest; ++k) {
-    const unsigned char c = static_cast<unsigned char>(token[k]);
-    if (c >= 0x20 && c < 0x7f) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out += "\\x";
-      out.push_back(hex[c >> 4]);
-      out.push_back(hex[c & 15]);
-    }
-  }
-  if (token.size() > longest) out += "...";
-  return out;
+  if (token.size() <= longest) return escapedForTerminal(token);
+  std::size_t cut = longest;
+  for (int k = 0; k < 3 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80; ++k) --cut;
+  return escapedForTerminal(token.substr(0, cut)) + "...";
 }
 
 std::string describe(int line, std::string_view token, const std::string& why) {
@@ -298,6 +291,8 @@ std::uint64_t stepCost(const ScriptStep& step) {
 
 void KeyScriptReader::skipBlanksAndComments() {
   const std::string_view text = this->text();
+  // Editors may begin a UTF-8 file with a byte-order mark.
+  if (at_ == 0 && text.starts_with("\xEF\xBB\xBF")) at_ = 3;
   while (at_ < text.size()) {
     const char c = text[at_];
     if (c == '#') {

@@ -201,6 +201,8 @@ std::string audioDrivers() {
 
 // The title while a lesson plays.
 constexpr const char* playingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)";
+// How long the title tells where a screenshot went.
+constexpr std::chrono::seconds noticeShown{5};
 
 class SdlBackend : public Backend, public LessonHost {
  public:
@@ -227,7 +229,7 @@ class SdlBackend : public Backend, public LessonHost {
     const auto now = Clock::now();
     if (now - lastPump_ >= pumpInterval) takeEvents();
     if (machine.screenVersion != presentedVersion_ && now - lastPresent_ >= frameInterval) present();
-    closeAudioWhenPlayed();
+    takeTimedChanges();
   }
 
   void waitForInput(Wait kind) override {
@@ -252,8 +254,8 @@ class SdlBackend : public Backend, public LessonHost {
       // thousand polls a second cost 3% of a core.
       SDL_Delay(1);
       got = SDL_PollEvent(&event);
-    } else if (audio_ != 0) {
-      got = SDL_WaitEventTimeout(&event, millisecondsUntil(audioCloseAt_));
+    } else if (audio_ != 0 || noticeShowing_) {
+      got = SDL_WaitEventTimeout(&event, millisecondsUntil(nextTimedChange()));
     } else {
       got = SDL_WaitEvent(&event);
     }
@@ -263,7 +265,7 @@ class SdlBackend : public Backend, public LessonHost {
     } else {
       lastPump_ = Clock::now();  // SDL has just found the queue empty
     }
-    closeAudioWhenPlayed();
+    takeTimedChanges();
   }
 
   void sleepUpTo(int milliseconds) override {
@@ -273,6 +275,8 @@ class SdlBackend : public Backend, public LessonHost {
       return;
     }
     if (machine.screenVersion != presentedVersion_) present();
+    // The lesson sleeps again for what is left.
+    if (noticeShowing_) milliseconds = std::min(milliseconds, millisecondsUntil(noticeEndsAt_));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, milliseconds) != 0) {
       handle(event);
@@ -280,7 +284,7 @@ class SdlBackend : public Backend, public LessonHost {
     } else {
       lastPump_ = Clock::now();
     }
-    closeAudioWhenPlayed();
+    takeTimedChanges();
   }
 
   double nowMs() override {
@@ -288,13 +292,8 @@ class SdlBackend : public Backend, public LessonHost {
   }
 
   void playingChanged(bool playing) override {
-    // Xlib writes a title beyond ASCII (the one of a lesson that plays) only
-    // in the user's own character set. Only for this: the program's locale
-    // stays as SDL expects it, which the keyboard's text input depends on.
-    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
-    std::setlocale(LC_CTYPE, "");
-    SDL_SetWindowTitle(window_, playing ? playingTitle : "Veldamor");
-    std::setlocale(LC_CTYPE, previous.c_str());
+    playing_ = playing;
+    if (!noticeShowing_) setTitle(playing ? playingTitle : "Veldamor");
   }
 
   void beep() override {
@@ -360,7 +359,7 @@ class SdlBackend : public Backend, public LessonHost {
     }
     // The screenshot is the window's own: the program never sees F12.
     if (keysym.sym == SDLK_F12) {
-      if (event.repeat == 0) takeScreenshot();
+      if (event.repeat == 0) showNotice(takeScreenshot());
       return;
     }
     const Key key = translateKey(keysym);
@@ -516,8 +515,42 @@ class SdlBackend : public Backend, public LessonHost {
     audio_ = 0;
   }
 
-  void closeAudioWhenPlayed() {
+  // What waits for its time: the beep's device closes, a notice in the
+  // title ends.
+  void takeTimedChanges() {
     if (audio_ != 0 && Clock::now() >= audioCloseAt_) closeAudio();
+    endNoticeWhenDue();
+  }
+
+  void setTitle(const std::string& title) {
+    // Xlib writes a title beyond ASCII only in the user's own character
+    // set. Only for this: the program's locale stays as SDL expects it,
+    // which the keyboard's text input depends on.
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "");
+    SDL_SetWindowTitle(window_, title.c_str());
+    std::setlocale(LC_CTYPE, previous.c_str());
+  }
+
+  // A message in the title bar for a few seconds, then the usual title.
+  void showNotice(const std::string& text) {
+    if (text.empty()) return;
+    setTitle("Veldamor \u2014 " + text);
+    noticeShowing_ = true;
+    noticeEndsAt_ = Clock::now() + noticeShown;
+  }
+
+  void endNoticeWhenDue() {
+    if (!noticeShowing_ || Clock::now() < noticeEndsAt_) return;
+    noticeShowing_ = false;
+    setTitle(playing_ ? playingTitle : "Veldamor");
+  }
+
+  // The next moment a wait without limit must wake for: the beep's device
+  // to close, the title to change back.
+  Clock::time_point nextTimedChange() const {
+    if (audio_ != 0 && noticeShowing_) return std::min(audioCloseAt_, noticeEndsAt_);
+    return audio_ != 0 ? audioCloseAt_ : noticeEndsAt_;
   }
 
   static int millisecondsUntil(Clock::time_point t) {
@@ -544,6 +577,10 @@ class SdlBackend : public Backend, public LessonHost {
   SDL_AudioDeviceID audio_ = 0;
   bool audioFailed_ = false;
   Clock::time_point audioCloseAt_{};
+
+  bool playing_ = false;  // a lesson plays: its title
+  bool noticeShowing_ = false;
+  Clock::time_point noticeEndsAt_{};
 
   Trace trace_;
 };
