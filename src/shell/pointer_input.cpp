@@ -229,11 +229,12 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
   return CursorPosition{static_cast<int>(cloud.x[best]) - 4, 196 - static_cast<int>(cloud.y[best])};
 }
 
-// The direction of image pixel (x, y) from the mean point, in data units
-// (anticlockwise on the screen is positive); none on the mean point itself.
+// The direction of image pixel (x, y) from the middle of the mean point's
+// pixel, 2 x 2 pixels of the image (anticlockwise on the screen is
+// positive); none right there.
 std::optional<double> angleAt(int x, int y) {
-  const double dx = x / static_cast<double>(scale) - stats.meanX;
-  const double dy = (200.0 - y / static_cast<double>(scale)) - stats.meanY;
+  const double dx = x - (scale * static_cast<double>(stats.meanX) + 1);
+  const double dy = (scale * (200.0 - stats.meanY) + 1) - y;
   if (dx == 0 && dy == 0) return std::nullopt;
   return std::atan2(dy, dx);
 }

@@ -132,6 +132,11 @@ const Pair pairs[] = {
      "DRAG:300,200,300,300 CLICK:440,165", "-*31 F3"},
     {"exercise 2: a drag past the half turn takes the smaller angle", exercising + "2 SPACE ",
      "DRAG:100,182,100,218", "+*14"},
+    // The mean (114, 108) is drawn on graphics pixel (114, 92), image pixels
+    // 228-229 and 184-185: about their middle the drag turns 80 steps (about
+    // their corner, 79).
+    {"exercise 2: the angle is measured about the middle of the mean's pixel",
+     intro + "2 4 \"2\" ENTER RIGHT*4 UP*8 END RIGHT*24 UP*8 END 2 SPACE ", "DRAG:315,51,315,319", "-*80"},
     {"exercise 2: a click on the plot turns nothing", exercising + "2 SPACE ", "CLICK:300,200 CLICK:100,100", "",
      false},
 };
@@ -241,7 +246,11 @@ TEST(PointerInput, AWholeLessonWithThePointerAlone) {
   runScenario(keys);
   const double meanX = currentState()["stats"]["meanX"].get<float>();
   const double meanY = currentState()["stats"]["meanY"].get<float>();
-  double turn = std::atan2(50 - meanY, 150 - meanX) - std::atan2(100 - meanY, 150 - meanX);
+  // About the middle of the mean's pixel: half a pixel right of the mean
+  // and half a pixel below it.
+  const double centreX = meanX + 0.5;
+  const double centreY = meanY - 0.5;
+  double turn = std::atan2(50 - centreY, 150 - centreX) - std::atan2(100 - centreY, 150 - centreX);
   if (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
   if (turn <= -std::numbers::pi) turn += 2 * std::numbers::pi;
   const int steps = static_cast<int>(std::trunc(turn / 0.025));
