@@ -631,6 +631,51 @@ describe('the on-screen keys', () => {
   });
 });
 
+// A finger reaches 22 CSS pixels, whatever the size of the screen: taps
+// beside a point and between two answers, on a phone and on a tablet. The
+// mouse's rules (the headless CLICK) would capture nothing there and take
+// neither answer.
+describe('the reach of a finger', () => {
+  const tablet = { viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+  // Three points, (100, 100), (120, 110) and (80, 90), and F4: the cursor
+  // looks for a point.
+  const looking = toOptions + '1 4 3 ENTER END RIGHT*20 UP*10 END LEFT*20 DOWN*10 END F4';
+  for (const [name, device] of [['390 x 844', phone], ['1024 x 768', tablet]]) {
+    test(`on a ${name} touch screen: a tap 15 CSS pixels from a point captures it, a tap between s and n takes the nearer`, async () => {
+      const { page, context, check } = await openPage(targets.site + '?seed=1', device);
+      try {
+        await touchBesideScreen(page);
+        await sendScript(page, looking);
+        // At a place of the image (in its pixels, fractions allowed), moved
+        // by some CSS pixels.
+        const tapAt = async (x, y, dx = 0) => {
+          const r = await page.locator('#screen').boundingBox();
+          const before = (await status(page)).received;
+          await page.touchscreen.tap(r.x + (x * r.width) / 640 + dx, r.y + (y * r.height) / 400);
+          await page.waitForFunction((b) => {
+            const s = Module.veldamor.status();
+            return s.received > b && s.queued === 0 && s.sleepsSinceKey > 0;
+          }, before, { polling: 5 });
+        };
+        // (120, 110) stands on image pixels 240-241, 180-181.
+        await tapAt(241, 181, 15);
+        await compareScreen(page, nativeFor(looking + ' RIGHT*20 UP*10 HOME').final, `${name}: the point captured`);
+        await sendScript(page, 'END');
+        // "altre punt (s/n)?": s on image x 536-543, the slash 544-551, n 552-559.
+        await tapAt(545.5, 385.5);
+        const again = looking + ' RIGHT*20 UP*10 HOME END s';
+        await compareScreen(page, nativeFor(again).final, `${name}: s, nearer than n`);
+        await sendScript(page, 'HOME END');
+        await tapAt(550.5, 385.5);
+        await compareScreen(page, nativeFor(again + ' HOME END n').final, `${name}: n, nearer than s`);
+        check(`finger's reach ${name}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
 describe('the installable site', () => {
   test('manifest and icons', async () => {
     const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));

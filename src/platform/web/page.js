@@ -37,9 +37,14 @@ Module.veldamor = (function () {
 
   // Queued input, in order: a character as its Unicode code point, an
   // extended key as minus its code, a pointer event as pointerBase plus its
-  // kind (0 press, 1 move, 2 release) << 20, x << 10 and y (image pixels).
+  // device (0 mouse, 1 touch, 2 pen) << 22, its kind (0 press, 1 move,
+  // 2 release) << 20, x << 10 and y (image pixels). Beside them, for each
+  // pointer event, the canvas's CSS pixels per image pixel at that moment.
   const queue = [];
+  const pointerScales = [];
   const pointerBase = 0x40000000;
+  const devices = { mouse: 0, touch: 1, pen: 2 };
+  let takenPointerScale = 0;
   let activePointer = null;
   let wake = null;
   let ended = false;
@@ -89,10 +94,17 @@ Module.veldamor = (function () {
     if (r.width <= 0 || r.height <= 0) return;
     const x = Math.min(639, Math.max(0, Math.floor((event.clientX - r.left) * canvas.width / r.width)));
     const y = Math.min(399, Math.max(0, Math.floor((event.clientY - r.top) * canvas.height / r.height)));
+    const device = devices[event.pointerType] ?? devices.mouse;
     received++;
     pointerEvents++;
-    queue.push(pointerBase + kind * 0x100000 + x * 0x400 + y);
+    queue.push(pointerBase + device * 0x400000 + kind * 0x100000 + x * 0x400 + y);
+    pointerScales.push(r.width / canvas.width);
     wakeProgram();
+  }
+
+  function clearQueue() {
+    queue.length = 0;
+    pointerScales.length = 0;
   }
 
   // Named keys and one-character keys as the program's key codes; null
@@ -324,7 +336,7 @@ Module.veldamor = (function () {
       document.body.classList.remove('ended');
       layout();
       ended = false;
-      queue.length = 0;
+      clearQueue();
       sleepsSinceKey = 0;
       beeps = 0;
       // The new run keeps a record of its own.
@@ -483,7 +495,14 @@ Module.veldamor = (function () {
       document.body.style.background = colour;
     },
     takeKey: function () {
-      return queue.length > 0 ? queue.shift() : 0;
+      if (queue.length === 0) return 0;
+      const code = queue.shift();
+      if (code >= pointerBase) takenPointerScale = pointerScales.shift();
+      return code;
+    },
+    // The CSS pixels per image pixel of the pointer event taken last.
+    pointerScale: function () {
+      return takenPointerScale;
     },
     // Resolves once a key is queued: a program that waits without limit
     // sleeps on it, with no timer.
@@ -533,7 +552,7 @@ Module.veldamor = (function () {
     screenTexts: mirrorScreenTexts,
     ended: function () {
       ended = true;
-      queue.length = 0;
+      clearQueue();
       if (!failed) showEnd();
     },
     // Resolves once the user asks for a new run at the end.
@@ -545,7 +564,7 @@ Module.veldamor = (function () {
     fail: function (message) {
       ended = true;
       failed = true;
-      queue.length = 0;
+      clearQueue();
       releaseTouchKey();
       const box = document.getElementById('failure');
       // The page speaks Catalan; the detail is the program's own diagnosis.

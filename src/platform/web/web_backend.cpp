@@ -15,6 +15,7 @@ EM_JS(void, pagePresent, (const std::uint8_t* rgba, int length, int border), {
   Module.veldamor.present(HEAPU8.subarray(rgba, rgba + length), border);
 });
 EM_JS(int, pageTakeKey, (), { return Module.veldamor.takeKey(); });
+EM_JS(double, pagePointerScale, (), { return Module.veldamor.pointerScale(); });
 EM_JS(void, pageKeyTaken, (), { Module.veldamor.keyTaken(); });
 EM_JS(void, pageSleeping, (), { Module.veldamor.sleeping(); });
 EM_ASYNC_JS(void, pageNextKey, (), { await Module.veldamor.nextKey(); });
@@ -50,11 +51,13 @@ constexpr int pointerBase = 0x40000000;
 
 void pointerEvent(int code) {
   const int value = code - pointerBase;
-  const int kind = value >> 20;
+  const int device = value >> 22;
+  const int kind = (value >> 20) & 3;
   const int x = (value >> 10) & 0x3FF;
   const int y = value & 0x3FF;
   if (kind == 0)
-    pointerPressed(x, y);
+    pointerPressed(x, y, {device == 1 ? PointerKind::touch : device == 2 ? PointerKind::pen : PointerKind::mouse,
+                          static_cast<float>(pagePointerScale())});
   else if (kind == 1)
     pointerMoved(x, y);
   else
