@@ -5,6 +5,8 @@
 // to start again: the same options, every program-wide state as at
 // power-on, and a new record.
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "platform/web/web_backend.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
+#include "shell/screen_reading.h"
 
 namespace {
 
@@ -36,6 +39,27 @@ bool runInPage() {
     showWebFailure(e.what());
   }
   return false;
+}
+
+// The fewest digits that give the value back.
+std::string number(float v) {
+  char text[32];
+  for (int digits = 1;; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+    if (digits == 9 || std::strtof(text, nullptr) == v) return text;
+  }
+}
+
+// The points on the plot for the page's table, as JSON.
+std::string pointsJson() {
+  const auto points = pointsOnPlot();
+  if (!points) return "null";
+  std::string out = "[";
+  for (const auto& [x, y] : *points) {
+    if (out.size() > 1) out += ',';
+    out += '[' + number(x) + ',' + number(y) + ']';
+  }
+  return out + ']';
 }
 
 }  // namespace
@@ -68,7 +92,8 @@ int main(int argc, char** argv) {
     session.record(std::make_unique<SessionRecorder>(recordHeader(random, std::time(nullptr)), showRecordOnPage));
     setLessonSession(&session);
     setSessionRecorder(session.recorder());
-    WebBackend backend;
+    ScreenReading reading;
+    WebBackend backend([&reading] { return PageMirror{reading.lines(), pointsJson()}; });
     setBackend(&backend);
     const bool ran = runInPage();
     setSessionRecorder(nullptr);

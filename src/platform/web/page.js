@@ -1,8 +1,9 @@
 // The page around the program: the canvas, the keyboard, the pointer, the
 // beep, full screen, the on-screen keys of a touch device, the end of a run
-// and the start of the next, the text mirror for screen readers, the
-// offline copy of the site, the lesson of ?play=, the screenshot (F12 or
-// its button) and the saved record of the session. The web backend
+// and the start of the next, the text mirror for screen readers and its
+// table of points (Alt+P or its button), the offline copy of the site, the
+// lesson of ?play=, the screenshot (F12 or its button) and the saved record
+// of the session (Ctrl+S or its button). The web backend
 // (web_backend.cpp) calls Module.veldamor; the page never runs the program
 // itself, it only queues keys and pointer events and wakes a program that
 // sleeps.
@@ -24,6 +25,7 @@ Module.veldamor = (function () {
   const endBox = document.getElementById('end');
   const restartButton = document.getElementById('restart');
   const mirror = document.getElementById('screentext');
+  const mirrorLines = document.getElementById('screenlines');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(canvas.width, canvas.height);
 
@@ -94,7 +96,7 @@ Module.veldamor = (function () {
     if (r.width <= 0 || r.height <= 0) return;
     const x = Math.min(639, Math.max(0, Math.floor((event.clientX - r.left) * canvas.width / r.width)));
     const y = Math.min(399, Math.max(0, Math.floor((event.clientY - r.top) * canvas.height / r.height)));
-    const device = devices[event.pointerType] ?? devices.mouse;
+    const device = Object.hasOwn(devices, event.pointerType) ? devices[event.pointerType] : devices.mouse;
     received++;
     pointerEvents++;
     queue.push(pointerBase + device * 0x400000 + kind * 0x100000 + x * 0x400 + y);
@@ -198,9 +200,9 @@ Module.veldamor = (function () {
       fullscreenButton.hidden = true;
       return;
     }
-    fullscreenButton.addEventListener('click', function () {
+    fullscreenButton.addEventListener('click', function (event) {
       toggleFullscreen();
-      canvas.focus();
+      if (event.detail > 0 && !ended) canvas.focus();
     });
     document.addEventListener('fullscreenchange', function () {
       const label = document.fullscreenElement ? 'Surt de la pantalla completa' : 'Pantalla completa';
@@ -293,6 +295,12 @@ Module.veldamor = (function () {
     document.addEventListener('visibilitychange', releaseTouchKey);
   }
 
+  // P, or the key where P is when Alt makes it type something else (a Mac's
+  // Option).
+  function isKeyP(event) {
+    return event.key.toLowerCase() === 'p' || (event.code === 'KeyP' && !/^[a-z]$/i.test(event.key));
+  }
+
   function setUpKeyboard() {
     window.addEventListener('keydown', function (event) {
       startAudio();
@@ -306,9 +314,27 @@ Module.veldamor = (function () {
         if (!event.repeat) screenshot();
         return;
       }
+      // Ctrl+S saves the session, Alt+P reads the points: the page's own,
+      // never the program's nor the record's.
+      if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 's') {
+        event.preventDefault();
+        if (!event.repeat) saveRecord();
+        return;
+      }
+      if (event.altKey && !event.ctrlKey && !event.metaKey && isKeyP(event)) {
+        event.preventDefault();
+        if (!event.repeat) showPoints();
+        return;
+      }
       // Once the program has ended the keys are the page's again: Tab and
       // Enter reach the button that starts it again.
       if (ended) return;
+      // Tab moves the focus among the page's buttons, and Enter and space
+      // press the one that has it.
+      if (event.key === 'Tab') return;
+      if (event.target instanceof Element && event.target.closest('button') && (event.key === 'Enter' || event.key === ' ')) {
+        return;
+      }
       // Browser shortcuts (Ctrl or Cmd with a key) stay the browser's; AltGr
       // comes as Ctrl+Alt and types a character.
       if (event.metaKey || (event.ctrlKey && !event.altKey)) return;
@@ -324,14 +350,26 @@ Module.veldamor = (function () {
   function showEnd() {
     releaseTouchKey();
     document.body.classList.add('ended');
+    restartPressed = false;
     endBox.hidden = false;
     layout();
     restartButton.focus();
+    // The mirror says it, not only the button when the focus reaches it.
+    clearTimeout(mirrorTimer);
+    showScreenTexts([endMessage]);
   }
 
+  // A tap that ends the program must not also press the button that then
+  // stands under the finger: a pointer counts only with a press that began
+  // on the button.
+  let restartPressed = false;
+
   function setUpRestart() {
-    restartButton.addEventListener('click', function () {
-      if (!restartWanted) return;
+    restartButton.addEventListener('pointerdown', function () {
+      restartPressed = true;
+    });
+    restartButton.addEventListener('click', function (event) {
+      if (!restartWanted || (event.detail > 0 && !restartPressed)) return;
       endBox.hidden = true;
       document.body.classList.remove('ended');
       layout();
@@ -342,6 +380,9 @@ Module.veldamor = (function () {
       // The new run keeps a record of its own.
       recordSettled = '';
       recordOpen = '';
+      showScreenTexts([]);
+      shownPoints = 'null';
+      forgetPointTable();
       canvas.focus();
       const resolve = restartWanted;
       restartWanted = null;
@@ -355,6 +396,7 @@ Module.veldamor = (function () {
   // that are new are added (a polite live region reads what is added).
   const mirrorDelay = 150;
   let mirrorTimer = 0;
+  const endMessage = document.getElementById('endmessage').textContent;
 
   // The old lines kept: those of a longest common run of both, in order.
   function keptLines(old, lines) {
@@ -384,7 +426,7 @@ Module.veldamor = (function () {
   }
 
   function showScreenTexts(lines) {
-    const nodes = Array.from(mirror.children);
+    const nodes = Array.from(mirrorLines.children);
     const kept = keptLines(nodes.map(function (node) {
       return node.textContent;
     }), lines);
@@ -395,7 +437,7 @@ Module.veldamor = (function () {
     nodes.forEach(function (node) {
       if (!keptNodes.has(node)) node.remove();
     });
-    let next = mirror.firstElementChild;
+    let next = mirrorLines.firstElementChild;
     lines.forEach(function (line, j) {
       if (kept.has(j)) {
         next = nodes[kept.get(j)].nextElementSibling;
@@ -403,16 +445,74 @@ Module.veldamor = (function () {
       }
       const node = document.createElement('div');
       node.textContent = line;
-      mirror.insertBefore(node, next);
+      mirrorLines.insertBefore(node, next);
     });
   }
 
-  function mirrorScreenTexts(joined) {
+  // The points of the cloud on the plot as the program last told them (JSON:
+  // an array of [x, y], or null with no cloud on the screen), and those the
+  // table in the mirror shows.
+  let shownPoints = 'null';
+  let tablePoints = null;
+
+  function mirrorScreen(joined, points) {
     const lines = joined === '' ? [] : joined.split('\n');
     clearTimeout(mirrorTimer);
     mirrorTimer = setTimeout(function () {
       showScreenTexts(lines);
     }, mirrorDelay);
+    shownPoints = points;
+    // A table of points that have changed would mislead.
+    if (tablePoints !== null && tablePoints !== points) forgetPointTable();
+  }
+
+  function forgetPointTable() {
+    const table = document.getElementById('points');
+    if (table) table.remove();
+    tablePoints = null;
+  }
+
+  // The cloud on the plot as a table under a heading, added to the mirror
+  // (and read, as the region is live). Only the points: never what an
+  // exercise asks about them.
+  function showPoints() {
+    forgetPointTable();
+    const points = JSON.parse(shownPoints);
+    const section = document.createElement('section');
+    section.id = 'points';
+    const heading = document.createElement('h2');
+    heading.textContent = 'Punts del núvol';
+    section.append(heading);
+    const count = document.createElement('p');
+    section.append(count);
+    if (points === null) {
+      count.textContent = 'No hi ha cap núvol a la pantalla.';
+    } else if (points.length === 0) {
+      count.textContent = 'Encara no hi ha cap punt al gràfic.';
+    } else {
+      count.textContent = points.length === 1 ? '1 punt' : points.length + ' punts';
+      const table = document.createElement('table');
+      const head = table.createTHead().insertRow();
+      for (const name of ['Punt', 'x', 'y']) {
+        const cell = document.createElement('th');
+        cell.scope = 'col';
+        cell.textContent = name;
+        head.append(cell);
+      }
+      const body = table.createTBody();
+      points.forEach(function ([x, y], i) {
+        const row = body.insertRow();
+        const number = document.createElement('th');
+        number.scope = 'row';
+        number.textContent = String(i + 1);
+        row.append(number);
+        row.insertCell().textContent = String(x);
+        row.insertCell().textContent = String(y);
+      });
+      section.append(table);
+    }
+    mirror.append(section);
+    tablePoints = shownPoints;
   }
 
   // The hosted site keeps its files for offline use; the single file, which
@@ -464,18 +564,23 @@ Module.veldamor = (function () {
   });
 
   window.addEventListener('pointerdown', function (event) {
-    // The buttons of the page keep the focus they take.
-    if (!event.target.closest('#end, #fullscreen')) canvas.focus();
+    // The buttons of the page keep the focus they take, and after the end
+    // the button that starts again keeps it (a click on the screen may
+    // have ended the program).
+    if (!ended && !event.target.closest('#end, #fullscreen')) canvas.focus();
   });
-  // The tools never keep the focus: the keys stay the program's.
-  for (const [id, action] of [['shot', screenshot], ['save', saveRecord]]) {
+  // A tool pressed with the pointer leaves the keys to the program; one
+  // reached with Tab keeps the focus for the next.
+  for (const [id, action] of [['shot', screenshot], ['save', saveRecord], ['pointsbutton', showPoints]]) {
     const button = document.getElementById(id);
     button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
-    button.addEventListener('click', function () {
+    button.addEventListener('click', function (event) {
       action();
-      canvas.focus();
+      if (event.detail > 0 && !ended) canvas.focus();
     });
   }
+  // The on-screen keys are for fingers: Tab passes them by.
+  for (const button of touchKeys.querySelectorAll('button')) button.tabIndex = -1;
   window.addEventListener('resize', layout);
   setUpKeyboard();
   setUpTouchKeysShowing();
@@ -548,8 +653,9 @@ Module.veldamor = (function () {
       sleepsSinceKey = 0;
     },
     beep: beep,
-    // The texts on the screen, one a line, in reading order.
-    screenTexts: mirrorScreenTexts,
+    // What the program reads of the screen, one line each, and the points
+    // on the plot.
+    mirror: mirrorScreen,
     ended: function () {
       ended = true;
       clearQueue();

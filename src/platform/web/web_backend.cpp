@@ -30,7 +30,9 @@ EM_JS(void, pageRecord, (const char* settled, int settledLength, const char* ope
   Module.veldamor.record(UTF8ToString(settled, settledLength), UTF8ToString(open, openLength));
 });
 EM_JS(void, pageBeep, (), { Module.veldamor.beep(); });
-EM_JS(void, pageScreenTexts, (const char* texts), { Module.veldamor.screenTexts(UTF8ToString(texts)); });
+EM_JS(void, pageMirror, (const char* lines, const char* points), {
+  Module.veldamor.mirror(UTF8ToString(lines), UTF8ToString(points));
+});
 EM_JS(void, pageEnded, (), { Module.veldamor.ended(); });
 EM_ASYNC_JS(void, pageRestartWanted, (), { await Module.veldamor.restartWanted(); });
 EM_JS(void, pageFail, (const char* message), { Module.veldamor.fail(UTF8ToString(message)); });
@@ -83,7 +85,7 @@ void WebBackend::waitForInput(Wait kind) {
 
 void WebBackend::waitNormally(Wait kind) {
   if (machine.screenVersion != presentedVersion_) present();
-  mirrorScreenTexts();
+  mirror();
   if (kind == Wait::Brief) {
     sleepBriefly();
   } else {
@@ -99,7 +101,7 @@ void WebBackend::sleepUpTo(int milliseconds) {
     return;
   }
   if (machine.screenVersion != presentedVersion_) present();
-  mirrorScreenTexts();
+  mirror();
   pageNextKeyWithin(milliseconds);
   takeKeys();
 }
@@ -112,7 +114,7 @@ void WebBackend::beep() { pageBeep(); }
 
 void WebBackend::finish() {
   present();
-  mirrorScreenTexts();
+  mirror();
   pageEnded();
 }
 
@@ -130,19 +132,23 @@ void WebBackend::present() {
   presentedVersion_ = machine.screenVersion;
 }
 
-// The page's text mirror gets the list whenever it has changed, one text a
-// line, as the screen stands when the program waits.
-void WebBackend::mirrorScreenTexts() {
-  const std::uint64_t version = screenTextVersion();
-  if (textsMirrored_ && version == mirroredVersion_) return;
+// The page's mirror gets what the program reads of the screen whenever
+// that has changed, as the screen stands when the program waits.
+void WebBackend::mirror() {
+  const std::uint64_t texts = screenTextVersion();
+  if (mirrored_ && machine.screenVersion == mirroredScreen_ && texts == mirroredTexts_) return;
+  mirroredScreen_ = machine.screenVersion;
+  mirroredTexts_ = texts;
+  PageMirror now = read_();
+  if (mirrored_ && now.lines == sent_.lines && now.points == sent_.points) return;
   std::string lines;
-  for (const ScreenText& text : screenTexts()) {
+  for (const std::string& line : now.lines) {
     if (!lines.empty()) lines += '\n';
-    lines += text.text;
+    lines += line;
   }
-  pageScreenTexts(lines.c_str());
-  mirroredVersion_ = version;
-  textsMirrored_ = true;
+  pageMirror(lines.c_str(), now.points.c_str());
+  sent_ = std::move(now);
+  mirrored_ = true;
 }
 
 void WebBackend::takeKeys() {
