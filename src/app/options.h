@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,3 +26,8 @@ extern const char* const versionText;
 
 // Fills options from argv[1..]; on a fault returns false with one line.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// The values of --seed and --pace, also those of the page's ?seed= and
+// ?pace=: false, leaving the result as it was, when the text is not one.
+bool parseSeed(const std::string& text, std::uint32_t& seed);
+bool parsePace(const std::string& text, int& pace);

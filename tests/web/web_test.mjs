@@ -635,6 +635,44 @@ describe('the on-screen keys', () => {
 // beside a point and between two answers, on a phone and on a tablet. The
 // mouse's rules (the headless CLICK) would capture nothing there and take
 // neither answer.
+// What is wrong with the address, or with a run, in the page's words: the
+// part of the address, never an option of the command line.
+describe('the failure box', () => {
+  const cases = [
+    { query: '?seed=abc', says: "A l'adreça de la pàgina, ?seed= és «abc», i ha de ser un nombre enter de 0 a 4294967295." },
+    { query: '?seed=1&uniform=0.5,x,0.2', says: "A l'adreça de la pàgina, el valor 2 de ?uniform= és «x», i cada valor ha de ser un nombre de 0 a 1 (sense arribar a 1), separat del següent per una coma." },
+    { query: '?uniform=0.5,0.25,1', says: "A l'adreça de la pàgina, el valor 3 de ?uniform= és «1», i cada valor" },
+    { query: '?pace=fast', says: "A l'adreça de la pàgina, ?pace= és «fast», i ha de ser un nombre enter de mil·lisegons de 0 a 60000." },
+    { query: `?play=${encodeURIComponent('SPACE BOGUS')}`, says: "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (" },
+    { query: '?uniform=0.5', keys: toOptions + '1 1', says: "El programa ha fet servir tots els valors de la llista ?uniform= de l'adreça i en necessita més." },
+  ];
+  for (const c of cases) {
+    test(`${c.query}${c.keys ? ' and keys' : ''}`, async () => {
+      const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
+      try {
+        const page = await context.newPage();
+        const errors = [];
+        page.on('pageerror', (e) => errors.push(e.message));
+        await page.goto(targets.site + c.query);
+        if (c.keys) {
+          await page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+          for (const step of parseScript(c.keys)) await page.keyboard.press(keyNames[step.key] || step.key);
+        }
+        const box = page.locator('#failure');
+        await box.waitFor({ state: 'visible' });
+        const text = await box.textContent();
+        assert.ok(text.startsWith('El programa no pot continuar. Detall: ' + c.says), text);
+        assert.doesNotMatch(text, /--/, 'no option of the command line');
+        assert.equal(await box.getAttribute('role'), 'alert');
+        assert.ok((await status(page)).ended);
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
 describe('the reach of a finger', () => {
   const tablet = { viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
   // Three points, (100, 100), (120, 110) and (80, 90), and F4: the cursor

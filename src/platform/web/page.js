@@ -8,15 +8,6 @@
 // itself, it only queues keys and pointer events and wakes a program that
 // sleeps.
 
-Module.arguments = (function () {
-  const query = new URLSearchParams(window.location.search);
-  const args = [];
-  if (query.has('seed')) args.push('--seed', query.get('seed'));
-  if (query.has('uniform')) args.push('--uniform', query.get('uniform'));
-  if (query.has('pace')) args.push('--pace', query.get('pace'));
-  return args;
-})();
-
 Module.veldamor = (function () {
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
@@ -61,7 +52,7 @@ Module.veldamor = (function () {
   let lessonPlaying = false;
   let recordSettled = '';
   let recordOpen = '';
-  const lesson = new URLSearchParams(window.location.search).get('play');
+  const query = new URLSearchParams(window.location.search);
   const title = document.title;
 
   function layout() {
@@ -637,8 +628,10 @@ Module.veldamor = (function () {
     sleeping: function () {
       sleepsSinceKey++;
     },
-    lesson: function () {
-      return lesson;
+    // A parameter of the page's address (?seed=, ?uniform=, ?pace=, ?play=),
+    // or null.
+    parameter: function (name) {
+      return query.get(name);
     },
     playing: function (playing) {
       lessonPlaying = playing;
@@ -673,7 +666,7 @@ Module.veldamor = (function () {
       clearQueue();
       releaseTouchKey();
       const box = document.getElementById('failure');
-      // The page speaks Catalan; the detail is the program's own diagnosis.
+      // The detail comes from the program in the page's words, Catalan.
       box.textContent = 'El programa no pot continuar. Detall: ' + message;
       box.style.display = 'block';
       console.error('veldamor: ' + message);

@@ -21,11 +21,14 @@ EM_JS(void, pageSleeping, (), { Module.veldamor.sleeping(); });
 EM_ASYNC_JS(void, pageNextKey, (), { await Module.veldamor.nextKey(); });
 EM_ASYNC_JS(void, pageNextKeyWithin, (int ms), { await Module.veldamor.nextKeyWithin(ms); });
 EM_JS(void, pagePlaying, (int playing), { Module.veldamor.playing(playing !== 0); });
-EM_JS(int, pageLessonLength, (), {
-  const text = Module.veldamor.lesson();
-  return text === null ? 0 : lengthBytesUTF8(text);
+// The length in bytes of a parameter of the page's address, -1 without it.
+EM_JS(int, pageParameterLength, (const char* name), {
+  const text = Module.veldamor.parameter(UTF8ToString(name));
+  return text === null ? -1 : lengthBytesUTF8(text);
 });
-EM_JS(void, pageLessonCopy, (char* buffer, int size), { stringToUTF8(Module.veldamor.lesson(), buffer, size); });
+EM_JS(void, pageParameterCopy, (const char* name, char* buffer, int size), {
+  stringToUTF8(Module.veldamor.parameter(UTF8ToString(name)), buffer, size);
+});
 EM_JS(void, pageRecord, (const char* settled, int settledLength, const char* open, int openLength), {
   Module.veldamor.record(UTF8ToString(settled, settledLength), UTF8ToString(open, openLength));
 });
@@ -184,13 +187,13 @@ void waitForWebRestart() { pageRestartWanted(); }
 
 void showWebFailure(const std::string& message) { pageFail(message.c_str()); }
 
-std::string pageLesson() {
-  const int length = pageLessonLength();
-  if (length <= 0) return {};
-  std::string lesson(static_cast<std::size_t>(length) + 1, '\0');
-  pageLessonCopy(lesson.data(), length + 1);
-  lesson.resize(static_cast<std::size_t>(length));
-  return lesson;
+std::optional<std::string> pageParameter(const char* name) {
+  const int length = pageParameterLength(name);
+  if (length < 0) return std::nullopt;
+  std::string value(static_cast<std::size_t>(length) + 1, '\0');
+  pageParameterCopy(name, value.data(), length + 1);
+  value.resize(static_cast<std::size_t>(length));
+  return value;
 }
 
 void showRecordOnPage(std::string_view settled, std::string_view open) {

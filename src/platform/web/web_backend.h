@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,8 +65,9 @@ void waitForWebRestart();
 // Shows on the page why the program cannot go on.
 void showWebFailure(const std::string& message);
 
-// The lesson of the page's ?play=, empty when there is none.
-std::string pageLesson();
+// A parameter of the page's address ("seed" for ?seed=...), none when the
+// address has none.
+std::optional<std::string> pageParameter(const char* name);
 
 // Keeps the page's copy of the session's record, for its save button.
 void showRecordOnPage(std::string_view settled, std::string_view open);
