@@ -6,8 +6,8 @@
 
 #include "shell/program.h"
 
-// The command line, shared by the program and the browser entry (the page
-// passes its ?seed= and ?uniform= as --seed and --uniform).
+// The command line. The browser entry fills the same options from the
+// page's address (?seed=, ?uniform=, ?pace=).
 struct Options {
   bool help = false;
   bool version = false;
