@@ -6,6 +6,7 @@
 #include <string>
 
 #include "activities/pointer_view.h"
+#include "activities/points_shown.h"
 #include "graphics/cursors.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
@@ -95,7 +96,10 @@ float readNumber(const std::string& line) {
 }
 
 void UserBuiltCloud() {
+  int fixed = 0;
+  const PointsShown shown(fixed);
   for (;;) {
+    fixed = 0;
     enterGraphicsScreen();
     drawPlotGrid();
     drawSetUpTexts();
@@ -106,6 +110,7 @@ void UserBuiltCloud() {
       fillBox(202, 180, 319, 199, 0);
       drawText(pointLabel(i), 3, 208, 185);
       placePoint(i);
+      fixed = i;
     }
     if (xMax != xMin) {
       clearGraphicsScreen();

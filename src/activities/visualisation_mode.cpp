@@ -67,6 +67,13 @@ void VisualisationMode() {
 
 void resumeVisualisation() { throw BackToVisualisation{}; }
 
+std::string rAsShown() {
+  std::string text = formatNumber(shownR(stats.r, exactSums()));
+  // A whole value comes without decimals; the box shows it with two.
+  if (text.size() == 2) text += ".00";
+  return text;
+}
+
 void showMean() {
   disarmKey(1);
   viewToggles.meanShown = 1;
@@ -96,10 +103,7 @@ void showR() {
   disarmKey(2);
   clearRStrip();
   drawBox(230, 88, 258, 100, 3);
-  std::string text = formatNumber(shownR(stats.r, exactSums()));
-  // A whole value comes without decimals; the box shows it with two.
-  if (text.size() == 2) text += ".00";
-  drawText(text, 3, 232, 90);
+  drawText(rAsShown(), 3, 232, 90);
   drawRLabel(1);
   armKey(2, hideR);
 }

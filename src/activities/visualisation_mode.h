@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string>
+
 // The mean cross, r and the regression line switched on and off with F1-F3;
 // F4 moves a point. Left only through F9 or F10.
 [[noreturn]] void VisualisationMode();
 // Set-up again after moving points, without recomputing the statistics.
 [[noreturn]] void resumeVisualisation();
+
+// r as F2 shows it in its box.
+std::string rAsShown();
 
 void showMean();
 void hideMean();

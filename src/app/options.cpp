@@ -24,12 +24,27 @@ const char* const usageText =
 
 const char* const versionText = "veldamor " VELDAMOR_VERSION "\n";
 
+bool parseSeed(const std::string& text, std::uint32_t& seed) {
+  std::uint32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size()) return false;
+  seed = value;
+  return true;
+}
+
+bool parsePace(const std::string& text, int& pace) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || value < 0 || value > 60000) return false;
+  pace = value;
+  return true;
+}
+
 namespace {
 
-bool parseSeed(const std::string& text, RandomSource& random, std::string& error) {
+bool seedOption(const std::string& text, RandomSource& random, std::string& error) {
   std::uint32_t seed = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (ec != std::errc{} || end != text.data() + text.size()) {
+  if (!parseSeed(text, seed)) {
     error = "--seed needs a whole number from 0 to 4294967295, not '" + text + "'";
     return false;
   }
@@ -48,9 +63,8 @@ bool parseUniform(const std::string& text, RandomSource& random, std::string& er
   return true;
 }
 
-bool parsePace(const std::string& text, int& pace, std::string& error) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), pace);
-  if (ec != std::errc{} || end != text.data() + text.size() || pace < 0 || pace > 60000) {
+bool paceOption(const std::string& text, int& pace, std::string& error) {
+  if (!parsePace(text, pace)) {
     error = "--pace needs a whole number of milliseconds from 0 to 60000, not '" + text + "'";
     return false;
   }
@@ -94,13 +108,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(v)) return false;
       options.play = v;
     } else if (arg == "--pace") {
-      if (!value(v) || !parsePace(v, options.paceMs, error)) return false;
+      if (!value(v) || !paceOption(v, options.paceMs, error)) return false;
       options.paceGiven = true;
     } else if (arg == "--record") {
       if (!value(v)) return false;
       options.record = v;
     } else if (arg == "--seed") {
-      if (!value(v) || !parseSeed(v, options.random, error)) return false;
+      if (!value(v) || !seedOption(v, options.random, error)) return false;
     } else if (arg == "--uniform") {
       if (!value(v) || !parseUniform(v, options.random, error)) return false;
     } else {

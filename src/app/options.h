@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "shell/program.h"
 
-// The command line, shared by the program and the browser entry (the page
-// passes its ?seed= and ?uniform= as --seed and --uniform).
+// The command line. The browser entry fills the same options from the
+// page's address (?seed=, ?uniform=, ?pace=).
 struct Options {
   bool help = false;
   bool version = false;
@@ -24,7 +25,10 @@ extern const char* const usageText;
 // "veldamor X.Y.Z" and a newline.
 extern const char* const versionText;
 
-// Fills options from argv[1..]; on a fault returns false with one line. A
-// lesson that comes another way (the page's ?play=) is set in options.play
-// before the call.
+// Fills options from argv[1..]; on a fault returns false with one line.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// The values of --seed and --pace, also those of the page's ?seed= and
+// ?pace=: false, leaving the result as it was, when the text is not one.
+bool parseSeed(const std::string& text, std::uint32_t& seed);
+bool parsePace(const std::string& text, int& pace);

@@ -19,12 +19,12 @@ void setPointerListener(PointerListener* l) {
   pressed = false;
 }
 
-void pointerPressed(int x, int y) {
+void pointerPressed(int x, int y, const PointerDevice& device) {
   if (listener == nullptr || x < 0 || y < 0 || x >= renderWidth || y >= renderHeight) return;
   // A second press without a release (a lost event) ends the first.
   if (pressed) listener->released(x, y);
   pressed = true;
-  listener->pressed(x, y);
+  listener->pressed(x, y, device);
 }
 
 void pointerMoved(int x, int y) {

@@ -7,10 +7,21 @@
 // the program's translation turns them into the keys they stand for, which
 // reach the program one at a time as it waits for a key (an empty poll),
 // never through the keyboard buffer.
+
+enum class PointerKind { mouse, touch, pen };
+
+// What made a press. A finger's reach is set in the page's CSS pixels, so
+// it needs their size: where none is known (the window, a key script) a
+// press keeps the mouse's rules whatever made it.
+struct PointerDevice {
+  PointerKind kind = PointerKind::mouse;
+  float cssPerImagePixel = 0;  // CSS pixels per pixel of the image; 0: unknown
+};
+
 class PointerListener {
  public:
   virtual ~PointerListener() = default;
-  virtual void pressed(int x, int y) = 0;
+  virtual void pressed(int x, int y, const PointerDevice& device) = 0;
   virtual void moved(int x, int y) = 0;
   virtual void released(int x, int y) = 0;
   // At an empty poll: the next key the pointer stands for, if one is due.
@@ -23,7 +34,7 @@ void setPointerListener(PointerListener* listener);
 
 // For the backends. A press outside the image is no press; a move or a
 // release outside it counts at the nearest pixel of the image.
-void pointerPressed(int x, int y);
+void pointerPressed(int x, int y, const PointerDevice& device = {});
 void pointerMoved(int x, int y);
 void pointerReleased(int x, int y);
 

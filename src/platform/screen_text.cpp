@@ -75,7 +75,7 @@ void fontTexts(std::vector<ScreenText>& out) {
     }
     right = x;
     ScreenText item{left * graphicsScale, drawn.y * graphicsScale, right * graphicsScale,
-                    (drawn.y + 8) * graphicsScale, {}};
+                    (drawn.y + 8) * graphicsScale, {}, drawn.colour};
     for (std::size_t k = first; k <= last; ++k)
       appendUtf8(item.text, cp437ToUnicode(static_cast<std::uint8_t>(text[k])));
     out.push_back(std::move(item));

@@ -20,6 +20,7 @@
 struct ScreenText {
   int left, top, right, bottom;
   std::string text;
+  int colour = -1;  // a text of the 4 x 8 font: the colour it was drawn in; -1 elsewhere
 };
 
 // What the screen shows now, in reading order (by y, then x).

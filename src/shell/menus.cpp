@@ -4,6 +4,7 @@
 
 #include "activities/fit_line_exercise.h"
 #include "activities/move_point_exercise.h"
+#include "activities/points_shown.h"
 #include "activities/sign_exercise.h"
 #include "activities/user_built_cloud.h"
 #include "graphics/plot_area.h"
@@ -151,6 +152,7 @@ void ExerciseMenu() {
     enterGraphicsScreen();
     drawPlotFrame();
     computeStats();
+    const PointsShown shown(cloud.n);
     if (choice == 1) {
       SignExercise();
     } else if (choice == 2) {

@@ -1,6 +1,7 @@
 #include "shell/pointer_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <numbers>
@@ -12,6 +13,7 @@
 #include "graphics/cursors.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/screen_render.h"
 #include "platform/screen_text.h"
 #include "stats/point_cloud.h"
 
@@ -21,6 +23,8 @@ namespace {
 constexpr int scale = 2;
 // A point within this many graphics pixels of the click is the one meant.
 constexpr int pointReach = 3;
+// A finger's reach, in CSS pixels: a point or a target this near is meant.
+constexpr float touchReach = 22;
 // A press that moves this far (image pixels) is a drag, not a click: a
 // finger is never quite still.
 constexpr int dragDistance = 2 * scale;
@@ -32,6 +36,7 @@ constexpr int maxSteps = 1000;
 struct Event {
   enum Kind { press, move, release } kind;
   int x, y;  // image pixels
+  PointerDevice device = {};  // of a press
 };
 
 bool takesCharacter(std::uint8_t c) {
@@ -64,21 +69,19 @@ std::u32string decode(const std::string& utf8) {
   return out;
 }
 
-// The index of the character of the text under image column x, or -1.
-int characterAt(const ScreenText& text, const std::u32string& chars, int x) {
-  if (chars.empty()) return -1;
+// The image columns of each character of a text: [left, right).
+std::vector<std::array<int, 2>> characterSpans(const ScreenText& text, const std::u32string& chars) {
+  std::vector<std::array<int, 2>> spans;
   const int n = static_cast<int>(chars.size());
   int advance = 8;  // a cell of the text screen, or of the 4 x 8 font
   if (machine.mode == ScreenMode::Graphics && text.right - text.left == 16 * n) advance = 16;  // 8 x 8
   int left = text.left;
-  for (int i = 0; i < n; ++i) {
-    const int width = advance == 8 && machine.mode == ScreenMode::Graphics && chars[static_cast<std::size_t>(i)] == U'N'
-                          ? 10
-                          : advance;
-    if (x >= left && x < left + width) return i;
+  for (char32_t c : chars) {
+    const int width = advance == 8 && machine.mode == ScreenMode::Graphics && c == U'N' ? 10 : advance;
+    spans.push_back({left, left + width});
     left += width;
   }
-  return -1;
+  return spans;
 }
 
 bool startsWithWord(const std::u32string& s, std::u32string_view word) {
@@ -117,10 +120,8 @@ std::optional<Key> keyOfAnswerLine(const std::u32string& s) {
   return std::nullopt;
 }
 
-// A key inside a sentence: the clicked character of "(+)" or of "(s/n)".
-std::optional<Key> keyInSentence(const std::u32string& s, int at) {
-  if (at < 0) return std::nullopt;
-  const std::size_t i = static_cast<std::size_t>(at);
+// A key inside a sentence: character i of "(+)" or of "(s/n)".
+std::optional<Key> keyInSentence(const std::u32string& s, std::size_t i) {
   const std::size_t open = s.rfind(U'(', i);
   if (open == std::u32string::npos) return std::nullopt;
   const std::size_t close = s.find(U')', open);
@@ -133,58 +134,92 @@ std::optional<Key> keyInSentence(const std::u32string& s, int at) {
   return characterKey(s[i]);
 }
 
-const ScreenText* textUnder(const std::vector<ScreenText>& texts, int x, int y) {
-  for (const ScreenText& t : texts)
-    if (x >= t.left && x < t.right && y >= t.top && y < t.bottom) return &t;
-  return nullptr;
-}
-
 bool isOptionLine(const std::u32string& s) {
   return s.size() >= 4 && s[0] >= U'0' && s[0] <= U'9' && s.compare(1, 3, U".- ") == 0;
 }
 
-// A menu: the option line of the clicked row, or the line it continues
-// (rows right below it, indented under its text).
-std::optional<Key> menuKey(int y) {
-  const std::vector<ScreenText> rows = screenTexts();
-  const int row = y / 16;
-  auto rowText = [&](int r) -> const ScreenText* {
-    for (const ScreenText& t : rows)
-      if (t.top / 16 == r) return &t;
-    return nullptr;
-  };
-  const ScreenText* clicked = rowText(row);
-  if (clicked == nullptr) return std::nullopt;
-  for (int r = row; r >= 0; --r) {
-    const ScreenText* t = rowText(r);
-    if (t == nullptr) return std::nullopt;
-    const std::u32string s = decode(t->text);
-    if (isOptionLine(s)) {
-      if (r != row && clicked->left <= t->left) return std::nullopt;
-      return characterKey(s[0]);
-    }
-    if (r != row && t->left != clicked->left) return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-// The text under a press on the graphics screen: its key, and whether the
-// line names one key (such a line gives its key or nothing).
-struct TextClick {
-  std::optional<Key> key;
-  bool keyLine = false;
+// A place on the screen that stands for a key.
+struct Target {
+  int left, top, right, bottom;  // image pixels, right and bottom exclusive
+  Key key;
+  bool namesKey = false;  // a line that names one key: the mouse on it gives that key or nothing
 };
 
-TextClick textClick(int x, int y) {
-  const std::vector<ScreenText> texts = screenTexts();
-  const ScreenText* t = textUnder(texts, x, y);
-  if (t == nullptr) return {};
-  const std::u32string s = decode(t->text);
-  if (const auto key = keyOfLine(s)) return {key, true};
-  if (pointerView().answersOnLines) {
-    if (const auto key = keyOfAnswerLine(s)) return {key, false};
+// A menu: each option line with the rows it continues on (right below it,
+// indented under its text), across the whole width of the screen.
+void menuTargets(std::vector<Target>& out) {
+  const std::vector<ScreenText> rows = screenTexts();
+  std::array<const ScreenText*, textRows> byRow{};
+  for (const ScreenText& t : rows) byRow[static_cast<std::size_t>(t.top / 16)] = &t;
+  for (int r = 0; r < textRows; ++r) {
+    const ScreenText* line = byRow[static_cast<std::size_t>(r)];
+    if (line == nullptr) continue;
+    const std::u32string s = decode(line->text);
+    if (!isOptionLine(s)) continue;
+    int last = r;
+    for (int below = r + 1; below < textRows; ++below) {
+      const ScreenText* t = byRow[static_cast<std::size_t>(below)];
+      if (t == nullptr || isOptionLine(decode(t->text)) || t->left <= line->left ||
+          t->left != byRow[static_cast<std::size_t>(r + 1)]->left)
+        break;
+      last = below;
+    }
+    out.push_back({0, r * 16, renderWidth, (last + 1) * 16, *characterKey(s[0])});
   }
-  return {keyInSentence(s, characterAt(*t, s, x)), false};
+}
+
+// The graphics screen: lines that name one key, answers on lines of their
+// own, and keys inside sentences (each run of characters that gives one).
+void textTargets(std::vector<Target>& out) {
+  for (const ScreenText& t : screenTexts()) {
+    const std::u32string s = decode(t.text);
+    if (s.empty()) continue;
+    if (const auto key = keyOfLine(s)) {
+      out.push_back({t.left, t.top, t.right, t.bottom, *key, true});
+      continue;
+    }
+    if (pointerView().answersOnLines) {
+      if (const auto key = keyOfAnswerLine(s)) {
+        out.push_back({t.left, t.top, t.right, t.bottom, *key});
+        continue;
+      }
+    }
+    const std::vector<std::array<int, 2>> spans = characterSpans(t, s);
+    std::optional<Key> run;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const std::optional<Key> key = keyInSentence(s, i);
+      if (key && run && *key == *run && out.back().right == spans[i][0]) {
+        out.back().right = spans[i][1];
+      } else if (key) {
+        out.push_back({spans[i][0], t.top, spans[i][1], t.bottom, *key});
+      }
+      run = key;
+    }
+  }
+}
+
+// What the screen offers the pointer now, in reading order.
+std::vector<Target> screenTargets() {
+  std::vector<Target> targets;
+  if (machine.mode == ScreenMode::Text)
+    menuTargets(targets);
+  else
+    textTargets(targets);
+  return targets;
+}
+
+// The target the mouse is on: the first whose area holds the pixel.
+const Target* targetAt(const std::vector<Target>& targets, int x, int y) {
+  for (const Target& t : targets)
+    if (x >= t.left && x < t.right && y >= t.top && y < t.bottom) return &t;
+  return nullptr;
+}
+
+// From image pixel (x, y) to the nearest pixel of an area, in image pixels.
+float distanceTo(int x, int y, int left, int top, int right, int bottom) {
+  const int dx = std::max({left - x, 0, x - (right - 1)});
+  const int dy = std::max({top - y, 0, y - (bottom - 1)});
+  return std::hypot(static_cast<float>(dx), static_cast<float>(dy));
 }
 
 // The cursor position whose hot spot is the graphics pixel (gx, gy), or the
@@ -208,6 +243,11 @@ bool reachable(float x, float y) {
   return x == std::floor(x) && y == std::floor(y) && x >= 4 && x <= 196 && y >= 7 && y <= 196;
 }
 
+// The cursor position that captures point i with HOME.
+CursorPosition captureOf(int i) {
+  return CursorPosition{static_cast<int>(cloud.x[i]) - 4, 196 - static_cast<int>(cloud.y[i])};
+}
+
 // The point within reach of the graphics pixel that the cursor can take
 // with HOME, as the cursor position that does; the nearest one, and of
 // coinciding points the first.
@@ -226,21 +266,42 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
     }
   }
   if (best == 0) return std::nullopt;
-  return CursorPosition{static_cast<int>(cloud.x[best]) - 4, 196 - static_cast<int>(cloud.y[best])};
+  return captureOf(best);
 }
 
-// The direction of image pixel (x, y) from the mean point, in data units
-// (anticlockwise on the screen is positive); none on the mean point itself.
+// The point the cursor can take with HOME nearest to image pixel (x, y),
+// within reach (image pixels) of the 2 x 2 pixels it stands on; of
+// coinciding points the first. Its index, or 0.
+int pointWithin(int x, int y, float reach, float& distance) {
+  int best = 0;
+  for (int i = 1; i <= cloud.n; ++i) {
+    if (!reachable(cloud.x[i], cloud.y[i])) continue;
+    const int left = scale * static_cast<int>(cloud.x[i]);
+    const int top = scale * (200 - static_cast<int>(cloud.y[i]));
+    const float d = distanceTo(x, y, left, top, left + scale, top + scale);
+    if (d <= reach && (best == 0 || d < distance)) {
+      best = i;
+      distance = d;
+    }
+  }
+  return best;
+}
+
+// The direction of image pixel (x, y) from the middle of the mean point's
+// pixel, 2 x 2 pixels of the image (anticlockwise on the screen is
+// positive); none right there.
 std::optional<double> angleAt(int x, int y) {
-  const double dx = x / static_cast<double>(scale) - stats.meanX;
-  const double dy = (200.0 - y / static_cast<double>(scale)) - stats.meanY;
+  const double dx = x - (scale * static_cast<double>(stats.meanX) + 1);
+  const double dy = (scale * (200.0 - stats.meanY) + 1) - y;
   if (dx == 0 && dy == 0) return std::nullopt;
   return std::atan2(dy, dx);
 }
 
 class PointerInput final : public PointerListener {
  public:
-  void pressed(int x, int y) override { events_.push_back({Event::press, x, y}); }
+  void pressed(int x, int y, const PointerDevice& device) override {
+    events_.push_back({Event::press, x, y, device});
+  }
   void moved(int x, int y) override {
     // Only the latest place of a move matters.
     if (!events_.empty() && events_.back().kind == Event::move) {
@@ -290,7 +351,7 @@ class PointerInput final : public PointerListener {
   void apply(const Event& event) {
     switch (event.kind) {
       case Event::press:
-        press(event.x, event.y);
+        press(event.x, event.y, event.device);
         break;
       case Event::move:
         follow(event.x, event.y);
@@ -319,24 +380,59 @@ class PointerInput final : public PointerListener {
     }
   }
 
-  void press(int x, int y) {
+  void press(int x, int y, const PointerDevice& device) {
     gesture_ = Gesture{};
     gesture_.pressX = gesture_.x = x;
     gesture_.pressY = gesture_.y = y;
+    const std::vector<Target> targets = screenTargets();
+    if (device.kind != PointerKind::mouse && device.cssPerImagePixel > 0 &&
+        touch(x, y, touchReach / device.cssPerImagePixel, targets))
+      return;
+    click(x, y, targets);
+  }
+
+  // A finger or a pen: the nearest of what the wait takes within reach
+  // (image pixels), a target or a point to capture. False if none is.
+  bool touch(int x, int y, float reach, const std::vector<Target>& targets) {
+    const Target* nearest = nullptr;
+    float distance = 0;
+    for (const Target& t : targets) {
+      if (!takes(t.key)) continue;
+      const float d = distanceTo(x, y, t.left, t.top, t.right, t.bottom);
+      if (d <= reach && (nearest == nullptr || d < distance)) {
+        nearest = &t;
+        distance = d;
+      }
+    }
+    const PointerView& view = pointerView();
+    if (machine.mode == ScreenMode::Graphics && view.task == CursorTask::looking && view.position != nullptr) {
+      float pointDistance = 0;
+      const int point = pointWithin(x, y, reach, pointDistance);
+      if (point != 0 && (nearest == nullptr || pointDistance < distance)) {
+        gesture_.kind = Kind::cursor;
+        gesture_.task = view.task;
+        gesture_.capture = captureOf(point);
+        return true;
+      }
+    }
+    if (nearest == nullptr) return false;
+    single_ = nearest->key;
+    return true;
+  }
+
+  // The mouse, and a finger beyond reach of everything: what lies exactly
+  // under it.
+  void click(int x, int y, const std::vector<Target>& targets) {
+    const Target* hit = targetAt(targets, x, y);
+    if (hit != nullptr && takes(hit->key)) {
+      single_ = hit->key;
+      return;
+    }
     if (machine.mode == ScreenMode::Text) {
-      const std::optional<Key> key = menuKey(y);
-      if (key && takes(*key))
-        single_ = key;
-      else if (currentKeyWait().anyKey)
-        single_ = Key::character(keycode::space);
+      if (currentKeyWait().anyKey) single_ = Key::character(keycode::space);
       return;
     }
-    const TextClick text = textClick(x, y);
-    if (text.key && takes(*text.key)) {
-      single_ = text.key;
-      return;
-    }
-    if (text.keyLine) return;
+    if (hit != nullptr && hit->namesKey) return;
     const int gx = x / scale;
     const int gy = y / scale;
     const bool onPlot = gx <= 200 && gy <= 199;

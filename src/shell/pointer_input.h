@@ -17,4 +17,9 @@
 //     point, END where a placed or carried point is released;
 //   - a drag on the plot while a line turns: one "+" or "-" per step of
 //     its angle about the mean point.
+// The screen's targets (menu lines, labels, help lines, answers, keys in
+// sentences) are listed as areas with their keys. A mouse takes the one
+// exactly under it. A finger or a pen on the page takes the nearest target
+// or point to capture within 22 CSS pixels among those the wait takes;
+// beyond that reach it acts as a mouse.
 PointerListener& pointerInput();

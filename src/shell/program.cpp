@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "activities/activity_state.h"
+#include "activities/points_shown.h"
 #include "activities/visualisation_mode.h"
 #include "graphics/glyph_table.h"
 #include "platform/graphics_surface.h"
@@ -89,6 +90,7 @@ void mainLoop() {
       if (option == 0) quitProgram();
       SourceMenu();
       if (option == 1) {
+        const PointsShown shown(cloud.n);
         VisualisationMode();
       } else {
         ExerciseMenu();

@@ -88,12 +88,4 @@ TEST(Options, OptionsThatNeedAnotherAreRefusedAlone) {
       EXPECT_EQ(p.error.find('\n'), std::string::npos);
     }
   }
-  // The page's ?play= is a lesson that came another way.
-  Options options;
-  options.play = "?play=";
-  std::string error;
-  std::string program = "veldamor", pace = "--pace", ms = "50";
-  char* argv[] = {program.data(), pace.data(), ms.data()};
-  EXPECT_TRUE(parseOptions(3, argv, options, error)) << error;
-  EXPECT_EQ(options.paceMs, 50);
 }

@@ -252,7 +252,7 @@ class FakeHost : public Backend, public LessonHost {
 // adds '+'. It notes what it was given.
 class DigitPointer final : public PointerListener {
  public:
-  void pressed(int x, int y) override {
+  void pressed(int x, int y, const PointerDevice&) override {
     log += "press " + std::to_string(x) + "," + std::to_string(y) + " ";
     keys.push_back(Key::character(static_cast<std::uint8_t>('0' + x / 100)));
     keys.push_back(Key::character(static_cast<std::uint8_t>('0' + y / 100)));

@@ -132,6 +132,11 @@ const Pair pairs[] = {
      "DRAG:300,200,300,300 CLICK:440,165", "-*31 F3"},
     {"exercise 2: a drag past the half turn takes the smaller angle", exercising + "2 SPACE ",
      "DRAG:100,182,100,218", "+*14"},
+    // The mean (114, 108) is drawn on graphics pixel (114, 92), image pixels
+    // 228-229 and 184-185: about their middle the drag turns 80 steps (about
+    // their corner, 79).
+    {"exercise 2: the angle is measured about the middle of the mean's pixel",
+     intro + "2 4 \"2\" ENTER RIGHT*4 UP*8 END RIGHT*24 UP*8 END 2 SPACE ", "DRAG:315,51,315,319", "-*80"},
     {"exercise 2: a click on the plot turns nothing", exercising + "2 SPACE ", "CLICK:300,200 CLICK:100,100", "",
      false},
 };
@@ -241,7 +246,11 @@ TEST(PointerInput, AWholeLessonWithThePointerAlone) {
   runScenario(keys);
   const double meanX = currentState()["stats"]["meanX"].get<float>();
   const double meanY = currentState()["stats"]["meanY"].get<float>();
-  double turn = std::atan2(50 - meanY, 150 - meanX) - std::atan2(100 - meanY, 150 - meanX);
+  // About the middle of the mean's pixel: half a pixel right of the mean
+  // and half a pixel below it.
+  const double centreX = meanX + 0.5;
+  const double centreY = meanY - 0.5;
+  double turn = std::atan2(50 - centreY, 150 - centreX) - std::atan2(100 - centreY, 150 - centreX);
   if (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
   if (turn <= -std::numbers::pi) turn += 2 * std::numbers::pi;
   const int steps = static_cast<int>(std::trunc(turn / 0.025));
@@ -271,9 +280,9 @@ TEST(PointerInput, AWholeLessonWithThePointerAlone) {
 // Records, for each press, the keys the program's translation gives for it.
 class RecordedPointer final : public PointerListener {
  public:
-  void pressed(int x, int y) override {
+  void pressed(int x, int y, const PointerDevice& device) override {
     actions.emplace_back();
-    inner_.pressed(x, y);
+    inner_.pressed(x, y, device);
   }
   void moved(int x, int y) override { inner_.moved(x, y); }
   void released(int x, int y) override { inner_.released(x, y); }
@@ -363,7 +372,7 @@ TEST(PointerInput, RandomClicksAndDragsGiveWhatTheirKeysGive) {
 // translation has caught up, then the move and the release of the token.
 class SweepingPointer final : public PointerListener {
  public:
-  void pressed(int x, int y) override { inner_.pressed(x, y); }
+  void pressed(int x, int y, const PointerDevice& device) override { inner_.pressed(x, y, device); }
   void moved(int x, int y) override {
     for (int k = 0; k < 10; ++k) pending_.push_back({k % 2 == 0 ? 392 : 8, k % 2 == 0 ? 8 : 392});
     pending_.push_back({x, y});
@@ -399,6 +408,88 @@ TEST(PointerInput, ALongDragStillCarriesThePointToWhereItIsReleased) {
   const Outcome swept{currentState().dump(1), machine.pixels, cellsAndColours(), machine.mode};
   const Outcome withKeys = run(lookingForAPoint + "LEFT*20 DOWN*10 HOME RIGHT*20 DOWN*40 END");
   EXPECT_TRUE(same(swept, withKeys)) << "\n  swept: " << swept.state << "\n  keys:  " << withKeys.state;
+}
+
+// Every press of a script made by a finger (or a pen, or a mouse) on a
+// page that shows `css` CSS pixels per pixel of the image.
+class PressedBy final : public PointerListener {
+ public:
+  PressedBy(PointerKind kind, float css) : device_{kind, css} {}
+  void pressed(int x, int y, const PointerDevice&) override { inner_.pressed(x, y, device_); }
+  void moved(int x, int y) override { inner_.moved(x, y); }
+  void released(int x, int y) override { inner_.released(x, y); }
+  bool nextKey(Key& key) override { return inner_.nextKey(key); }
+  void forget() override { inner_.forget(); }
+
+ private:
+  PointerDevice device_;
+  PointerListener& inner_ = pointerInput();
+};
+
+// A 390 pixel wide phone shows the image 390 CSS pixels wide; a 1024 x 768
+// tablet 1024. A finger reaches 22 CSS pixels: 36 image pixels on the
+// phone, 13.75 on the tablet.
+constexpr float phone = 390.0f / 640;
+constexpr float tablet = 1024.0f / 640;
+
+struct Touch {
+  const char* rule;
+  std::string before;
+  std::string pointer;
+  std::string keys;
+  float css = phone;
+  PointerKind kind = PointerKind::touch;
+};
+
+// The first point (120, 110) stands on image pixels 240-241, 180-181.
+const Touch touches[] = {
+    {"a tap 15 CSS pixels right of a point captures it", lookingForAPoint, "CLICK:265,180", "RIGHT*20 UP*10 HOME"},
+    {"on the tablet too", lookingForAPoint, "CLICK:251,180", "RIGHT*20 UP*10 HOME", tablet},
+    {"a pen reaches as a finger", lookingForAPoint, "CLICK:265,180", "RIGHT*20 UP*10 HOME", phone, PointerKind::pen},
+    {"a tap then a drag carries the point caught", lookingForAPoint, "DRAG:265,180,300,100",
+     "RIGHT*20 UP*10 HOME RIGHT*30 UP*40 END"},
+    {"of two points in reach the nearer: (100, 100) at 200-201, 200-201", lookingForAPoint, "CLICK:218,193",
+     "HOME"},
+    {"beyond reach a tap only moves the cursor, as a click", lookingForAPoint, "CLICK:279,180", "RIGHT*39 UP*10"},
+    {"a mouse on a page keeps the click's reach", lookingForAPoint, "CLICK:265,180", "RIGHT*32 UP*10", phone,
+     PointerKind::mouse},
+    {"a finger where no CSS pixels are known (the window) keeps the click's reach", lookingForAPoint,
+     "CLICK:265,180", "RIGHT*32 UP*10", 0},
+    // "mentat (+), ha  dismi-" has (+) on x 472-495, y 100-115; "nuit (-) o
+    // no  ha can-" (-) on x 456-479, y 120-135.
+    {"between two answers in sentences the nearer: (+)", exercising + "3 CLICK:240,180 CLICK:300,100 ",
+     "CLICK:476,117", "+"},
+    {"between two answers in sentences the nearer: (-)", exercising + "3 CLICK:240,180 CLICK:300,100 ",
+     "CLICK:476,118", "-"},
+    // The (s/n) of "altre punt (s/n)?": s on x 536-543, n on 552-559.
+    {"the slash of (s/n), nearer to s", lookingForAPoint + "HOME END ", "CLICK:547,385", "s"},
+    {"the slash of (s/n), nearer to n", lookingForAPoint + "HOME END ", "CLICK:548,385", "n"},
+    // The short help: "HOME, per capturar." on y 130-145, "END,  per fixar."
+    // on y 160-175; END is not taken while a point is looked for.
+    {"a line the wait does not take does not compete: on END's line, HOME's", lookingForAPoint + "HOME END s ",
+     "CLICK:450,160", "HOME"},
+    {"and beyond reach of HOME's line, END's line does nothing", lookingForAPoint + "HOME END s ",
+     "CLICK:450,160", "", tablet},
+    // Exercise 1's space bar after an answer; F1's label on y 30-45.
+    {"a wait for the space bar: a label in reach", exercising + "1 + ", "CLICK:430,25", "F1"},
+    {"a wait for the space bar: beyond reach of the label, the space bar", exercising + "1 + ", "CLICK:430,12",
+     "SPACE", tablet},
+    // The options menu: "1.-" on y 160-175, "2.-" on y 192-207.
+    {"between two option lines the nearer: 1", intro, "CLICK:300,183", "1"},
+    {"between two option lines the nearer: 2", intro, "CLICK:300,184", "2"},
+    {"the title takes a tap anywhere", "", "CLICK:600,20", "SPACE"},
+};
+
+TEST(PointerInput, AFingerTakesTheNearestOfWhatTheWaitTakesWithinItsReach) {
+  for (const Touch& t : touches) {
+    PressedBy finger(t.kind, t.css);
+    ScenarioOptions options;
+    options.pointer = &finger;
+    runScenario(t.before + t.pointer, options);
+    const Outcome touched{currentState().dump(1), machine.pixels, cellsAndColours(), machine.mode};
+    const Outcome withKeys = run(t.before + t.keys);
+    EXPECT_TRUE(same(touched, withKeys)) << t.rule << "\n  touch: " << touched.state << "\n  keys:  " << withKeys.state;
+  }
 }
 
 TEST(PointerTokens, AreParsedAndBadOnesNamed) {

@@ -631,6 +631,92 @@ describe('the on-screen keys', () => {
   });
 });
 
+// A finger reaches 22 CSS pixels, whatever the size of the screen: taps
+// beside a point and between two answers, on a phone and on a tablet. The
+// mouse's rules (the headless CLICK) would capture nothing there and take
+// neither answer.
+// What is wrong with the address, or with a run, in the page's words: the
+// part of the address, never an option of the command line.
+describe('the failure box', () => {
+  const cases = [
+    { query: '?seed=abc', says: "A l'adreça de la pàgina, ?seed= és «abc», i ha de ser un nombre enter de 0 a 4294967295." },
+    { query: '?seed=1&uniform=0.5,x,0.2', says: "A l'adreça de la pàgina, el valor 2 de ?uniform= és «x», i cada valor ha de ser un nombre de 0 a 1 (sense arribar a 1), separat del següent per una coma." },
+    { query: '?uniform=0.5,0.25,1', says: "A l'adreça de la pàgina, el valor 3 de ?uniform= és «1», i cada valor" },
+    { query: '?pace=fast', says: "A l'adreça de la pàgina, ?pace= és «fast», i ha de ser un nombre enter de mil·lisegons de 0 a 60000." },
+    { query: `?play=${encodeURIComponent('SPACE BOGUS')}`, says: "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (" },
+    { query: '?pace=100', says: "A l'adreça de la pàgina hi ha ?pace= sense ?play=: el ritme és el d'una lliçó." },
+    // A quoted text holds printable ASCII alone: no record could write the key back.
+    { query: `?play=${encodeURIComponent('"\x01" SPACE SPACE')}`, says: "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (key script line 1: token '\"\\x01\"'" },
+    { query: '?uniform=0.5', keys: toOptions + '1 1', says: "El programa ha fet servir tots els valors de la llista ?uniform= de l'adreça i en necessita més." },
+  ];
+  for (const c of cases) {
+    test(`${c.query}${c.keys ? ' and keys' : ''}`, async () => {
+      const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
+      try {
+        const page = await context.newPage();
+        const errors = [];
+        page.on('pageerror', (e) => errors.push(e.message));
+        await page.goto(targets.site + c.query);
+        if (c.keys) {
+          await page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+          for (const step of parseScript(c.keys)) await page.keyboard.press(keyNames[step.key] || step.key);
+        }
+        const box = page.locator('#failure');
+        await box.waitFor({ state: 'visible' });
+        const text = await box.textContent();
+        assert.ok(text.startsWith('El programa no pot continuar. Detall: ' + c.says), text);
+        assert.doesNotMatch(text, /--/, 'no option of the command line');
+        assert.equal(await box.getAttribute('role'), 'alert');
+        assert.ok((await status(page)).ended);
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+describe('the reach of a finger', () => {
+  const tablet = { viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+  // Three points, (100, 100), (120, 110) and (80, 90), and F4: the cursor
+  // looks for a point.
+  const looking = toOptions + '1 4 3 ENTER END RIGHT*20 UP*10 END LEFT*20 DOWN*10 END F4';
+  for (const [name, device] of [['390 x 844', phone], ['1024 x 768', tablet]]) {
+    test(`on a ${name} touch screen: a tap 15 CSS pixels from a point captures it, a tap between s and n takes the nearer`, async () => {
+      const { page, context, check } = await openPage(targets.site + '?seed=1', device);
+      try {
+        await touchBesideScreen(page);
+        await sendScript(page, looking);
+        // At a place of the image (in its pixels, fractions allowed), moved
+        // by some CSS pixels.
+        const tapAt = async (x, y, dx = 0) => {
+          const r = await page.locator('#screen').boundingBox();
+          const before = (await status(page)).received;
+          await page.touchscreen.tap(r.x + (x * r.width) / 640 + dx, r.y + (y * r.height) / 400);
+          await page.waitForFunction((b) => {
+            const s = Module.veldamor.status();
+            return s.received > b && s.queued === 0 && s.sleepsSinceKey > 0;
+          }, before, { polling: 5 });
+        };
+        // (120, 110) stands on image pixels 240-241, 180-181.
+        await tapAt(241, 181, 15);
+        await compareScreen(page, nativeFor(looking + ' RIGHT*20 UP*10 HOME').final, `${name}: the point captured`);
+        await sendScript(page, 'END');
+        // "altre punt (s/n)?": s on image x 536-543, the slash 544-551, n 552-559.
+        await tapAt(545.5, 385.5);
+        const again = looking + ' RIGHT*20 UP*10 HOME END s';
+        await compareScreen(page, nativeFor(again).final, `${name}: s, nearer than n`);
+        await sendScript(page, 'HOME END');
+        await tapAt(550.5, 385.5);
+        await compareScreen(page, nativeFor(again + ' HOME END n').final, `${name}: n, nearer than s`);
+        check(`finger's reach ${name}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
 describe('the installable site', () => {
   test('manifest and icons', async () => {
     const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
@@ -703,20 +789,25 @@ describe('the installable site', () => {
 
 describe('the text mirror for screen readers', () => {
   const mirrorLines = (page) => page.evaluate(() =>
-    Array.from(document.querySelectorAll('#screentext > *'), (line) => line.textContent));
+    Array.from(document.querySelectorAll('#screenlines > *'), (line) => line.textContent));
   async function waitForMirror(page, expected, where) {
     try {
       await page.waitForFunction((lines) => {
-        const shown = Array.from(document.querySelectorAll('#screentext > *'), (line) => line.textContent);
+        const shown = Array.from(document.querySelectorAll('#screenlines > *'), (line) => line.textContent);
         return JSON.stringify(shown) === JSON.stringify(lines);
       }, expected, { timeout: 5000 });
     } catch (e) {
       assert.deepEqual(await mirrorLines(page), expected, `${where}: the mirror`);
     }
   }
+  // A text screen of one band and the title's frame as the mirror reads it:
+  // the screen's texts without frame characters, blanks run together.
+  const read = (screenText) => screenText.map((line) => line.replace(/[\u2500-\u259f]/g, ' ').replace(/\s+/g, ' ').trim())
+    .filter((line) => line !== '');
+  const frames = /[\u2500-\u259f]/;
 
   for (const targetName of ['site', 'single file']) {
-    test(`${targetName}: the mirror holds the screen's texts, a whole screen at a time`, async () => {
+    test(`${targetName}: the mirror reads the screen as it stands, and what a key changed`, async () => {
       const { page, context, check } = await openPage(targets[targetName] + '?seed=1');
       try {
         const canvas = page.locator('#screen');
@@ -727,36 +818,183 @@ describe('the text mirror for screen readers', () => {
         const box = await region.boundingBox();
         assert.ok(box.width <= 1 && box.height <= 1, 'not shown on the page');
 
-        await waitForMirror(page, nativeFor('').final.state.screenText, 'the title screen');
+        // The title: each band on its own, in reading order.
+        await waitForMirror(page, ['ORTELMAN BRESKOVIL TULMERAQ', 'V E L D A M O R', 'Quenderlys', 'Varnoth', 'Pelmor',
+          'Draskin', 'Ulvreth', 'Per a continuar', 'premeu qualsevol', 'tecla'], 'the title screen');
         // Every line ever added must be one of a screen as it stands.
         await page.evaluate(() => {
           window.mirrorAdded = [];
           new MutationObserver((records) => {
             for (const r of records) for (const n of r.addedNodes) window.mirrorAdded.push(n.textContent);
-          }).observe(document.getElementById('screentext'), { childList: true, subtree: true, characterData: true });
+          }).observe(document.getElementById('screenlines'), { childList: true, subtree: true, characterData: true });
         });
         await sendScript(page, 'SPACE SPACE SPACE');
-        const options = nativeFor(toOptions).final.state.screenText;
+        const options = read(nativeFor(toOptions).final.state.screenText);
+        assert.equal(options[0], 'VELDAMOR');
         await waitForMirror(page, options, 'the options menu');
-        const standing = new Set([...nativeFor('SPACE').final.state.screenText,
-          ...nativeFor('SPACE SPACE').final.state.screenText, ...options]);
-        const added = await page.evaluate(() => window.mirrorAdded);
+        const standing = new Set([...read(nativeFor('SPACE').final.state.screenText),
+          ...read(nativeFor('SPACE SPACE').final.state.screenText), ...options]);
+        const added = await page.evaluate(() => window.mirrorAdded.splice(0));
         assert.deepEqual(added.filter((line) => !standing.has(line)), [], 'no line of a screen half drawn');
 
+        // The labels with what their keys will do, r as shown, and what F2 did.
         await sendScript(page, '1 1 F2');
-        const visualisation = nativeFor(toOptions + '1 1 F2').final.state;
-        await waitForMirror(page, visualisation.screenText, 'the visualisation with r');
-        const r = (await mirrorLines(page))[4];
-        assert.ok(/^-?\d\.\d{1,3}$/.test(r) && Math.abs(Number(r) - visualisation.stats.r) < 0.001,
-          `r as shown: ${r}, r = ${visualisation.stats.r}`);
-        // Only what changes is added: F2 again takes r away, and F2 brings it back as one line.
+        const stats = nativeFor(toOptions + '1 1 F2').final.state.stats;
+        await page.waitForFunction(() => document.querySelectorAll('#screenlines > *').length === 8);
+        const r = (await mirrorLines(page))[2];
+        assert.ok(/^-?\d\.\d{1,3}$/.test(r) && Math.abs(Number(r) - stats.r) < 0.001, `r as shown: ${r}, r = ${stats.r}`);
+        const labels = (f2) => ['F1 mitjana i eixos: veure', `F2 coef.correlació: ${f2}`];
+        const rest = ['F3 recta regressió: veure', 'F4 moure punts', 'F9 acabar exemple', 'F10 acabar programa'];
+        await waitForMirror(page, [...labels('esborrar'), r, ...rest, `Coeficient de correlació visible: ${r}`], 'r shown');
+        // Only what changes is added: F2 again takes r away, and F2 brings it back.
         await page.evaluate(() => window.mirrorAdded.splice(0));
         await sendScript(page, 'F2');
-        await waitForMirror(page, visualisation.screenText.filter((line) => line !== r), 'r hidden');
+        await waitForMirror(page, [...labels('veure'), ...rest, 'Coeficient de correlació amagat'], 'r hidden');
+        assert.deepEqual(await page.evaluate(() => window.mirrorAdded.splice(0)),
+          ['F2 coef.correlació: veure', 'Coeficient de correlació amagat'], 'only the label and the change are read');
         await sendScript(page, 'F2');
-        await waitForMirror(page, visualisation.screenText, 'r again');
-        assert.deepEqual(await page.evaluate(() => window.mirrorAdded), [r], 'only r is read again');
+        await waitForMirror(page, [...labels('esborrar'), r, ...rest, `Coeficient de correlació visible: ${r}`], 'r again');
+        assert.deepEqual(await page.evaluate(() => window.mirrorAdded.splice(0)),
+          ['F2 coef.correlació: esborrar', r, `Coeficient de correlació visible: ${r}`], 'r is read again');
+        for (const [key, change] of [['F1', 'Mitjana i eixos visibles'], ['F3', 'Recta de regressió visible'],
+          ['F1', 'Mitjana i eixos amagats'], ['F3', 'Recta de regressió amagada']]) {
+          await sendScript(page, key);
+          await page.waitForFunction((c) => document.querySelector('#screenlines > :last-child')?.textContent === c, change);
+        }
+        const all = await page.evaluate(() => window.mirrorAdded);
+        assert.deepEqual(all.filter((line) => frames.test(line) || line === 'veure' || line === 'esborrar'), [],
+          'no frame, and the legend is never read alone');
         check(`mirror, ${targetName}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  const pointsTable = (page) => page.evaluate(() => {
+    const section = document.querySelector('#screentext #points');
+    if (!section) return null;
+    return {
+      heading: section.querySelector('h2')?.textContent,
+      count: section.querySelector('p')?.textContent,
+      rows: Array.from(section.querySelectorAll('tbody tr'), (tr) => Array.from(tr.cells, (c) => c.textContent)),
+      head: Array.from(section.querySelectorAll('thead th'), (c) => c.textContent),
+      text: section.textContent,
+    };
+  });
+
+  test('Alt+P and the "Punts" button put the cloud into the mirror, and nothing an exercise asks', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1');
+    try {
+      await page.keyboard.press('Alt+P');
+      await page.waitForFunction(() => document.querySelector('#points') !== null);
+      await page.evaluate(() => window.keydownsSeen.splice(0));
+      assert.deepEqual(await pointsTable(page), { heading: 'Punts del núvol', count: 'No hi ha cap núvol a la pantalla.',
+        rows: [], head: [], text: 'Punts del núvolNo hi ha cap núvol a la pantalla.' });
+      // The first exercise asks for the sign of r: the table gives the points alone.
+      await sendScript(page, toOptions + '2 1 1');
+      const native = nativeFor(toOptions + '2 1 1').final.state;
+      const received = (await status(page)).received;
+      const record = await page.evaluate(() => Module.veldamor.recordText());
+      for (const ask of [() => page.keyboard.press('Alt+P'), () => page.locator('#pointsbutton').click()]) {
+        await page.evaluate(() => document.getElementById('points')?.remove());
+        await ask();
+        await page.waitForFunction(() => document.querySelector('#points') !== null);
+        const table = await pointsTable(page);
+        assert.equal(table.heading, 'Punts del núvol');
+        assert.equal(table.count, `${native.cloud.n} punts`);
+        assert.deepEqual(table.head, ['Punt', 'x', 'y']);
+        assert.deepEqual(table.rows, native.cloud.x.map((x, i) => [String(i + 1), String(x), String(native.cloud.y[i])]));
+        assert.doesNotMatch(table.text, /correlaci|positiu|negatiu|nul/, 'nothing of what is asked');
+      }
+      assert.equal((await status(page)).received, received, 'Alt+P and the button never reach the program');
+      assert.equal(await page.evaluate(() => Module.veldamor.recordText()), record, 'nor the record');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys stay the program\'s');
+      // Once the cloud changes, a table of it would mislead: it goes.
+      await page.evaluate(() => window.keydownsSeen.splice(0));
+      await sendScript(page, 'F9');
+      await page.waitForFunction(() => document.querySelector('#points') === null);
+      check('points');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the page by keyboard', () => {
+  test('Tab reaches every button of the page, each with a focus ring, and no key of it reaches the program', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1', { hasTouch: true });
+    try {
+      await touchBesideScreen(page);
+      assert.ok(await page.locator('#touchkeys').isVisible(), 'the on-screen keys are shown, and passed by');
+      await page.locator('#screen').focus();
+      const reached = [];
+      for (let i = 0; i < 6; i++) {
+        await page.keyboard.press('Tab');
+        reached.push(await page.evaluate(() => {
+          const e = document.activeElement;
+          const style = getComputedStyle(e);
+          return { id: e.id, button: e.tagName === 'BUTTON', label: e.getAttribute('aria-label'),
+            ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+        }));
+      }
+      const buttons = reached.filter((b) => b.button);
+      assert.deepEqual(buttons.slice(0, 4).map((b) => b.label), ['Pantalla completa', 'Captura', 'Desa la sessió', 'Punts'],
+        JSON.stringify(reached));
+      for (const b of buttons) assert.ok(b.ring, `${b.label}: a focus ring`);
+      // Enter on "Punts" reads the points, and is no key of the program.
+      while (await page.evaluate(() => document.activeElement.id) !== 'pointsbutton') await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.querySelector('#points') !== null);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'pointsbutton', 'the button keeps the focus');
+      assert.equal((await status(page)).received, 0, 'Tab and Enter on a button never reached the program');
+      check('tab');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Ctrl+S saves the session, and reaches neither the program nor the record', async () => {
+    const { page, context, check } = await openPage(targets.site + '?seed=1');
+    try {
+      await sendScript(page, toOptions + '1 1 F1');
+      const received = (await status(page)).received;
+      const record = await page.evaluate(() => Module.veldamor.recordText());
+      const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+S')]);
+      assert.match(download.suggestedFilename(), /^veldamor-\d{8}-\d{6}\.keys$/);
+      assert.equal(fs.readFileSync(await download.path(), 'utf8'), record);
+      assert.match(record, /SPACE\*3 1 1 F1\n$/, record);
+      await page.waitForTimeout(100);
+      assert.equal((await status(page)).received, received, 'Ctrl+S never reached the program');
+      assert.equal(await page.evaluate(() => Module.veldamor.recordText()), record, 'nor the record');
+      await compareScreen(page, nativeFor(toOptions + '1 1 F1').final, 'after Ctrl+S');
+      check('ctrl+s');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // After an end by the pointer the restart button has the focus too, the
+  // mirror says the program has ended, and Enter starts it again.
+  for (const [name, device, script, ending] of [
+    ['a click on "F10 acabar programa"', {}, toOptions + '1 1', 'CLICK:430,365'],
+    ['a tap on "0.- Abandonar"', phone, toOptions, 'CLICK:200,232'],
+  ]) {
+    test(`after ${name}: the restart button has the focus, the mirror says so, Enter restarts`, async () => {
+      const { page, context, check } = await openPage(targets.site + '?seed=1', device);
+      try {
+        await sendScript(page, script);
+        const [end] = parseScript(ending);
+        await sendPointer(page, end, device.hasTouch === true);
+        assert.ok((await status(page)).ended, 'the program has ended');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'restart', 'the button has the focus');
+        await page.waitForFunction(() =>
+          Array.from(document.querySelectorAll('#screenlines > *'), (l) => l.textContent).join('|') === 'El programa ha acabat.');
+        await page.keyboard.press('Enter');
+        await waitForProgramWaiting(page);
+        assert.ok(!(await page.locator('#end').isVisible()), 'Enter started the program again');
+        await compareScreen(page, nativeFor('').final, `${name}: the title again`);
+        check(`end by ${name}`);
       } finally {
         await context.close();
       }

@@ -392,7 +392,9 @@ class SdlBackend : public Backend, public LessonHost {
       trace_.key();
       // The user's pointer takes over from a lesson as a key does.
       if (LessonSession* lesson = lessonSession()) lesson->userActed();
-      pointerPressed(x, y);
+      // A finger's reach is set in a page's CSS pixels: the window has none,
+      // so a touch keeps the mouse's rules.
+      pointerPressed(x, y, {event.button.which == SDL_TOUCH_MOUSEID ? PointerKind::touch : PointerKind::mouse, 0});
     } else {
       pointerReleased(x, y);
     }

@@ -1,20 +1,12 @@
 // The page around the program: the canvas, the keyboard, the pointer, the
 // beep, full screen, the on-screen keys of a touch device, the end of a run
-// and the start of the next, the text mirror for screen readers, the
-// offline copy of the site, the lesson of ?play=, the screenshot (F12 or
-// its button) and the saved record of the session. The web backend
+// and the start of the next, the text mirror for screen readers and its
+// table of points (Alt+P or its button), the offline copy of the site, the
+// lesson of ?play=, the screenshot (F12 or its button) and the saved record
+// of the session (Ctrl+S or its button). The web backend
 // (web_backend.cpp) calls Module.veldamor; the page never runs the program
 // itself, it only queues keys and pointer events and wakes a program that
 // sleeps.
-
-Module.arguments = (function () {
-  const query = new URLSearchParams(window.location.search);
-  const args = [];
-  if (query.has('seed')) args.push('--seed', query.get('seed'));
-  if (query.has('uniform')) args.push('--uniform', query.get('uniform'));
-  if (query.has('pace')) args.push('--pace', query.get('pace'));
-  return args;
-})();
 
 Module.veldamor = (function () {
   const canvas = document.getElementById('screen');
@@ -24,6 +16,7 @@ Module.veldamor = (function () {
   const endBox = document.getElementById('end');
   const restartButton = document.getElementById('restart');
   const mirror = document.getElementById('screentext');
+  const mirrorLines = document.getElementById('screenlines');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(canvas.width, canvas.height);
 
@@ -37,9 +30,14 @@ Module.veldamor = (function () {
 
   // Queued input, in order: a character as its Unicode code point, an
   // extended key as minus its code, a pointer event as pointerBase plus its
-  // kind (0 press, 1 move, 2 release) << 20, x << 10 and y (image pixels).
+  // device (0 mouse, 1 touch, 2 pen) << 22, its kind (0 press, 1 move,
+  // 2 release) << 20, x << 10 and y (image pixels). Beside them, for each
+  // pointer event, the canvas's CSS pixels per image pixel at that moment.
   const queue = [];
+  const pointerScales = [];
   const pointerBase = 0x40000000;
+  const devices = { mouse: 0, touch: 1, pen: 2 };
+  let takenPointerScale = 0;
   let activePointer = null;
   let wake = null;
   let ended = false;
@@ -54,7 +52,7 @@ Module.veldamor = (function () {
   let lessonPlaying = false;
   let recordSettled = '';
   let recordOpen = '';
-  const lesson = new URLSearchParams(window.location.search).get('play');
+  const query = new URLSearchParams(window.location.search);
   const title = document.title;
 
   function layout() {
@@ -89,10 +87,17 @@ Module.veldamor = (function () {
     if (r.width <= 0 || r.height <= 0) return;
     const x = Math.min(639, Math.max(0, Math.floor((event.clientX - r.left) * canvas.width / r.width)));
     const y = Math.min(399, Math.max(0, Math.floor((event.clientY - r.top) * canvas.height / r.height)));
+    const device = Object.hasOwn(devices, event.pointerType) ? devices[event.pointerType] : devices.mouse;
     received++;
     pointerEvents++;
-    queue.push(pointerBase + kind * 0x100000 + x * 0x400 + y);
+    queue.push(pointerBase + device * 0x400000 + kind * 0x100000 + x * 0x400 + y);
+    pointerScales.push(r.width / canvas.width);
     wakeProgram();
+  }
+
+  function clearQueue() {
+    queue.length = 0;
+    pointerScales.length = 0;
   }
 
   // Named keys and one-character keys as the program's key codes; null
@@ -186,9 +191,9 @@ Module.veldamor = (function () {
       fullscreenButton.hidden = true;
       return;
     }
-    fullscreenButton.addEventListener('click', function () {
+    fullscreenButton.addEventListener('click', function (event) {
       toggleFullscreen();
-      canvas.focus();
+      if (event.detail > 0 && !ended) canvas.focus();
     });
     document.addEventListener('fullscreenchange', function () {
       const label = document.fullscreenElement ? 'Surt de la pantalla completa' : 'Pantalla completa';
@@ -281,6 +286,12 @@ Module.veldamor = (function () {
     document.addEventListener('visibilitychange', releaseTouchKey);
   }
 
+  // P, or the key where P is when Alt makes it type something else (a Mac's
+  // Option).
+  function isKeyP(event) {
+    return event.key.toLowerCase() === 'p' || (event.code === 'KeyP' && !/^[a-z]$/i.test(event.key));
+  }
+
   function setUpKeyboard() {
     window.addEventListener('keydown', function (event) {
       startAudio();
@@ -294,9 +305,27 @@ Module.veldamor = (function () {
         if (!event.repeat) screenshot();
         return;
       }
+      // Ctrl+S saves the session, Alt+P reads the points: the page's own,
+      // never the program's nor the record's.
+      if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 's') {
+        event.preventDefault();
+        if (!event.repeat) saveRecord();
+        return;
+      }
+      if (event.altKey && !event.ctrlKey && !event.metaKey && isKeyP(event)) {
+        event.preventDefault();
+        if (!event.repeat) showPoints();
+        return;
+      }
       // Once the program has ended the keys are the page's again: Tab and
       // Enter reach the button that starts it again.
       if (ended) return;
+      // Tab moves the focus among the page's buttons, and Enter and space
+      // press the one that has it.
+      if (event.key === 'Tab') return;
+      if (event.target instanceof Element && event.target.closest('button') && (event.key === 'Enter' || event.key === ' ')) {
+        return;
+      }
       // Browser shortcuts (Ctrl or Cmd with a key) stay the browser's; AltGr
       // comes as Ctrl+Alt and types a character.
       if (event.metaKey || (event.ctrlKey && !event.altKey)) return;
@@ -312,24 +341,39 @@ Module.veldamor = (function () {
   function showEnd() {
     releaseTouchKey();
     document.body.classList.add('ended');
+    restartPressed = false;
     endBox.hidden = false;
     layout();
     restartButton.focus();
+    // The mirror says it, not only the button when the focus reaches it.
+    clearTimeout(mirrorTimer);
+    showScreenTexts([endMessage]);
   }
 
+  // A tap that ends the program must not also press the button that then
+  // stands under the finger: a pointer counts only with a press that began
+  // on the button.
+  let restartPressed = false;
+
   function setUpRestart() {
-    restartButton.addEventListener('click', function () {
-      if (!restartWanted) return;
+    restartButton.addEventListener('pointerdown', function () {
+      restartPressed = true;
+    });
+    restartButton.addEventListener('click', function (event) {
+      if (!restartWanted || (event.detail > 0 && !restartPressed)) return;
       endBox.hidden = true;
       document.body.classList.remove('ended');
       layout();
       ended = false;
-      queue.length = 0;
+      clearQueue();
       sleepsSinceKey = 0;
       beeps = 0;
       // The new run keeps a record of its own.
       recordSettled = '';
       recordOpen = '';
+      showScreenTexts([]);
+      shownPoints = 'null';
+      forgetPointTable();
       canvas.focus();
       const resolve = restartWanted;
       restartWanted = null;
@@ -343,6 +387,7 @@ Module.veldamor = (function () {
   // that are new are added (a polite live region reads what is added).
   const mirrorDelay = 150;
   let mirrorTimer = 0;
+  const endMessage = document.getElementById('endmessage').textContent;
 
   // The old lines kept: those of a longest common run of both, in order.
   function keptLines(old, lines) {
@@ -372,7 +417,7 @@ Module.veldamor = (function () {
   }
 
   function showScreenTexts(lines) {
-    const nodes = Array.from(mirror.children);
+    const nodes = Array.from(mirrorLines.children);
     const kept = keptLines(nodes.map(function (node) {
       return node.textContent;
     }), lines);
@@ -383,7 +428,7 @@ Module.veldamor = (function () {
     nodes.forEach(function (node) {
       if (!keptNodes.has(node)) node.remove();
     });
-    let next = mirror.firstElementChild;
+    let next = mirrorLines.firstElementChild;
     lines.forEach(function (line, j) {
       if (kept.has(j)) {
         next = nodes[kept.get(j)].nextElementSibling;
@@ -391,16 +436,74 @@ Module.veldamor = (function () {
       }
       const node = document.createElement('div');
       node.textContent = line;
-      mirror.insertBefore(node, next);
+      mirrorLines.insertBefore(node, next);
     });
   }
 
-  function mirrorScreenTexts(joined) {
+  // The points of the cloud on the plot as the program last told them (JSON:
+  // an array of [x, y], or null with no cloud on the screen), and those the
+  // table in the mirror shows.
+  let shownPoints = 'null';
+  let tablePoints = null;
+
+  function mirrorScreen(joined, points) {
     const lines = joined === '' ? [] : joined.split('\n');
     clearTimeout(mirrorTimer);
     mirrorTimer = setTimeout(function () {
       showScreenTexts(lines);
     }, mirrorDelay);
+    shownPoints = points;
+    // A table of points that have changed would mislead.
+    if (tablePoints !== null && tablePoints !== points) forgetPointTable();
+  }
+
+  function forgetPointTable() {
+    const table = document.getElementById('points');
+    if (table) table.remove();
+    tablePoints = null;
+  }
+
+  // The cloud on the plot as a table under a heading, added to the mirror
+  // (and read, as the region is live). Only the points: never what an
+  // exercise asks about them.
+  function showPoints() {
+    forgetPointTable();
+    const points = JSON.parse(shownPoints);
+    const section = document.createElement('section');
+    section.id = 'points';
+    const heading = document.createElement('h2');
+    heading.textContent = 'Punts del núvol';
+    section.append(heading);
+    const count = document.createElement('p');
+    section.append(count);
+    if (points === null) {
+      count.textContent = 'No hi ha cap núvol a la pantalla.';
+    } else if (points.length === 0) {
+      count.textContent = 'Encara no hi ha cap punt al gràfic.';
+    } else {
+      count.textContent = points.length === 1 ? '1 punt' : points.length + ' punts';
+      const table = document.createElement('table');
+      const head = table.createTHead().insertRow();
+      for (const name of ['Punt', 'x', 'y']) {
+        const cell = document.createElement('th');
+        cell.scope = 'col';
+        cell.textContent = name;
+        head.append(cell);
+      }
+      const body = table.createTBody();
+      points.forEach(function ([x, y], i) {
+        const row = body.insertRow();
+        const number = document.createElement('th');
+        number.scope = 'row';
+        number.textContent = String(i + 1);
+        row.append(number);
+        row.insertCell().textContent = String(x);
+        row.insertCell().textContent = String(y);
+      });
+      section.append(table);
+    }
+    mirror.append(section);
+    tablePoints = shownPoints;
   }
 
   // The hosted site keeps its files for offline use; the single file, which
@@ -452,18 +555,23 @@ Module.veldamor = (function () {
   });
 
   window.addEventListener('pointerdown', function (event) {
-    // The buttons of the page keep the focus they take.
-    if (!event.target.closest('#end, #fullscreen')) canvas.focus();
+    // The buttons of the page keep the focus they take, and after the end
+    // the button that starts again keeps it (a click on the screen may
+    // have ended the program).
+    if (!ended && !event.target.closest('#end, #fullscreen')) canvas.focus();
   });
-  // The tools never keep the focus: the keys stay the program's.
-  for (const [id, action] of [['shot', screenshot], ['save', saveRecord]]) {
+  // A tool pressed with the pointer leaves the keys to the program; one
+  // reached with Tab keeps the focus for the next.
+  for (const [id, action] of [['shot', screenshot], ['save', saveRecord], ['pointsbutton', showPoints]]) {
     const button = document.getElementById(id);
     button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
-    button.addEventListener('click', function () {
+    button.addEventListener('click', function (event) {
       action();
-      canvas.focus();
+      if (event.detail > 0 && !ended) canvas.focus();
     });
   }
+  // The on-screen keys are for fingers: Tab passes them by.
+  for (const button of touchKeys.querySelectorAll('button')) button.tabIndex = -1;
   window.addEventListener('resize', layout);
   setUpKeyboard();
   setUpTouchKeysShowing();
@@ -483,7 +591,14 @@ Module.veldamor = (function () {
       document.body.style.background = colour;
     },
     takeKey: function () {
-      return queue.length > 0 ? queue.shift() : 0;
+      if (queue.length === 0) return 0;
+      const code = queue.shift();
+      if (code >= pointerBase) takenPointerScale = pointerScales.shift();
+      return code;
+    },
+    // The CSS pixels per image pixel of the pointer event taken last.
+    pointerScale: function () {
+      return takenPointerScale;
     },
     // Resolves once a key is queued: a program that waits without limit
     // sleeps on it, with no timer.
@@ -513,8 +628,10 @@ Module.veldamor = (function () {
     sleeping: function () {
       sleepsSinceKey++;
     },
-    lesson: function () {
-      return lesson;
+    // A parameter of the page's address (?seed=, ?uniform=, ?pace=, ?play=),
+    // or null.
+    parameter: function (name) {
+      return query.get(name);
     },
     playing: function (playing) {
       lessonPlaying = playing;
@@ -529,11 +646,12 @@ Module.veldamor = (function () {
       sleepsSinceKey = 0;
     },
     beep: beep,
-    // The texts on the screen, one a line, in reading order.
-    screenTexts: mirrorScreenTexts,
+    // What the program reads of the screen, one line each, and the points
+    // on the plot.
+    mirror: mirrorScreen,
     ended: function () {
       ended = true;
-      queue.length = 0;
+      clearQueue();
       if (!failed) showEnd();
     },
     // Resolves once the user asks for a new run at the end.
@@ -545,10 +663,10 @@ Module.veldamor = (function () {
     fail: function (message) {
       ended = true;
       failed = true;
-      queue.length = 0;
+      clearQueue();
       releaseTouchKey();
       const box = document.getElementById('failure');
-      // The page speaks Catalan; the detail is the program's own diagnosis.
+      // The detail comes from the program in the page's words, Catalan.
       box.textContent = 'El programa no pot continuar. Detall: ' + message;
       box.style.display = 'block';
       console.error('veldamor: ' + message);

@@ -15,21 +15,27 @@ EM_JS(void, pagePresent, (const std::uint8_t* rgba, int length, int border), {
   Module.veldamor.present(HEAPU8.subarray(rgba, rgba + length), border);
 });
 EM_JS(int, pageTakeKey, (), { return Module.veldamor.takeKey(); });
+EM_JS(double, pagePointerScale, (), { return Module.veldamor.pointerScale(); });
 EM_JS(void, pageKeyTaken, (), { Module.veldamor.keyTaken(); });
 EM_JS(void, pageSleeping, (), { Module.veldamor.sleeping(); });
 EM_ASYNC_JS(void, pageNextKey, (), { await Module.veldamor.nextKey(); });
 EM_ASYNC_JS(void, pageNextKeyWithin, (int ms), { await Module.veldamor.nextKeyWithin(ms); });
 EM_JS(void, pagePlaying, (int playing), { Module.veldamor.playing(playing !== 0); });
-EM_JS(int, pageLessonLength, (), {
-  const text = Module.veldamor.lesson();
-  return text === null ? 0 : lengthBytesUTF8(text);
+// The length in bytes of a parameter of the page's address, -1 without it.
+EM_JS(int, pageParameterLength, (const char* name), {
+  const text = Module.veldamor.parameter(UTF8ToString(name));
+  return text === null ? -1 : lengthBytesUTF8(text);
 });
-EM_JS(void, pageLessonCopy, (char* buffer, int size), { stringToUTF8(Module.veldamor.lesson(), buffer, size); });
+EM_JS(void, pageParameterCopy, (const char* name, char* buffer, int size), {
+  stringToUTF8(Module.veldamor.parameter(UTF8ToString(name)), buffer, size);
+});
 EM_JS(void, pageRecord, (const char* settled, int settledLength, const char* open, int openLength), {
   Module.veldamor.record(UTF8ToString(settled, settledLength), UTF8ToString(open, openLength));
 });
 EM_JS(void, pageBeep, (), { Module.veldamor.beep(); });
-EM_JS(void, pageScreenTexts, (const char* texts), { Module.veldamor.screenTexts(UTF8ToString(texts)); });
+EM_JS(void, pageMirror, (const char* lines, const char* points), {
+  Module.veldamor.mirror(UTF8ToString(lines), UTF8ToString(points));
+});
 EM_JS(void, pageEnded, (), { Module.veldamor.ended(); });
 EM_ASYNC_JS(void, pageRestartWanted, (), { await Module.veldamor.restartWanted(); });
 EM_JS(void, pageFail, (const char* message), { Module.veldamor.fail(UTF8ToString(message)); });
@@ -50,11 +56,13 @@ constexpr int pointerBase = 0x40000000;
 
 void pointerEvent(int code) {
   const int value = code - pointerBase;
-  const int kind = value >> 20;
+  const int device = value >> 22;
+  const int kind = (value >> 20) & 3;
   const int x = (value >> 10) & 0x3FF;
   const int y = value & 0x3FF;
   if (kind == 0)
-    pointerPressed(x, y);
+    pointerPressed(x, y, {device == 1 ? PointerKind::touch : device == 2 ? PointerKind::pen : PointerKind::mouse,
+                          static_cast<float>(pagePointerScale())});
   else if (kind == 1)
     pointerMoved(x, y);
   else
@@ -80,7 +88,7 @@ void WebBackend::waitForInput(Wait kind) {
 
 void WebBackend::waitNormally(Wait kind) {
   if (machine.screenVersion != presentedVersion_) present();
-  mirrorScreenTexts();
+  mirror();
   if (kind == Wait::Brief) {
     sleepBriefly();
   } else {
@@ -96,7 +104,7 @@ void WebBackend::sleepUpTo(int milliseconds) {
     return;
   }
   if (machine.screenVersion != presentedVersion_) present();
-  mirrorScreenTexts();
+  mirror();
   pageNextKeyWithin(milliseconds);
   takeKeys();
 }
@@ -109,7 +117,7 @@ void WebBackend::beep() { pageBeep(); }
 
 void WebBackend::finish() {
   present();
-  mirrorScreenTexts();
+  mirror();
   pageEnded();
 }
 
@@ -127,19 +135,23 @@ void WebBackend::present() {
   presentedVersion_ = machine.screenVersion;
 }
 
-// The page's text mirror gets the list whenever it has changed, one text a
-// line, as the screen stands when the program waits.
-void WebBackend::mirrorScreenTexts() {
-  const std::uint64_t version = screenTextVersion();
-  if (textsMirrored_ && version == mirroredVersion_) return;
+// The page's mirror gets what the program reads of the screen whenever
+// that has changed, as the screen stands when the program waits.
+void WebBackend::mirror() {
+  const std::uint64_t texts = screenTextVersion();
+  if (mirrored_ && machine.screenVersion == mirroredScreen_ && texts == mirroredTexts_) return;
+  mirroredScreen_ = machine.screenVersion;
+  mirroredTexts_ = texts;
+  PageMirror now = read_();
+  if (mirrored_ && now.lines == sent_.lines && now.points == sent_.points) return;
   std::string lines;
-  for (const ScreenText& text : screenTexts()) {
+  for (const std::string& line : now.lines) {
     if (!lines.empty()) lines += '\n';
-    lines += text.text;
+    lines += line;
   }
-  pageScreenTexts(lines.c_str());
-  mirroredVersion_ = version;
-  textsMirrored_ = true;
+  pageMirror(lines.c_str(), now.points.c_str());
+  sent_ = std::move(now);
+  mirrored_ = true;
 }
 
 void WebBackend::takeKeys() {
@@ -175,13 +187,13 @@ void waitForWebRestart() { pageRestartWanted(); }
 
 void showWebFailure(const std::string& message) { pageFail(message.c_str()); }
 
-std::string pageLesson() {
-  const int length = pageLessonLength();
-  if (length <= 0) return {};
-  std::string lesson(static_cast<std::size_t>(length) + 1, '\0');
-  pageLessonCopy(lesson.data(), length + 1);
-  lesson.resize(static_cast<std::size_t>(length));
-  return lesson;
+std::optional<std::string> pageParameter(const char* name) {
+  const int length = pageParameterLength(name);
+  if (length < 0) return std::nullopt;
+  std::string value(static_cast<std::size_t>(length) + 1, '\0');
+  pageParameterCopy(name, value.data(), length + 1);
+  value.resize(static_cast<std::size_t>(length));
+  return value;
 }
 
 void showRecordOnPage(std::string_view settled, std::string_view open) {

@@ -1,20 +1,34 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/lesson_session.h"
 
-// The browser page: shows the machine's screen on the page's canvas and its
-// texts in the page's mirror for screen readers, takes the keys the page
-// queued and sounds the beep through the page. Waiting
-// gives the page back its event loop: a counted wait sleeps on a timer, a
-// wait without limit sleeps until the page has a key.
+// What the program gives the page's mirror for screen readers: the lines
+// to read, and the points of the cloud on the plot for the page's table as
+// JSON, an array of [x, y] ("null" while no cloud is on the screen).
+struct PageMirror {
+  std::vector<std::string> lines;
+  std::string points;
+};
+
+// The browser page: shows the machine's screen on the page's canvas and
+// what the program reads of it in the page's mirror, takes the keys the
+// page queued and sounds the beep through the page. Waiting gives the page
+// back its event loop: a counted wait sleeps on a timer, a wait without
+// limit sleeps until the page has a key.
 class WebBackend : public Backend, public LessonHost {
  public:
+  // `read` is asked whenever the screen has changed, as the program waits.
+  explicit WebBackend(std::function<PageMirror()> read) : read_(std::move(read)) {}
+
   void pumpEvents() override;
   void waitForInput(Wait kind) override;
   void beep() override;
@@ -30,15 +44,18 @@ class WebBackend : public Backend, public LessonHost {
 
  private:
   void present();
-  void mirrorScreenTexts();
+  void mirror();
   void takeKeys();
   void sleepBriefly();
 
+  std::function<PageMirror()> read_;
   std::vector<std::uint32_t> rgb_;
   std::vector<std::uint8_t> rgba_;
   std::uint64_t presentedVersion_ = 0;
-  std::uint64_t mirroredVersion_ = 0;
-  bool textsMirrored_ = false;
+  std::uint64_t mirroredScreen_ = 0;
+  std::uint64_t mirroredTexts_ = 0;
+  bool mirrored_ = false;
+  PageMirror sent_;
   double briefUntil_ = 0;  // when the counted polls so far are due to end, in ms
 };
 
@@ -48,8 +65,9 @@ void waitForWebRestart();
 // Shows on the page why the program cannot go on.
 void showWebFailure(const std::string& message);
 
-// The lesson of the page's ?play=, empty when there is none.
-std::string pageLesson();
+// A parameter of the page's address ("seed" for ?seed=...), none when the
+// address has none.
+std::optional<std::string> pageParameter(const char* name);
 
 // Keeps the page's copy of the session's record, for its save button.
 void showRecordOnPage(std::string_view settled, std::string_view open);

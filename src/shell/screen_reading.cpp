@@ -1,0 +1,172 @@
+#include "shell/screen_reading.h"
+
+#include <string_view>
+#include <utility>
+
+#include "activities/points_shown.h"
+#include "activities/visualisation_mode.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/screen_text.h"
+#include "platform/utf8.h"
+#include "stats/point_cloud.h"
+
+namespace {
+
+// Box drawing, blocks and shades: a reader would spell them out.
+bool isFrame(char32_t c) { return c >= 0x2500 && c <= 0x259F; }
+
+bool isBlank(char32_t c) { return c == U' ' || c == 0 || c == 0xA0; }
+
+// The text without frame characters, each run of blanks as one, none at
+// either end.
+std::string cleaned(std::string_view utf8) {
+  std::string out;
+  bool blank = false;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const char32_t c = nextUtf8(utf8, at);
+    if (isFrame(c) || isBlank(c)) {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+// The text screen, band by band: a band is a region of cells of one
+// background colour that touch side by side or one above the other; the
+// bands come in the order of their first characters, each row by row.
+void readTextScreen(std::vector<std::string>& out) {
+  std::array<std::array<int, textColumns>, textRows> band;
+  for (auto& row : band) row.fill(-1);
+  int bands = 0;
+  std::vector<std::pair<int, int>> pending;
+  for (int r = 0; r < textRows; ++r) {
+    for (int c = 0; c < textColumns; ++c) {
+      if (band[r][c] >= 0) continue;
+      const std::uint8_t bg = machine.cells[r][c].bg;
+      band[r][c] = bands;
+      pending.assign(1, {r, c});
+      while (!pending.empty()) {
+        const auto [y, x] = pending.back();
+        pending.pop_back();
+        for (const auto& [dy, dx] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+          const int ny = y + dy;
+          const int nx = x + dx;
+          if (ny < 0 || ny >= textRows || nx < 0 || nx >= textColumns) continue;
+          if (band[ny][nx] >= 0 || machine.cells[ny][nx].bg != bg) continue;
+          band[ny][nx] = bands;
+          pending.push_back({ny, nx});
+        }
+      }
+      ++bands;
+    }
+  }
+  std::vector<int> order;
+  std::vector<bool> ordered(static_cast<std::size_t>(bands), false);
+  for (int r = 0; r < textRows; ++r) {
+    for (int c = 0; c < textColumns; ++c) {
+      const char32_t ch = cp437ToUnicode(machine.cells[r][c].ch);
+      const auto b = static_cast<std::size_t>(band[r][c]);
+      if (isBlank(ch) || isFrame(ch) || ordered[b]) continue;
+      ordered[b] = true;
+      order.push_back(band[r][c]);
+    }
+  }
+  for (const int b : order) {
+    for (int r = 0; r < textRows; ++r) {
+      std::string row;
+      for (int c = 0; c < textColumns; ++c) {
+        if (band[r][c] == b)
+          appendUtf8(row, cp437ToUnicode(machine.cells[r][c].ch));
+        else
+          row += ' ';
+      }
+      std::string line = cleaned(row);
+      if (!line.empty()) out.push_back(std::move(line));
+    }
+  }
+}
+
+// The key 1-3 of a label that F1, F2 or F3 toggles ("F1 mitjana i eixos"),
+// or 0.
+int toggleKey(const std::string& line) {
+  if (line.size() < 4 || line[0] != 'F' || line[1] < '1' || line[1] > '3' || line[2] != ' ') return 0;
+  return line[1] - '0';
+}
+
+const char* const showWord = "veure";
+const char* const eraseWord = "esborrar";
+
+// The graphics screen in reading order. The legend says in which colour a
+// label's key will show ("veure") and in which it will erase ("esborrar"):
+// each label is read with its word, and the legend is not read alone.
+void readGraphicsScreen(std::vector<std::string>& out, std::array<std::optional<bool>, 3>& shown) {
+  const std::vector<ScreenText> texts = screenTexts();
+  std::optional<int> showColour;
+  std::optional<int> eraseColour;
+  for (const ScreenText& t : texts) {
+    if (t.colour < 0) continue;
+    const std::string s = cleaned(t.text);
+    if (s == showWord) showColour = t.colour;
+    if (s == eraseWord) eraseColour = t.colour;
+  }
+  for (const ScreenText& t : texts) {
+    std::string s = cleaned(t.text);
+    if (s.empty()) continue;
+    if (t.colour >= 0 && ((s == showWord && t.colour == showColour) || (s == eraseWord && t.colour == eraseColour)))
+      continue;
+    if (const int key = toggleKey(s); key != 0 && t.colour >= 0) {
+      if (t.colour == showColour) {
+        s += std::string(": ") + showWord;
+        shown[static_cast<std::size_t>(key - 1)] = false;
+      } else if (t.colour == eraseColour) {
+        s += std::string(": ") + eraseWord;
+        shown[static_cast<std::size_t>(key - 1)] = true;
+      }
+    }
+    out.push_back(std::move(s));
+  }
+}
+
+// What a toggle of F1, F2 or F3 changed.
+std::string changed(int key, bool shown) {
+  switch (key) {
+    case 1:
+      return shown ? "Mitjana i eixos visibles" : "Mitjana i eixos amagats";
+    case 2:
+      return shown ? "Coeficient de correlació visible: " + cleaned(rAsShown()) : "Coeficient de correlació amagat";
+    default:
+      return shown ? "Recta de regressió visible" : "Recta de regressió amagada";
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& ScreenReading::lines() {
+  const std::uint64_t version = screenTextVersion();
+  if (version_ == version) return lines_;
+  version_ = version;
+  lines_.clear();
+  std::array<std::optional<bool>, 3> shown{};
+  if (machine.mode == ScreenMode::Text)
+    readTextScreen(lines_);
+  else
+    readGraphicsScreen(lines_, shown);
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    if (shown_[k] && shown[k] && *shown_[k] != *shown[k]) lines_.push_back(changed(static_cast<int>(k) + 1, *shown[k]));
+  }
+  shown_ = shown;
+  return lines_;
+}
+
+std::optional<std::vector<std::array<float, 2>>> pointsOnPlot() {
+  const std::optional<int> count = pointsShown();
+  if (!count || machine.mode != ScreenMode::Graphics) return std::nullopt;
+  std::vector<std::array<float, 2>> points;
+  for (int i = 1; i <= *count && i <= cloud.n; ++i) points.push_back({cloud.x[i], cloud.y[i]});
+  return points;
+}
