@@ -27,13 +27,10 @@ bool HeadlessBackend::fetchStep() {
 
 void HeadlessBackend::deliver(Key key) {
   if (++doneInStep == stepCost(current)) haveCurrent = false;
-  SessionRecorder* recorder = sessionRecorder();
-  // A key no record can hold would make the record replay otherwise: while
-  // recording, its poll stays empty.
-  if (recorder != nullptr && keyToken(key).empty()) return;
   pressKey(key);
   ++delivered;
-  if (recorder != nullptr) recorder->keyTaken(key);
+  // Every key a script holds has its token.
+  if (SessionRecorder* recorder = sessionRecorder()) recorder->keyTaken(key);
 }
 
 void HeadlessBackend::waitForInput(Wait) {

@@ -4,11 +4,10 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "platform/utf8.h"
 
 namespace {
-
-constexpr std::uint64_t maxRepeat = 100000000;
 
 struct NamedKey {
   const char* name;
@@ -120,6 +119,11 @@ bool readText(std::string_view quoted, ScriptStep& step, std::string& why) {
         why = "in a quoted text a backslash goes only before \\\" or \\\\";
         return false;
       }
+    }
+    // Every key of a script has a token a record can write back.
+    if (c < ' ' || c > '~') {
+      why = "a quoted text holds only printable ASCII characters (and \\\" and \\\\)";
+      return false;
     }
     step.text.push_back(c);
   }
@@ -271,7 +275,17 @@ bool keyFromName(std::string_view name, Key& key) {
     key = Key::character(static_cast<std::uint8_t>(name[0]));
     return true;
   }
-  return false;
+  // A character of code page 437 beyond ASCII (ç, à, ½), typed in a window,
+  // is its one character in UTF-8.
+  std::size_t at = 0;
+  if (name.size() < 2 || static_cast<unsigned char>(name[0]) < 0xC0) return false;
+  const char32_t c = nextUtf8(name, at);
+  const int byte = unicodeToCp437(c);
+  std::string again;
+  appendUtf8(again, c);
+  if (at != name.size() || again != name || byte < 128) return false;
+  key = Key::character(static_cast<std::uint8_t>(byte));
+  return true;
 }
 
 std::uint64_t stepCost(const ScriptStep& step) {

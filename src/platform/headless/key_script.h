@@ -10,7 +10,9 @@
 
 // A key script: tokens separated by white space.
 //   F1..F12 HOME END UP DOWN LEFT RIGHT PGUP PGDN INS DEL ENTER ESC SPACE BKSP TAB
-//   any other token of one printable ASCII character: that character
+//   any other token of one printable ASCII character: that character; of
+//               one character of code page 437 beyond ASCII in UTF-8 (ç):
+//               that character
 //   "text"      each character of the text in turn (blanks allowed inside,
 //               \" types a quote, \\ a backslash)
 //   TOKEN*N     the token N times ("text"*N repeats the whole text)
@@ -40,6 +42,9 @@ struct ScriptStep {
 struct KeyScript {
   std::vector<ScriptStep> steps;
 };
+
+// The largest repeat a token takes (TOKEN*N, wait:N).
+constexpr std::uint64_t maxRepeat = 100000000;
 
 // The most keys and empty polls a script may ask for in all, repeats
 // multiplied out: about a quarter of an hour of headless running.
@@ -87,8 +92,8 @@ bool parseKeyScript(const std::string& text, KeyScript& script, std::string& err
 // Only checks a script.
 bool checkKeyScript(const std::string& text, std::string& error);
 
-// The key that a key name stands for (F1, HOME, …, or one printable
-// ASCII character).
+// The key that a key name stands for (F1, HOME, …, one printable ASCII
+// character, or one character of code page 437 beyond ASCII in UTF-8).
 bool keyFromName(std::string_view name, Key& key);
 
 // Keys and empty polls that a step asks for.
