@@ -67,7 +67,9 @@ Outcome runVeldamor(const std::vector<std::string>& args, const fs::path& folder
       setrlimit(RLIMIT_AS, &limit);
     }
     if (fileSize != 0) {
-      signal(SIGXFSZ, SIG_IGN);
+      // At its default, as a shell leaves it: the program must not die of
+      // it, whatever the test runner ignores.
+      signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{fileSize, fileSize};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -275,6 +277,7 @@ TEST_F(DriverInput, FailuresDuringTheRunEndInOneLineAndANonZeroExit) {
     writeScript("SPACE");
     const Outcome o = runVeldamor({"--headless", "--keys", script, "--dump", dump}, folder, {}, 0, 1024);
     expectRefused(o, "disk full");
+    EXPECT_EQ(o.exitCode, 4) << describe(o);
   }
 }
 

@@ -50,9 +50,13 @@ std::string shown(std::string_view token) {
   return escapedForTerminal(token.substr(0, cut)) + "...";
 }
 
-std::string describe(int line, std::string_view token, const std::string& why) {
+}  // namespace
+
+std::string scriptError(int line, std::string_view token, const std::string& why) {
   return "key script line " + std::to_string(line) + ": token '" + shown(token) + "': " + why;
 }
+
+namespace {
 
 // The end of a quoted text that starts at from: the index of its closing
 // quote, or npos when the line or the script ends first.
@@ -348,18 +352,23 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     std::string why;
     ScriptStep step;
     if (!readToken(token, why) || !readStep(token.text, step, why)) {
-      error = describe(token.line, token.text, why);
+      error = scriptError(token.line, token.text, why);
       return false;
     }
     const std::uint64_t cost = stepCost(step);
     if (cost > maxScriptSteps - steps_) {
-      error = describe(token.line, token.text, "the script asks for more than 1000000000 keys and empty polls in all");
+      error = scriptError(token.line, token.text, "the script asks for more than 1000000000 keys and empty polls in all");
       return false;
     }
     // The random source is set before the program starts, so a script
     // gives it once, ahead of what the program takes.
     if (step.kind == ScriptStep::Random && (actionSeen_ || randomSeen_)) {
-      error = describe(token.line, token.text, "the random source goes once, before the first key or pointer action");
+      error = scriptError(token.line, token.text, "the random source goes once, before the first key or pointer action");
+      return false;
+    }
+    // A second dump of one name would silently replace the first.
+    if (step.kind == ScriptStep::Dump && !dumpNames_.insert(step.text).second) {
+      error = scriptError(token.line, token.text, "a dump name is used once in a script");
       return false;
     }
     steps_ += cost;
@@ -368,6 +377,7 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     if (step.kind == ScriptStep::Random) randomSeen_ = true;
     if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer)
       actionSeen_ = true;
+    step.line = token.line;
     out = std::move(step);
     return true;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +19,7 @@
 //   TOKEN*N     the token N times ("text"*N repeats the whole text)
 //   wait:N      N empty polls before the next key is delivered
 //   dump:NAME   a dump into DIR/NAME once the program waits for the next key
-//               (written once: no *N; "final" is the run's own)
+//               (written once: no *N, no name twice; "final" is the run's own)
 //   CLICK:X,Y   a press and release of the pointer at pixel (X, Y) of the
 //               640 x 400 screen image, once the program waits
 //   DRAG:X1,Y1,X2,Y2  a press at (X1, Y1), a move to (X2, Y2), a release there
@@ -37,6 +38,7 @@ struct ScriptStep {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool drag = false;
   std::uint32_t seed = 0;  // Random without a list
+  int line = 1;            // where the token stands in the script
 };
 
 struct KeyScript {
@@ -84,7 +86,12 @@ class KeyScriptReader {
   std::uint64_t steps_ = 0;  // keys and empty polls so far
   bool actionSeen_ = false;  // a key or pointer action: no random source after it
   bool randomSeen_ = false;
+  std::set<std::string, std::less<>> dumpNames_;
 };
+
+// One line for a fault of a token: "key script line N: token 'T': why",
+// the token shown as a terminal may be given it.
+std::string scriptError(int line, std::string_view token, const std::string& why);
 
 // Parses a whole script. On a malformed one returns false and sets error to
 // one line naming the line and the token.
