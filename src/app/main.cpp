@@ -63,8 +63,8 @@ int runHeadless(const Options& options, std::string text) {
   std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
   if (options.record && !recorder) return fail(error);
   HeadlessBackend backend(KeyScriptReader(std::move(text)), options.dump ? &dumps : nullptr);
-  if (options.record && !file.putInPlace(error)) return fail(error);
   stopAtSignals();
+  if (options.record && !file.putInPlace(error)) return fail(error);
   setBackend(&backend);
   setSessionRecorder(recorder.get());
   int code = 0;

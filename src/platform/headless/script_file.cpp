@@ -31,8 +31,10 @@ bool readScript(const std::string& source, std::string& text, std::string& error
       return false;
     }
   }
-  // Read in pieces up to the limit, so that an endless source (a device,
-  // a pipe that never closes) is refused instead of filling memory.
+  // Read in pieces up to the limit, so that an endless source (a device, a
+  // pipe that keeps sending) is refused instead of filling memory. A pipe
+  // that sends nothing is waited for, as any reader of a pipe waits; Ctrl+C
+  // ends the wait.
   text.clear();
   char piece[65536];
   bool tooLarge = false;
