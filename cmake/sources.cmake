@@ -7,8 +7,8 @@
 #                          writer (libpng, JSON); the key script reader is
 #                          core, since lessons play in the browser too
 #   VELDAMOR_APP_SOURCES   what both entries share (src/app/ less the mains)
-#   VELDAMOR_STATE_SOURCES the program's fields of state.json (JSON) and the
-#                          window's screenshots (libpng)
+#   VELDAMOR_STATE_SOURCES the program's fields of state.json (JSON), the
+#                          window's screenshots (libpng) and the record file
 file(GLOB VELDAMOR_CORE_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/shell/*.cpp"
   "${VELDAMOR_ROOT}/src/activities/*.cpp"
@@ -19,7 +19,8 @@ file(GLOB VELDAMOR_DUMP_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform
 list(REMOVE_ITEM VELDAMOR_DUMP_SOURCES "${VELDAMOR_ROOT}/src/platform/headless/key_script.cpp")
 list(APPEND VELDAMOR_CORE_SOURCES "${VELDAMOR_ROOT}/src/platform/headless/key_script.cpp")
 set(VELDAMOR_APP_SOURCES "${VELDAMOR_ROOT}/src/app/options.cpp" "${VELDAMOR_ROOT}/src/app/session_setup.cpp")
-set(VELDAMOR_STATE_SOURCES "${VELDAMOR_ROOT}/src/app/state_report.cpp" "${VELDAMOR_ROOT}/src/app/screenshot_file.cpp")
+set(VELDAMOR_STATE_SOURCES "${VELDAMOR_ROOT}/src/app/state_report.cpp" "${VELDAMOR_ROOT}/src/app/screenshot_file.cpp"
+    "${VELDAMOR_ROOT}/src/app/record_file.cpp")
 set(VELDAMOR_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/main.cpp")
 set(VELDAMOR_WEB_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/web_main.cpp")
 file(GLOB VELDAMOR_SDL_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform/sdl/*.cpp")

@@ -2,9 +2,7 @@
 // script that writes dumps of the screen and state. Either may record the
 // session (--record); the window may play a lesson (--play).
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <csignal>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/record_file.h"
 #include "app/screenshot_file.h"
 #include "app/session_setup.h"
 #include "app/state_report.h"
@@ -24,6 +23,7 @@
 #include "platform/lesson_session.h"
 #include "platform/pointer.h"
 #include "platform/screenshot.h"
+#include "platform/utf8.h"
 #include "platform/session_recorder.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
@@ -34,55 +34,17 @@
 
 namespace {
 
+// Every error is one line, shown as a terminal may be given it.
 int fail(const std::string& message, int code = 2) {
-  std::cerr << "veldamor: " << message << "\n";
+  std::cerr << "veldamor: " << escapedForTerminal(message) << "\n";
   return code;
 }
 
-// The record file, written as the session goes, so that a run cut short
-// keeps the keys up to there.
-class RecordFile {
- public:
-  ~RecordFile() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  bool open(const std::string& path, std::string& error) {
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "w");
-    if (file_ == nullptr) {
-      error = "cannot write the record file " + path + ": " + std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-  void write(std::string_view text) {
-    if (file_ == nullptr || text.empty()) return;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) failed_ = true;
-  }
-  // Closes the file; false with error set when a write failed.
-  bool close(std::string& error) {
-    if (file_ == nullptr) return true;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (failed_ || !closed) {
-      error = "cannot write the record file " + path_;
-      return false;
-    }
-    return true;
-  }
-  bool failed() const { return failed_; }
-
- private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
-  bool failed_ = false;
-};
-
-// Opens the record before anything else starts, so that a file that cannot
-// be written is one line at start-up.
+// Begins the record in its temporary file; put in place when the run
+// starts.
 std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile& file, std::string& error) {
   if (!options.record) return nullptr;
-  if (!file.open(*options.record, error)) return nullptr;
+  if (!file.begin(*options.record, error)) return nullptr;
   auto recorder = std::make_unique<SessionRecorder>(
       recordHeader(options.random, std::time(nullptr)),
       [&file](std::string_view settled, std::string_view) { file.write(settled); });
@@ -94,13 +56,15 @@ std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile&
 }
 
 int runHeadless(const Options& options, std::string text) {
-  const std::string folder = options.dump.value_or("");
   std::string error;
-  if (options.dump && !prepareDumpFolder(folder, error)) return fail(error);
+  DumpFolder dumps;
+  if (options.dump && !prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
   RecordFile file;
   std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
   if (options.record && !recorder) return fail(error);
-  HeadlessBackend backend(KeyScriptReader(std::move(text)), folder);
+  HeadlessBackend backend(KeyScriptReader(std::move(text)), options.dump ? &dumps : nullptr);
+  stopAtSignals();
+  if (options.record && !file.putInPlace(error)) return fail(error);
   setBackend(&backend);
   setSessionRecorder(recorder.get());
   int code = 0;
@@ -108,6 +72,11 @@ int runHeadless(const Options& options, std::string text) {
   try {
     runProgram();
   } catch (const ScriptEnded&) {
+  } catch (const Interrupted& stop) {
+    // As a shell reports a program ended by the signal; the record keeps
+    // every key taken, but no final dump stands for a run cut short.
+    code = 128 + stop.signal;
+    finalDump = false;
   } catch (const UniformExhausted& e) {
     code = fail(e.what(), 3);
   } catch (const DumpFailed& e) {
@@ -147,18 +116,21 @@ std::string saveScreenshotOfWindow() {
 int runWindow(const Options& options, std::string lesson) {
 #ifdef VELDAMOR_HAVE_WINDOW
   std::string error;
+  // The window first: without a display nothing else is made or touched.
+  std::unique_ptr<Backend> backend = makeSdlBackend(error);
+  if (!backend) return fail(error + "; use --headless to run without a window", 1);
   LessonSession session;
   if (options.play) session.play(std::move(lesson), options.paceMs);
+  DumpFolder dumps;
   if (options.dump) {
-    if (!prepareDumpFolder(*options.dump, error)) return fail(error);
-    session.setDumpWriter([folder = *options.dump](const std::string& name) { writeDump(folder + "/" + name); });
+    if (!prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
+    session.setDumpWriter([&dumps](const std::string& name) { dumps.write(name); });
   }
   RecordFile file;
   std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
   if (options.record && !recorder) return fail(error);
+  if (options.record && !file.putInPlace(error)) return fail(error);
   session.record(std::move(recorder));
-  std::unique_ptr<Backend> backend = makeSdlBackend(error);
-  if (!backend) return fail(error + "; use --headless to run without a window", 1);
   if (options.play || options.record) {
     setLessonSession(&session);
     setSessionRecorder(session.recorder());
@@ -189,6 +161,9 @@ int runWindow(const Options& options, std::string lesson) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails as on a full disk, in one line,
+  // instead of ending the program midway.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Whatever fails, from reading the script to the last dump, ends in one
   // line and a non-zero exit, never in an abort.
   try {
@@ -213,6 +188,9 @@ int main(int argc, char** argv) {
       if (!checkHeadlessScript(script, options.dump.value_or(""), error)) return fail(error);
       if (!scriptRandomSource(script, fromScript, error)) return fail(error);
     }
+    // Nothing is made before both the dump folder and the record are known
+    // to be right.
+    if (options.record && !RecordFile::check(*options.record, source, options.dump, error)) return fail(error);
     settleRandomSource(options.random, fromScript, options.record.has_value());
     chooseRandomSource(options.random);
     setCloseHandler(quitProgram);

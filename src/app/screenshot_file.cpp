@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/headless/dump.h"
@@ -76,24 +77,32 @@ std::string picturesFolder() {
   return home;
 }
 
-std::string screenshotPath(const std::string& folder, std::time_t when) {
+int createScreenshotFile(const std::string& folder, std::time_t when, std::string& path) {
   std::tm local{};
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::filesystem::path base = std::filesystem::path(folder) / ("veldamor-" + std::string(stamp));
-  std::string path = base.string() + ".png";
-  std::error_code ec;
-  for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n)
-    path = base.string() + "-" + std::to_string(n) + ".png";
-  return path;
+  const std::string base = (std::filesystem::path(folder) / ("veldamor-" + std::string(stamp))).string();
+  // Made exclusively: a name taken, by a picture or anything else, is
+  // passed over, however many pictures a second sees.
+  for (unsigned n = 1;; ++n) {
+    path = n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
 }
 
 bool saveScreenshot(std::string& path, std::string& error) {
-  path = screenshotPath(picturesFolder(), std::time(nullptr));
+  const int fd = createScreenshotFile(picturesFolder(), std::time(nullptr), path);
+  if (fd < 0) {
+    error = "screenshot: cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
   try {
-    writeScreenPng(path);
+    writeScreenPng(fd, path);
   } catch (const DumpFailed& e) {
+    // No half picture stays behind.
+    ::unlink(path.c_str());
     error = std::string("screenshot: ") + e.what();
     return false;
   }

@@ -10,9 +10,11 @@
 // when it exists, else the home folder.
 std::string picturesFolder();
 
-// veldamor-YYYYMMDD-HHMMSS.png for the local time; a second picture in the
-// same second gets -2, -3, … so that none is overwritten.
-std::string screenshotPath(const std::string& folder, std::time_t when);
+// Creates veldamor-YYYYMMDD-HHMMSS.png for the local time in the folder,
+// exclusively: a second picture in the same second gets -2, -3, … so that
+// none is overwritten. The open file, or -1 with errno set; path is its
+// name either way.
+int createScreenshotFile(const std::string& folder, std::time_t when, std::string& path);
 
 // Saves the screen as it is now; path is where, or error one line why.
 bool saveScreenshot(std::string& path, std::string& error);

@@ -22,7 +22,7 @@ bool scriptRandomSource(const std::string& script, RandomSource& source, std::st
     }
     std::vector<float> values;
     if (!parseUniformList(step.text, values, why)) {
-      error = "key script: uniform:" + step.text.substr(0, 40) + ": " + why;
+      error = scriptError(step.line, "uniform:" + step.text, why);
       return false;
     }
     source.values = std::move(values);

@@ -152,7 +152,8 @@ int main() {
     LessonSession session;
     // The lesson plays once; a run started again is the user's own.
     if (first && !lesson.empty()) session.play(lesson, options.paceMs);
-    session.record(std::make_unique<SessionRecorder>(recordHeader(random, std::time(nullptr)), showRecordOnPage));
+    session.record(
+        std::make_unique<SessionRecorder>(recordHeader(random, std::time(nullptr)), showRecordOnPage, true));
     setLessonSession(&session);
     setSessionRecorder(session.recorder());
     ScreenReading reading;

@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "platform/headless/key_script.h"
+#include "platform/cp437.h"
+#include "platform/key.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -14,11 +17,39 @@ constexpr int tokensPerLine = 16;
 
 SessionRecorder* recorderInUse = nullptr;
 
-// A run of two reads better as the key twice.
-std::string runText(const std::string& token, std::uint64_t length) {
-  if (length == 1) return token;
-  if (length == 2) return token + " " + token;
-  return token + "*" + std::to_string(length);
+// The token of every key, looked up by its byte or extended code: a
+// recorded run of millions of keys costs no more than the run itself.
+struct TokenTable {
+  std::string characters[256];
+  std::string extended[256];
+  TokenTable() {
+    for (int c = 33; c < 127; ++c) characters[c] = std::string(1, static_cast<char>(c));
+    for (int c = 128; c < 256; ++c) appendUtf8(characters[c], cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    // '#' would open a comment and '"' a text: they go quoted.
+    characters['#'] = "\"#\"";
+    characters['"'] = "\"\\\"\"";
+    for (const char* name : keyNames) {
+      Key key;
+      if (!keyFromName(name, key)) continue;
+      (key.kind == Key::Char ? characters[key.ch] : extended[key.code & 0xFF]) = name;
+    }
+  }
+  const std::string& of(Key key) const { return key.kind == Key::Char ? characters[key.ch] : extended[key.code & 0xFF]; }
+};
+
+const TokenTable& tokens() {
+  static const TokenTable table;
+  return table;
+}
+
+// A run of two reads better as the key twice; a run longer than a repeat
+// can be is written as several.
+std::string runText(const std::string& token, std::uint64_t length, std::uint64_t longest) {
+  std::string text;
+  for (; length > longest; length -= longest) text += token + "*" + std::to_string(longest) + " ";
+  if (length == 1) return text + token;
+  if (length == 2) return text + token + " " + token;
+  return text + token + "*" + std::to_string(length);
 }
 
 }  // namespace
@@ -27,19 +58,10 @@ void setSessionRecorder(SessionRecorder* recorder) { recorderInUse = recorder; }
 
 SessionRecorder* sessionRecorder() { return recorderInUse; }
 
-std::string keyToken(Key key) {
-  for (const char* name : keyNames) {
-    Key named;
-    if (keyFromName(name, named) && named == key) return name;
-  }
-  if (key.kind != Key::Char || key.ch <= 32 || key.ch >= 127) return {};
-  // '#' would open a comment and '"' a text: they go quoted.
-  if (key.ch == '#') return "\"#\"";
-  if (key.ch == '"') return "\"\\\"\"";
-  return std::string(1, static_cast<char>(key.ch));
-}
+std::string keyToken(Key key) { return tokens().of(key); }
 
-SessionRecorder::SessionRecorder(std::string header, Sink sink) : sink_(std::move(sink)) {
+SessionRecorder::SessionRecorder(std::string header, Sink sink, bool reportOpen, std::uint64_t longestRun)
+    : sink_(std::move(sink)), reportOpen_(reportOpen), longestRun_(longestRun) {
   settled_ = std::move(header);
   if (!settled_.empty() && settled_.back() != '\n') settled_ += '\n';
   fresh_ = settled_;
@@ -53,11 +75,12 @@ void SessionRecorder::emptyPoll(Wait kind) {
 
 void SessionRecorder::keyTaken(Key key) {
   ++keysTaken_;
-  const std::string token = keyToken(key);
+  const std::string& token = tokens().of(key);
   if (token.empty()) return;
+  const bool continues = lastCounted_ == 0 && runLength_ > 0 && token == runToken_;
   if (lastCounted_ > 0) {
     closeRun();
-    settle("wait:" + std::to_string(lastCounted_));
+    settleWait();
   }
   emptyPolls_ = 0;
   lastCounted_ = 0;
@@ -66,14 +89,21 @@ void SessionRecorder::keyTaken(Key key) {
     runToken_ = token;
   }
   ++runLength_;
-  report();
+  // A run that only grows changes nothing settled.
+  if (!continues || reportOpen_) report();
+}
+
+void SessionRecorder::settleWait() {
+  std::uint64_t polls = lastCounted_;
+  for (; polls > longestRun_; polls -= longestRun_) settle("wait:" + std::to_string(longestRun_));
+  settle("wait:" + std::to_string(polls));
 }
 
 void SessionRecorder::finish() {
   if (finished_) return;
   finished_ = true;
   closeRun();
-  if (lastCounted_ > 0) settle("wait:" + std::to_string(lastCounted_));
+  if (lastCounted_ > 0) settleWait();
   if (tokensOnLine_ > 0) {
     settled_ += '\n';
     fresh_ += '\n';
@@ -99,14 +129,14 @@ void SessionRecorder::settle(const std::string& token) {
 
 void SessionRecorder::closeRun() {
   if (runLength_ == 0) return;
-  settle(runText(runToken_, runLength_));
+  settle(runText(runToken_, runLength_, longestRun_));
   runToken_.clear();
   runLength_ = 0;
 }
 
 std::string SessionRecorder::openText() const {
   if (runLength_ == 0) return {};
-  const std::string run = runText(runToken_, runLength_);
+  const std::string run = runText(runToken_, runLength_, longestRun_);
   return tokensOnLine_ == 0 ? run : " " + run;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/headless/key_script.h"
 #include "platform/key.h"
 
 // Writes the keys the program takes, in the order it takes them, as a key
@@ -20,7 +21,11 @@ class SessionRecorder {
   // open (a run that may grow), so that a page can save the record so far.
   using Sink = std::function<void(std::string_view settled, std::string_view open)>;
 
-  SessionRecorder(std::string header, Sink sink);
+  // With reportOpen the sink hears of every key, the open run included;
+  // else only when settled text grows (a file needs no more).
+  // A run longer than longestRun is written as several (the reader takes
+  // no larger repeat).
+  SessionRecorder(std::string header, Sink sink, bool reportOpen = false, std::uint64_t longestRun = maxRepeat);
 
   void emptyPoll(Wait kind);
   void keyTaken(Key key);
@@ -34,11 +39,14 @@ class SessionRecorder {
 
  private:
   void settle(const std::string& token);
+  void settleWait();
   void closeRun();
   void report();
   std::string openText() const;
 
   Sink sink_;
+  bool reportOpen_;
+  std::uint64_t longestRun_;
   std::string settled_;
   std::string fresh_;  // settled since the sink last heard
   std::string runToken_;
@@ -57,6 +65,6 @@ void setSessionRecorder(SessionRecorder* recorder);
 SessionRecorder* sessionRecorder();
 
 // The token a key script writes for the key; empty for a key that no script
-// can hold (a character beyond printable ASCII). '#' and '"' are written
-// as quoted texts.
+// can hold (a control character without a name). '#' and '"' are written
+// as quoted texts. A run longer than a repeat can be goes as several.
 std::string keyToken(Key key);

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -63,8 +65,11 @@ bool parseUniformList(const std::string& text, std::vector<float>& out, std::str
     const bool plain = field.find_first_not_of("0123456789.eE+-") == std::string::npos;
     errno = 0;
     char* last = nullptr;
-    const float value = plain ? std::strtof(field.c_str(), &last) : 0.0f;
-    if (!plain || errno == ERANGE || last != field.c_str() + field.size()) {
+    float value = plain ? std::strtof(field.c_str(), &last) : 0.0f;
+    // Too small for single precision is 0; too large stays refused.
+    const bool underflow = errno == ERANGE && std::fabs(value) <= std::numeric_limits<float>::min();
+    if (underflow) value = 0.0f;
+    if (!plain || (errno == ERANGE && !underflow) || last != field.c_str() + field.size()) {
       error = where + " \"" + field + "\" is not a number";
       return false;
     }

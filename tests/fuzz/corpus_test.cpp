@@ -25,7 +25,7 @@ TEST(FuzzInput, ReadsAsTheKeysAStudentTypes) {
       {"+-=snSN.07", "+ - = s n S N . 0 7"},
       {"`~", "wait:10000 wait:1"},
       {"1\n2\r\t3", "1 2 3"},
-      {"\x82\xff", "\"\x82\" \"\xff\""},
+      {"\x82\xe1\xff", "é ß \u00a0"},
       {"1|2(|\x01!", "1 F9@50 F1@1"},
   };
   for (const auto& c : cases) {

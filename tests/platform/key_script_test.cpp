@@ -101,6 +101,17 @@ TEST(KeyScript, MalformedScriptsNameLineAndToken) {
       {"\x7f", "line 1: token '\\x7f': a one-character"},
       {"1 \xff", "line 1: token '\\xff': a one-character"},
       {std::string("SPACE\n\n\0", 8), "line 3: token '\\x00': a one-character"},
+      // A quoted text holds printable ASCII alone: every key of a script has a
+      // token that a record writes back.
+      {"\"\x01\" SPACE SPACE", "line 1: token '\"\\x01\"': a quoted text holds only printable ASCII"},
+      {std::string("SPACE \"a\0b\"", 11), "line 1: token '\"a\\x00b\"': a quoted text holds only"},
+      {"\"\x1b[2J\"", "line 1: token '\"\\x1b[2J\"': a quoted text holds only"},
+      {"\"a\tb\"", "line 1: token '\"a\\x09b\"': a quoted text holds only"},
+      {"\"\x7f\"", "line 1: token '\"\\x7f\"': a quoted text holds only"},
+      {"\"ç\"", "line 1: token '\"ç\"': a quoted text holds only"},
+      // One character beyond ASCII is a token of its own, a longer word not.
+      {"çç", "line 1: token 'çç': not a key name"},
+      {"\u263a", "line 1: token '\u263a': not a key name"},
       // Printable characters beyond ASCII are shown as themselves; malformed
       // UTF-8, C1 controls and a mark inside the script are not.
       {"SPACE\ncontinuació", "line 2: token 'continuació': not a key name"},
@@ -133,6 +144,17 @@ TEST(KeyScript, ALongTokenIsCutInTheErrorLine) {
   // Never inside a character: 59 bytes and "é" straddle the cut at 60.
   EXPECT_FALSE(checkKeyScript(std::string(59, 'x') + "éé", error));
   EXPECT_NE(error.find(std::string(59, 'x') + "..."), std::string::npos) << error;
+}
+
+TEST(KeyScript, ACharacterBeyondAsciiIsItsOneCharacterInUtf8) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript("\u00e7 \u00e0*2 \u00bd", script, error)) << error;
+  ASSERT_EQ(script.steps.size(), 3u);
+  EXPECT_EQ(script.steps[0].key, Key::character(135));  // ç in code page 437
+  EXPECT_EQ(script.steps[1].key, Key::character(133));  // à
+  EXPECT_EQ(script.steps[1].repeat, 2u);
+  EXPECT_EQ(script.steps[2].key, Key::character(171));  // ½
 }
 
 TEST(KeyScript, AByteOrderMarkAtTheStartIsSkipped) {

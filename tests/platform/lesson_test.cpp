@@ -42,10 +42,13 @@ std::vector<Event> operator+(std::vector<Event> a, const std::vector<Event>& b) 
 std::string record(const std::vector<Event>& events) {
   std::string settled;
   std::string open;
-  SessionRecorder recorder("seed:1", [&](std::string_view s, std::string_view o) {
-    settled += s;
-    open = o;
-  });
+  SessionRecorder recorder(
+      "seed:1",
+      [&](std::string_view s, std::string_view o) {
+        settled += s;
+        open = o;
+      },
+      true);
   for (const Event& e : events) {
     if (e.kind == Event::Press)
       recorder.keyTaken(e.key);
@@ -76,10 +79,11 @@ TEST(SessionRecorder, WritesTheKeysAndTheEmptyPollsThatMatter) {
        times(2, forever()) + times(3, brief()) + std::vector{forever(), press(space)}, "wait:5 SPACE\n"},
       {"a wait splits a run", std::vector{press(right), brief(), press(right)}, "RIGHT wait:1 RIGHT\n"},
       {"counted polls at the end", std::vector{press(space)} + times(7, brief()), "SPACE wait:7\n"},
-      {"# and \" go quoted; keys no script holds are left out",
-       std::vector{press(Key::character('#')), press(Key::character(135)), press(Key::character('"')),
-                   press(Key::character('"')), press(Key::character('"')), press(Key::extended(keycode::f10))},
-       "\"#\" \"\\\"\"*3 F10\n"},
+      {"# and \" go quoted, a character beyond ASCII in UTF-8; keys no script holds are left out",
+       std::vector{press(Key::character('#')), press(Key::character(135)), press(Key::character(1)),
+                   press(Key::character('"')), press(Key::character('"')), press(Key::character('"')),
+                   press(Key::extended(keycode::f10))},
+       "\"#\" \u00e7 \"\\\"\"*3 F10\n"},
       {"sixteen tokens a line",
        times(17, press(Key::character('1'))) + std::vector{press(space)} + times(16, press(Key::character('2'))) +
            std::vector{press(space)},
@@ -92,6 +96,36 @@ TEST(SessionRecorder, WritesTheKeysAndTheEmptyPollsThatMatter) {
   EXPECT_EQ(record(many),
             "RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE RIGHT SPACE "
             "RIGHT SPACE\nRIGHT\n");
+}
+
+// The reader takes no repeat above maxRepeat: a longer run, or a longer
+// counted wait, is written as several that it takes.
+TEST(SessionRecorder, ARunLongerThanARepeatIsWrittenAsSeveral) {
+  const struct {
+    std::vector<Event> events;
+    const char* expected;
+  } cases[] = {
+      {times(7, press(right)), "RIGHT*3 RIGHT*3 RIGHT\n"},
+      {times(8, press(right)), "RIGHT*3 RIGHT*3 RIGHT RIGHT\n"},
+      {times(6, press(right)), "RIGHT*3 RIGHT*3\n"},
+      {times(7, brief()) + std::vector{press(space)}, "wait:3 wait:3 wait:1 SPACE\n"},
+  };
+  for (const auto& c : cases) {
+    std::string settled;
+    SessionRecorder recorder("", [&](std::string_view s, std::string_view) { settled += s; }, false, 3);
+    for (const Event& e : c.events) {
+      if (e.kind == Event::Press)
+        recorder.keyTaken(e.key);
+      else
+        recorder.emptyPoll(Wait::Brief);
+    }
+    recorder.finish();
+    EXPECT_EQ(settled, c.expected);
+  }
+  // By default the longest is what the reader takes.
+  std::string error;
+  EXPECT_TRUE(checkKeyScript("F5*" + std::to_string(maxRepeat) + " wait:" + std::to_string(maxRepeat), error)) << error;
+  EXPECT_FALSE(checkKeyScript("F5*" + std::to_string(maxRepeat + 1), error));
 }
 
 TEST(SessionRecorder, EveryTokenItWritesReadsBackAsItsKey) {
@@ -117,8 +151,9 @@ TEST(SessionRecorder, EveryTokenItWritesReadsBackAsItsKey) {
     }
     EXPECT_EQ(step.repeat, 3u) << token;
   }
-  // The printable characters but the blank, and the named keys.
-  EXPECT_EQ(written, 94 + 27);
+  // The printable characters but the blank, the named keys and the 128
+  // characters beyond ASCII.
+  EXPECT_EQ(written, 94 + 27 + 128);
 }
 
 TEST(KeyScriptRandomSource, SeedAndUniformBeforeTheFirstKey) {
@@ -364,7 +399,7 @@ TEST_F(LessonSessionTest, WhileRecordingKeysWaitForTheProgramOneAPoll) {
   // Typed while the program draws: held, not pressed.
   session.offerKey(Key::character('1'));
   session.offerKey(Key::character('2'));
-  session.offerKey(Key::character(135));  // no script holds it: never reaches the program
+  session.offerKey(Key::character(1));  // no script holds it: never reaches the program
   EXPECT_TRUE(machine.keyBuffer.empty());
   EXPECT_EQ(waits(host, 2, Wait::Brief), "1@0 2@0 ");
   EXPECT_EQ(waits(host, 3, Wait::Brief), "...");

@@ -121,7 +121,7 @@ TEST(FunctionKeys, ManyAbandonedPassesLeaveNothingBehind) {
 class PressingBackend : public HeadlessBackend {
  public:
   explicit PressingBackend(const std::string& script, void (*press)(PressingBackend&))
-      : HeadlessBackend(KeyScriptReader(script), ""), press_(press) {}
+      : HeadlessBackend(KeyScriptReader(script), nullptr), press_(press) {}
   void pumpEvents() override { press_(*this); }
   int pressed = 0;
 

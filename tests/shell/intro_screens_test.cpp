@@ -116,7 +116,7 @@ TEST(IntroScreens, TitleScreenGivesWayAfterExactly10000EmptyPolls) {
 
 TEST(IntroScreens, AKeyTypedAheadEndsTheTitleWaitAtItsFirstPoll) {
   resetMachine();
-  HeadlessBackend backend(KeyScript{}, "");  // no more keys: the first empty poll ends the run
+  HeadlessBackend backend(KeyScript{}, nullptr);  // no more keys: the first empty poll ends the run
   setBackend(&backend);
   pressKey(Key::character('a'));
   EXPECT_THROW(IntroScreens(), ScriptEnded);

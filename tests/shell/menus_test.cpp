@@ -139,7 +139,7 @@ class PromptChoice : public ::testing::Test {
     KeyScript script;
     std::string error;
     EXPECT_TRUE(parseKeyScript(keys, script, error)) << error;
-    HeadlessBackend backend(std::move(script), "");
+    HeadlessBackend backend(std::move(script), nullptr);
     setBackend(&backend);
     try {
       value = promptChoice(20, 15, prompt, accepted);

@@ -20,83 +20,28 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;  // when it exited
-  int signal = 0;     // when a signal ended it
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
+// The options of a run as these tests give them.
 struct Input {
   std::string text;     // standard input, unless
   fs::path from;        // standard input opened from this path, or
   bool closed = false;  // no standard input at all
 };
 
-// Runs veldamor with the arguments within a time limit and, when given, an
-// address-space limit and a file-size limit (a write past it fails as on a
-// full disk).
 Outcome runVeldamor(const std::vector<std::string>& args, const fs::path& folder, const Input& input = {},
                     rlim_t addressSpace = 0, rlim_t fileSize = 0) {
-  const fs::path text = folder / "stdin", out = folder / "stdout", err = folder / "stderr";
-  std::ofstream(text, std::ios::binary) << input.text;
-  const fs::path in = input.from.empty() ? text : input.from;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int i = open(in.c_str(), O_RDONLY);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (i < 0 || o < 0 || e < 0) _exit(125);
-    dup2(i, 0);
-    dup2(o, 1);
-    dup2(e, 2);
-    if (input.closed) close(0);
-    if (addressSpace != 0) {
-      const rlimit limit{addressSpace, addressSpace};
-      setrlimit(RLIMIT_AS, &limit);
-    }
-    if (fileSize != 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{fileSize, fileSize};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    alarm(300);  // a hang ends as SIGALRM
-    std::vector<char*> argv;
-    std::string binary = VELDAMOR_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(126);
-  }
-  Outcome outcome;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  outcome.out = readFile(out);
-  outcome.err = readFile(err);
-  return outcome;
-}
-
-std::string describe(const Outcome& o) {
-  std::string s = o.signal != 0 ? "killed by signal " + std::to_string(o.signal) + " (" + strsignal(o.signal) + ")"
-                                : "exit code " + std::to_string(o.exitCode);
-  std::string err = o.err.size() > 2000 ? o.err.substr(0, 2000) + "…" : o.err;
-  return s + ", standard error:\n" + err;
+  RunOptions options;
+  options.input = input.text;
+  options.from = input.from;
+  options.closed = input.closed;
+  options.addressSpace = addressSpace;
+  options.fileSize = fileSize;
+  return ::runVeldamor(args, folder, options);
 }
 
 class DriverInput : public testing::Test {
@@ -275,6 +220,7 @@ TEST_F(DriverInput, FailuresDuringTheRunEndInOneLineAndANonZeroExit) {
     writeScript("SPACE");
     const Outcome o = runVeldamor({"--headless", "--keys", script, "--dump", dump}, folder, {}, 0, 1024);
     expectRefused(o, "disk full");
+    EXPECT_EQ(o.exitCode, 4) << describe(o);
   }
 }
 

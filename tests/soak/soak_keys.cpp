@@ -1,6 +1,10 @@
 #include "soak/soak_keys.h"
 
 #include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 #include "soak/soak_engine.h"
 
@@ -35,11 +39,11 @@ std::size_t keyToken(const Key& key, char* out) {
       out[0] = static_cast<char>(key.ch);
       return 1;
     }
-    if (name == nullptr) {  // no one-byte token: typed in quotes
-      out[0] = '"';
-      out[1] = static_cast<char>(key.ch);
-      out[2] = '"';
-      return 3;
+    if (name == nullptr) {  // beyond ASCII: the character in UTF-8
+      std::string utf8;
+      appendUtf8(utf8, cp437ToUnicode(key.ch));
+      std::memcpy(out, utf8.data(), utf8.size());
+      return utf8.size();
     }
   }
   if (name == nullptr) name = "?";

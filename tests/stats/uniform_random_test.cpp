@@ -63,6 +63,10 @@ TEST(ParseUniformList, AcceptsValuesInRange) {
 
   ASSERT_TRUE(parseUniformList("0,0.99999994", values, error)) << error;
   EXPECT_EQ(values, (std::vector<float>{0.0f, std::nextafter(1.0f, 0.0f)}));
+
+  // Too small for single precision: 0.
+  ASSERT_TRUE(parseUniformList("1e-40,0.5,1e-400", values, error)) << error;
+  EXPECT_EQ(values, (std::vector<float>{0.0f, 0.5f, 0.0f}));
 }
 
 TEST(ParseUniformList, RefusesWithOneLineReason) {
@@ -79,6 +83,7 @@ TEST(ParseUniformList, RefusesWithOneLineReason) {
       {"0.5,", "item 2"},
       {"nan", "\"nan\""},
       {"1e3", "\"1e3\""},
+      {"1e40", "\"1e40\""},
       // Below 1 as written, but 1 once it is a float.
       {"0.99999999", "\"0.99999999\""},
   };

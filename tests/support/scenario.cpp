@@ -29,7 +29,12 @@ ScenarioResult runScenario(const std::string& script, const ScenarioOptions& opt
   setCloseHandler(quitProgram);
   setPointerListener(options.pointer != nullptr ? options.pointer : &pointerInput());
   setProgramStateReporter(reportProgramState);
-  HeadlessBackend backend(std::move(parsed), options.dumpFolder);
+  DumpFolder dumps;
+  if (!options.dumpFolder.empty() && !dumps.open(options.dumpFolder, true, result.error)) {
+    result.scriptError = true;
+    return result;
+  }
+  HeadlessBackend backend(std::move(parsed), options.dumpFolder.empty() ? nullptr : &dumps);
   setBackend(&backend);
   try {
     runProgram();

@@ -16,18 +16,44 @@ struct DumpFailed : std::runtime_error {
 
 void setProgramStateReporter(std::function<void(nlohmann::json&)> reporter);
 
-// A folder a dump may write into: absent, or a real folder (not a link)
-// whose dump files, where present, are regular files. Otherwise false with
-// one line in error.
-bool checkDumpTarget(const std::string& folder, std::string& error);
+// The folder a run's dumps go into, opened once at the start: every dump
+// is written through its descriptor, so a folder on its path swapped for a
+// link during the run cannot send a dump elsewhere.
+class DumpFolder {
+ public:
+  // Opens the folder, creating it and its missing parents with create. A
+  // symbolic link anywhere on the path is refused. False with one line in
+  // error.
+  bool open(const std::string& path, bool create, std::string& error);
+  // A dump into the subfolder NAME (one plain name), made if missing.
+  // Never follows a symbolic link. Throws DumpFailed.
+  void write(const std::string& name) const;
+  const std::string& path() const { return path_; }
+  // Whether a file can be made in it (tried under a name no dump has).
+  bool probe() const;
 
-// Writes a dump into the folder, creating it (its parent must exist).
-// Never follows a symbolic link. Throws DumpFailed.
-void writeDump(const std::string& folder);
+  DumpFolder() = default;
+  ~DumpFolder();
+  DumpFolder(DumpFolder&& other) noexcept;
+  DumpFolder& operator=(DumpFolder&& other) noexcept;
+  DumpFolder(const DumpFolder&) = delete;
+  DumpFolder& operator=(const DumpFolder&) = delete;
 
-// Writes screen.png's image of the screen as it is now to the path. Throws
-// DumpFailed.
-void writeScreenPng(const std::string& path);
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// A dump folder path that the run could open (see DumpFolder::open): no
+// symbolic link on it, nothing on it but folders, and the dump NAME inside
+// it (when not empty) absent or a real folder whose dump files, where
+// present, are regular files. Creates nothing. Otherwise false with one
+// line in error.
+bool checkDumpTarget(const std::string& folder, const std::string& name, std::string& error);
+
+// Writes screen.png's image of the screen as it is now into a file open
+// for writing (which it closes). Throws DumpFailed naming the path.
+void writeScreenPng(int fd, const std::string& path);
 
 // The machine's part of state.json, with the program's fields added.
 nlohmann::json machineState();

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_backend.h"
 
+#include <csignal>
 #include <utility>
 
 #include "platform/headless/dump.h"
@@ -7,11 +8,30 @@
 #include "platform/pointer.h"
 #include "platform/session_recorder.h"
 
-HeadlessBackend::HeadlessBackend(KeyScript s, std::string dumpFolder)
-    : script(std::move(s)), folder(std::move(dumpFolder)) {}
+namespace {
 
-HeadlessBackend::HeadlessBackend(KeyScriptReader r, std::string dumpFolder)
-    : reader(std::move(r)), folder(std::move(dumpFolder)) {}
+volatile std::sig_atomic_t signalled = 0;
+
+void noteSignal(int signal) { signalled = signal; }
+
+void throwIfSignalled() {
+  if (signalled != 0) throw Interrupted{signalled};
+}
+
+}  // namespace
+
+void stopAtSignals() {
+  struct sigaction action {};
+  action.sa_handler = noteSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+void HeadlessBackend::pumpEvents() { throwIfSignalled(); }
+
+HeadlessBackend::HeadlessBackend(KeyScript s, const DumpFolder* dumps) : script(std::move(s)), folder(dumps) {}
+
+HeadlessBackend::HeadlessBackend(KeyScriptReader r, const DumpFolder* dumps) : reader(std::move(r)), folder(dumps) {}
 
 bool HeadlessBackend::fetchStep() {
   doneInStep = 0;
@@ -27,23 +47,21 @@ bool HeadlessBackend::fetchStep() {
 
 void HeadlessBackend::deliver(Key key) {
   if (++doneInStep == stepCost(current)) haveCurrent = false;
-  SessionRecorder* recorder = sessionRecorder();
-  // A key no record can hold would make the record replay otherwise: while
-  // recording, its poll stays empty.
-  if (recorder != nullptr && keyToken(key).empty()) return;
   pressKey(key);
   ++delivered;
-  if (recorder != nullptr) recorder->keyTaken(key);
+  // Every key a script holds has its token.
+  if (SessionRecorder* recorder = sessionRecorder()) recorder->keyTaken(key);
 }
 
 void HeadlessBackend::waitForInput(Wait) {
+  throwIfSignalled();
   while (haveCurrent || fetchStep()) {
     switch (current.kind) {
       case ScriptStep::Random:  // taken before the program started
         haveCurrent = false;
         continue;
       case ScriptStep::Dump:
-        if (!folder.empty()) writeDump(folder + "/" + current.text);
+        if (folder != nullptr) folder->write(current.text);
         haveCurrent = false;
         continue;
       case ScriptStep::Wait:
@@ -80,5 +98,5 @@ void HeadlessBackend::waitForInput(Wait) {
 }
 
 void HeadlessBackend::writeFinalDump() {
-  if (!folder.empty()) writeDump(folder + "/final");
+  if (folder != nullptr) folder->write("final");
 }

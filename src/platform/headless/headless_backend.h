@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/headless/dump.h"
 #include "platform/headless/key_script.h"
 
 // Scripted keys, no time, dumps. A key is delivered only at an empty poll
@@ -12,12 +13,20 @@
 // poll ends the run with ScriptEnded.
 struct ScriptEnded {};
 
+// SIGINT, SIGTERM or SIGHUP during a headless run: the next poll point
+// ends the run with Interrupted, so that its record is completed.
+struct Interrupted {
+  int signal;
+};
+void stopAtSignals();
+
 class HeadlessBackend : public Backend {
  public:
-  HeadlessBackend(KeyScript script, std::string dumpFolder);
+  // Dumps go into the folder, when there is one; it must outlive the run.
+  HeadlessBackend(KeyScript script, const DumpFolder* folder);
   // Reads the steps while it runs: the script must have been checked.
-  HeadlessBackend(KeyScriptReader reader, std::string dumpFolder);
-  void pumpEvents() override {}
+  HeadlessBackend(KeyScriptReader reader, const DumpFolder* folder);
+  void pumpEvents() override;
   void waitForInput(Wait kind) override;
   void beep() override {}
 
@@ -31,7 +40,7 @@ class HeadlessBackend : public Backend {
 
   KeyScript script;
   std::optional<KeyScriptReader> reader;
-  std::string folder;
+  const DumpFolder* folder;
   std::size_t nextIndex = 0;
   ScriptStep current;
   bool haveCurrent = false;

@@ -4,11 +4,10 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "platform/utf8.h"
 
 namespace {
-
-constexpr std::uint64_t maxRepeat = 100000000;
 
 struct NamedKey {
   const char* name;
@@ -51,9 +50,13 @@ std::string shown(std::string_view token) {
   return escapedForTerminal(token.substr(0, cut)) + "...";
 }
 
-std::string describe(int line, std::string_view token, const std::string& why) {
+}  // namespace
+
+std::string scriptError(int line, std::string_view token, const std::string& why) {
   return "key script line " + std::to_string(line) + ": token '" + shown(token) + "': " + why;
 }
+
+namespace {
 
 // The end of a quoted text that starts at from: the index of its closing
 // quote, or npos when the line or the script ends first.
@@ -120,6 +123,11 @@ bool readText(std::string_view quoted, ScriptStep& step, std::string& why) {
         why = "in a quoted text a backslash goes only before \\\" or \\\\";
         return false;
       }
+    }
+    // Every key of a script has a token a record can write back.
+    if (c < ' ' || c > '~') {
+      why = "a quoted text holds only printable ASCII characters (and \\\" and \\\\)";
+      return false;
     }
     step.text.push_back(c);
   }
@@ -271,7 +279,17 @@ bool keyFromName(std::string_view name, Key& key) {
     key = Key::character(static_cast<std::uint8_t>(name[0]));
     return true;
   }
-  return false;
+  // A character of code page 437 beyond ASCII (ç, à, ½), typed in a window,
+  // is its one character in UTF-8.
+  std::size_t at = 0;
+  if (name.size() < 2 || static_cast<unsigned char>(name[0]) < 0xC0) return false;
+  const char32_t c = nextUtf8(name, at);
+  const int byte = unicodeToCp437(c);
+  std::string again;
+  appendUtf8(again, c);
+  if (at != name.size() || again != name || byte < 128) return false;
+  key = Key::character(static_cast<std::uint8_t>(byte));
+  return true;
 }
 
 std::uint64_t stepCost(const ScriptStep& step) {
@@ -334,18 +352,23 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     std::string why;
     ScriptStep step;
     if (!readToken(token, why) || !readStep(token.text, step, why)) {
-      error = describe(token.line, token.text, why);
+      error = scriptError(token.line, token.text, why);
       return false;
     }
     const std::uint64_t cost = stepCost(step);
     if (cost > maxScriptSteps - steps_) {
-      error = describe(token.line, token.text, "the script asks for more than 1000000000 keys and empty polls in all");
+      error = scriptError(token.line, token.text, "the script asks for more than 1000000000 keys and empty polls in all");
       return false;
     }
     // The random source is set before the program starts, so a script
     // gives it once, ahead of what the program takes.
     if (step.kind == ScriptStep::Random && (actionSeen_ || randomSeen_)) {
-      error = describe(token.line, token.text, "the random source goes once, before the first key or pointer action");
+      error = scriptError(token.line, token.text, "the random source goes once, before the first key or pointer action");
+      return false;
+    }
+    // A second dump of one name would silently replace the first.
+    if (step.kind == ScriptStep::Dump && !dumpNames_.insert(step.text).second) {
+      error = scriptError(token.line, token.text, "a dump name is used once in a script");
       return false;
     }
     steps_ += cost;
@@ -354,6 +377,7 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     if (step.kind == ScriptStep::Random) randomSeen_ = true;
     if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer)
       actionSeen_ = true;
+    step.line = token.line;
     out = std::move(step);
     return true;
   }

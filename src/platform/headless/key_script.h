@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,13 +11,15 @@
 
 // A key script: tokens separated by white space.
 //   F1..F12 HOME END UP DOWN LEFT RIGHT PGUP PGDN INS DEL ENTER ESC SPACE BKSP TAB
-//   any other token of one printable ASCII character: that character
+//   any other token of one printable ASCII character: that character; of
+//               one character of code page 437 beyond ASCII in UTF-8 (ç):
+//               that character
 //   "text"      each character of the text in turn (blanks allowed inside,
 //               \" types a quote, \\ a backslash)
 //   TOKEN*N     the token N times ("text"*N repeats the whole text)
 //   wait:N      N empty polls before the next key is delivered
 //   dump:NAME   a dump into DIR/NAME once the program waits for the next key
-//               (written once: no *N; "final" is the run's own)
+//               (written once: no *N, no name twice; "final" is the run's own)
 //   CLICK:X,Y   a press and release of the pointer at pixel (X, Y) of the
 //               640 x 400 screen image, once the program waits
 //   DRAG:X1,Y1,X2,Y2  a press at (X1, Y1), a move to (X2, Y2), a release there
@@ -35,11 +38,15 @@ struct ScriptStep {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool drag = false;
   std::uint32_t seed = 0;  // Random without a list
+  int line = 1;            // where the token stands in the script
 };
 
 struct KeyScript {
   std::vector<ScriptStep> steps;
 };
+
+// The largest repeat a token takes (TOKEN*N, wait:N).
+constexpr std::uint64_t maxRepeat = 100000000;
 
 // The most keys and empty polls a script may ask for in all, repeats
 // multiplied out: about a quarter of an hour of headless running.
@@ -79,7 +86,12 @@ class KeyScriptReader {
   std::uint64_t steps_ = 0;  // keys and empty polls so far
   bool actionSeen_ = false;  // a key or pointer action: no random source after it
   bool randomSeen_ = false;
+  std::set<std::string, std::less<>> dumpNames_;
 };
+
+// One line for a fault of a token: "key script line N: token 'T': why",
+// the token shown as a terminal may be given it.
+std::string scriptError(int line, std::string_view token, const std::string& why);
 
 // Parses a whole script. On a malformed one returns false and sets error to
 // one line naming the line and the token.
@@ -87,8 +99,8 @@ bool parseKeyScript(const std::string& text, KeyScript& script, std::string& err
 // Only checks a script.
 bool checkKeyScript(const std::string& text, std::string& error);
 
-// The key that a key name stands for (F1, HOME, …, or one printable
-// ASCII character).
+// The key that a key name stands for (F1, HOME, …, one printable ASCII
+// character, or one character of code page 437 beyond ASCII in UTF-8).
 bool keyFromName(std::string_view name, Key& key);
 
 // Keys and empty polls that a step asks for.

@@ -10,6 +10,7 @@
 
 #include "platform/headless/dump.h"
 #include "platform/headless/key_script.h"
+#include "platform/utf8.h"
 
 namespace {
 constexpr std::size_t maxScriptBytes = 64u << 20;
@@ -30,8 +31,10 @@ bool readScript(const std::string& source, std::string& text, std::string& error
       return false;
     }
   }
-  // Read in pieces up to the limit, so that an endless source (a device,
-  // a pipe that never closes) is refused instead of filling memory.
+  // Read in pieces up to the limit, so that an endless source (a device, a
+  // pipe that keeps sending) is refused instead of filling memory. A pipe
+  // that sends nothing is waited for, as any reader of a pipe waits; Ctrl+C
+  // ends the wait.
   text.clear();
   char piece[65536];
   bool tooLarge = false;
@@ -59,46 +62,23 @@ bool readScript(const std::string& source, std::string& text, std::string& error
   return true;
 }
 
-bool prepareDumpFolder(const std::string& folder, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(folder, ec))) {
-    error = "the dump folder " + folder + " is a symbolic link";
-    return false;
-  }
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    error = "cannot create the dump folder " + folder + ": " + ec.message();
-    return false;
-  }
-  // A probe made anew (never through a link of that name) and removed.
-  const std::filesystem::path probe = std::filesystem::path(folder) / ".veldamor-write-test";
-  std::filesystem::remove(probe, ec);
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  const bool written = fd >= 0 && ::write(fd, "x", 1) == 1;
-  if (fd >= 0) ::close(fd);
-  std::filesystem::remove(probe, ec);
-  if (!written) {
-    error = "cannot write into the dump folder " + folder;
+bool prepareDumpFolder(const std::string& path, DumpFolder& folder, std::string& error) {
+  if (!folder.open(path, true, error)) return false;
+  // A probe under a name no dump can have (dump names hold no blank),
+  // made anew inside the opened folder and removed.
+  if (!folder.probe()) {
+    error = "cannot write into the dump folder " + escapedForTerminal(path);
     return false;
   }
   return true;
 }
 
 bool checkHeadlessScript(const std::string& text, const std::string& folder, std::string& error) {
-  if (!folder.empty()) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(folder, ec);
-    if (std::filesystem::is_symlink(status)) {
-      error = "the dump folder " + folder + " is a symbolic link";
-      return false;
-    }
-  }
   KeyScriptReader reader = KeyScriptReader::over(text);
   ScriptStep step;
   while (reader.next(step, error)) {
-    if (step.kind == ScriptStep::Dump && !folder.empty() && !checkDumpTarget(folder + "/" + step.text, error))
-      return false;
+    if (step.kind == ScriptStep::Dump && !folder.empty() && !checkDumpTarget(folder, step.text, error)) return false;
   }
   if (!error.empty()) return false;
-  return folder.empty() || checkDumpTarget(folder + "/final", error);
+  return folder.empty() || checkDumpTarget(folder, "final", error);
 }

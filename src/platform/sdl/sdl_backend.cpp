@@ -599,6 +599,7 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
   // environment still overrides this.
   const bool waylandSession = std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandSession ? "x11,wayland" : "x11");
+  watchTheDisplay();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window, no display found (") + SDL_GetError() + ")";
     return nullptr;
@@ -618,6 +619,7 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
   }
   SDL_SetWindowMinimumSize(window, renderWidth / 2, renderWidth * 3 / 8);
   setWindowIcon(window);
-  tolerateLateWakeups(window);
+  watchTheWindow(window);
+  closeOnHangUp();
   return std::make_unique<SdlBackend>(window);
 }

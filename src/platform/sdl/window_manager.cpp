@@ -1,18 +1,42 @@
 #include "platform/sdl/window_manager.h"
 
+// Ours first: Xlib defines None, which our key names use.
+#include "platform/keyboard.h"
+#include "platform/session_recorder.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
 XErrorHandler previousHandler = nullptr;
+Window ourWindow = 0;
 
-int letLateWakeupPass(Display* display, XErrorEvent* error) {
+int judgeError(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && ourWindow != 0 &&
+      error->resourceid == ourWindow) {
+    requestClose();
+    return 0;
+  }
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
 }
+
+[[noreturn]] int displayLost(Display*) {
+  if (SessionRecorder* recorder = sessionRecorder()) recorder->finish();
+  static const char line[] = "veldamor: the connection to the display was lost; the program ends\n";
+  // Nothing more can be done if the line cannot be written.
+  const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
+  (void)written;
+  _exit(1);
+}
+
+void passHangUpOn(int) { std::raise(SIGTERM); }
 
 }  // namespace
 
@@ -37,9 +61,26 @@ bool windowManagerRuns(SDL_Window* window) {
   return found;
 }
 
-void tolerateLateWakeups(SDL_Window* window) {
+void watchTheDisplay() {
+  // Before SDL starts: SDL puts back, as it quits, the handler it found, and
+  // errors can still come as it closes its connections.
+  if (previousHandler != nullptr) return;
+  previousHandler = XSetErrorHandler(judgeError);
+  XSetIOErrorHandler(displayLost);
+}
+
+void watchTheWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  if (previousHandler == nullptr) previousHandler = XSetErrorHandler(letLateWakeupPass);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) ourWindow = info.info.x11.window;
 }
+
+void closeOnHangUp() {
+  // SDL turns SIGTERM into a request to quit, which reaches the program as
+  // closing the window does.
+  struct sigaction action {};
+  action.sa_handler = passHangUpOn;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
