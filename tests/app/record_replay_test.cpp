@@ -194,6 +194,27 @@ TEST_F(RecordReplay, ARecordThatCannotBeWrittenIsOneLineAtStartUp) {
   }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)  // 10^8 keys take minutes there; RandomRecordReplay checks the split in-process
+// One key pressed more often in a row than the largest repeat the reader
+// takes (100000000): the record writes the run as repeats it takes.
+TEST_F(RecordReplay, ARunLongerThanTheLargestRepeatReplays) {
+  const fs::path script = write("long", toOptions + "1 4 F5*99999000 F5*2000 3 ENTER");
+  const fs::path record = folder / "long.keys";
+  std::string err;
+  ASSERT_EQ(run({"--headless", "--seed", "1", "--keys", script.string(), "--dump", (folder / "a").string(), "--record",
+                 record.string()},
+                folder, err),
+            0)
+      << err;
+  const std::string text = readFile(record);
+  EXPECT_NE(text.find("SPACE*3 1 4 F5*100000000 F5*1000 3 ENTER"), std::string::npos) << text;
+  ASSERT_EQ(run({"--headless", "--keys", record.string(), "--dump", (folder / "b").string()}, folder, err), 0)
+      << err << "\nrecord:\n"
+      << text;
+  expectSameDump(folder / "a" / "final", folder / "b" / "final", "a run above the largest repeat");
+}
+#endif
+
 nlohmann::json finalState(const fs::path& dump) { return nlohmann::json::parse(readFile(dump / "final/state.json")); }
 
 TEST_F(RecordReplay, TheExampleLessonsEndWhereTheySay) {

@@ -4,8 +4,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_script.h"
 
 namespace {
 
@@ -51,6 +54,33 @@ TEST(FuzzCorpus, EveryInputRunsCleanThroughTheFuzzTarget) {
     ++inputs;
   }
   EXPECT_GE(inputs, 10);
+}
+
+// The script fuzzer's corpus (tests/fuzz/script-corpus), with the lessons
+// and the benchmark's scripts that bench/fuzz adds to it: each is accepted,
+// within the fuzzer's budget, and its record replays, in every build.
+TEST(FuzzScriptCorpus, EveryScriptRunsAndItsRecordReplays) {
+  const std::filesystem::path root = VELDAMOR_SOURCE_DIR;
+  for (const auto& [folder, onlyScripts] : {std::pair{root / "tests" / "fuzz" / "script-corpus", false},
+                                            std::pair{root / "lessons", true}, std::pair{root / "bench", true}}) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (!onlyScripts || entry.path().extension() == ".keys") files.push_back(entry.path());
+    ASSERT_FALSE(files.empty()) << folder;
+    for (const std::filesystem::path& file : files) {
+      std::ifstream in(file, std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      const std::string script = bytes.str();
+      // What fuzzScriptFails checks, with the outcome told apart.
+      const RecordReplayResult result = checkRecordReplay(script, fuzzScriptOptions);
+      EXPECT_EQ(result.outcome, RecordReplayResult::Held)
+          << file << ": "
+          << (result.outcome == RecordReplayResult::Failed    ? recordReplayReport(script, result)
+              : result.outcome == RecordReplayResult::TooLong ? "over the fuzzer's budget"
+                                                              : "refused: " + result.error);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The libFuzzer entry (tests/fuzz/CMakeLists.txt builds it with clang);
-// the corpus test calls it too.
+// the corpus test calls fuzzInputFails too.
 
 #include <cstdio>
 #include <cstdlib>
