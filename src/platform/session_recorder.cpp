@@ -26,8 +26,8 @@ struct TokenTable {
     for (int c = 33; c < 127; ++c) characters[c] = std::string(1, static_cast<char>(c));
     for (int c = 128; c < 256; ++c) appendUtf8(characters[c], cp437ToUnicode(static_cast<std::uint8_t>(c)));
     // '#' would open a comment and '"' a text: they go quoted.
-    characters['#'] = "\"#\"";
-    characters['"'] = "\"\\\"\"";
+    characters[static_cast<unsigned char>('#')] = "\"#\"";
+    characters[static_cast<unsigned char>('"')] = "\"\\\"\"";
     for (const char* name : keyNames) {
       Key key;
       if (!keyFromName(name, key)) continue;

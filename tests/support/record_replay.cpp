@@ -95,7 +95,7 @@ SessionRun runSession(const std::string& script, const RandomSource& source, std
     recorder.emplace(
         recordHeader(source, 0), [&run](std::string_view settled, std::string_view) { run.record += settled; }, false,
         longestRun);
-  HeadlessBackend backend(KeyScriptReader::over(script), "");
+  HeadlessBackend backend(KeyScriptReader::over(script), nullptr);
   setBackend(&backend);
   setSessionRecorder(recorder ? &*recorder : nullptr);
   try {
@@ -135,7 +135,10 @@ RecordReplayResult checkRecordReplay(const std::string& script, const RecordRepl
     if (!oneCleanLine(result.error)) return failed(result, "the refusal is not one line: " + result.error);
     return result;
   }
-  if (!scriptRandomSource(script, source, result.error)) return result;
+  if (!scriptRandomSource(script, source, result.error)) {
+    if (!oneCleanLine(result.error)) return failed(result, "the refusal is not one line: " + result.error);
+    return result;
+  }
   if (scriptCost(script) > options.mostSteps) {
     result.outcome = RecordReplayResult::TooLong;
     return result;

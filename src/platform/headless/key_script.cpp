@@ -53,7 +53,8 @@ std::string shown(std::string_view token) {
 }  // namespace
 
 std::string scriptError(int line, std::string_view token, const std::string& why) {
-  return "key script line " + std::to_string(line) + ": token '" + shown(token) + "': " + why;
+  // The reason may quote the token's parts (a uniform: value).
+  return "key script line " + std::to_string(line) + ": token '" + shown(token) + "': " + escapedForTerminal(why);
 }
 
 namespace {
