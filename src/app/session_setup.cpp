@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "stats/uniform_random.h"
 
 bool scriptRandomSource(const std::string& script, RandomSource& source, std::string& error) {

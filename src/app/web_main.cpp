@@ -19,11 +19,11 @@
 
 #include "app/options.h"
 #include "app/session_setup.h"
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/lesson_session.h"
 #include "platform/pointer.h"
-#include "platform/session_recorder.h"
+#include "platform/script/session_recorder.h"
 #include "platform/web/web_backend.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"

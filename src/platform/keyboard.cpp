@@ -2,7 +2,7 @@
 
 #include "platform/lesson_session.h"
 #include "platform/pointer.h"
-#include "platform/session_recorder.h"
+#include "platform/script/session_recorder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "platform/backend.h"
 #include "platform/key.h"
-#include "platform/lesson_player.h"
-#include "platform/session_recorder.h"
+#include "platform/script/lesson_player.h"
+#include "platform/script/session_recorder.h"
 
 // What a real backend (the window, the browser) does for a lesson.
 class LessonHost {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 
 namespace {
 

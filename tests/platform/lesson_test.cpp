@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "platform/keyboard.h"
-#include "platform/lesson_player.h"
+#include "platform/script/lesson_player.h"
 #include "platform/lesson_session.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"
-#include "platform/session_recorder.h"
+#include "platform/script/session_recorder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"

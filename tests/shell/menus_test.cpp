@@ -8,7 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "shell/expected_screens.h"

@@ -12,7 +12,7 @@
 #include <vector>
 #include <string>
 
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "platform/key.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"

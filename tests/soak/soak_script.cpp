@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 
 namespace soak {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "shell/program.h"
 
 // A key script run in this process as `veldamor --headless` runs it, with

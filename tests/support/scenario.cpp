@@ -4,9 +4,9 @@
 
 #include "app/state_report.h"
 #include "platform/cp437.h"
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"

@@ -3,10 +3,10 @@
 #include <csignal>
 #include <utility>
 
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
-#include "platform/session_recorder.h"
+#include "platform/script/session_recorder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/headless/dump.h"
-#include "platform/headless/key_script.h"
+#include "platform/files/dump.h"
+#include "platform/script/key_script.h"
 
 // Scripted keys, no time, dumps. A key is delivered only at an empty poll
 // (the program waits for one); when the script is used up, the next empty

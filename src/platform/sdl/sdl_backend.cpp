@@ -21,7 +21,7 @@
 #include "platform/screen_render.h"
 #include "platform/screen_scale.h"
 #include "platform/screenshot.h"
-#include "platform/sdl/app_icon.h"
+#include "platform/app_icon.h"
 #include "platform/sdl/window_manager.h"
 #include "platform/utf8.h"
 

@@ -2,7 +2,7 @@
 
 // Ours first: Xlib defines None, which our key names use.
 #include "platform/keyboard.h"
-#include "platform/session_recorder.h"
+#include "platform/script/session_recorder.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

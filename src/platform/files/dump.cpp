@@ -1,4 +1,4 @@
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,14 +14,13 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/screen_render.h"
+#include "platform/script/key_names.h"
 #include "platform/screen_text.h"
 #include "platform/utf8.h"
 
 namespace {
 
 std::function<void(nlohmann::json&)> programReporter;
-
-const char* const keyNames[] = {"", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
 
 const char* const dumpFiles[] = {"screen.png", "text.txt", "colours.txt", "pixels.pgm", "state.json"};
 
@@ -220,7 +219,7 @@ nlohmann::json machineState() {
   state["cursor"] = {{"row", machine.row}, {"col", machine.column}, {"visible", machine.cursorVisible}};
   nlohmann::json armed = nlohmann::json::array();
   for (int k = 1; k <= 10; ++k)
-    if (machine.traps[k].armed) armed.push_back(keyNames[k]);
+    if (machine.traps[k].armed) armed.push_back(nameOfKey(Key::extended(functionKeyCode(k))));
   state["armed"] = armed;
   state["beeps"] = machine.beeps;
   state["ended"] = machine.ended;

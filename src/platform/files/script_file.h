@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 
 // The files of a headless run: the key script it reads and the folder its
 // dumps go to. Each fault is one line in error.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "platform/key.h"
 
 // Writes the keys the program takes, in the order it takes them, as a key
@@ -67,4 +67,4 @@ SessionRecorder* sessionRecorder();
 // The token a key script writes for the key; empty for a key that no script
 // can hold (a control character without a name). '#' and '"' are written
 // as quoted texts. A run longer than a repeat can be goes as several.
-std::string keyToken(Key key);
+const std::string& keyToken(Key key);

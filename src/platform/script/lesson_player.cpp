@@ -1,4 +1,4 @@
-#include "platform/lesson_player.h"
+#include "platform/script/lesson_player.h"
 
 #include <utility>
 

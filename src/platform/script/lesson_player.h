@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "platform/key.h"
 
 // Steps through a lesson (a key script) at a pace people can follow: a
