@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,8 @@
 #include "app/session_setup.h"
 #include "platform/script/key_script.h"
 #include "platform/keyboard.h"
-#include "platform/lesson_session.h"
+#include "platform/script/lesson_player.h"
+#include "platform/services.h"
 #include "platform/pointer.h"
 #include "platform/script/session_recorder.h"
 #include "platform/web/web_backend.h"
@@ -140,8 +142,6 @@ int main() {
   }
   const std::string values = options.random.values ? "la llista ?uniform= de l'adreça"
                                                     : "la llista uniform: de la lliçó de ?play=";
-  setCloseHandler(quitProgram);
-  setPointerListener(&pointerInput());
   for (bool first = true;; first = false) {
     resetProgramState();
     // A record needs a known source: without one from the page or the
@@ -149,22 +149,22 @@ int main() {
     RandomSource random = options.random;
     settleRandomSource(random, fromLesson, true);
     chooseRandomSource(random);
-    LessonSession session;
     // The lesson plays once; a run started again is the user's own.
-    if (first && !lesson.empty()) session.play(lesson, options.paceMs);
-    session.record(
-        std::make_unique<SessionRecorder>(recordHeader(random, std::time(nullptr)), showRecordOnPage, true));
-    setLessonSession(&session);
-    setSessionRecorder(session.recorder());
+    std::optional<LessonPlayer> player;
+    if (first && !lesson.empty()) player.emplace(lesson, options.paceMs);
+    SessionRecorder recorder(recordHeader(random, std::time(nullptr)), showRecordOnPage, true);
     ScreenReading reading;
     WebBackend backend([&reading] { return PageMirror{reading.lines(), pointsJson()}; });
-    setBackend(&backend);
-    const bool ran = runInPage(values);
-    setSessionRecorder(nullptr);
-    session.finish();
+    bool ran = false;
+    {
+      const ServicesScope services(
+          {.backend = &backend,
+           .input = {.translation = &pointerInput(), .lesson = player ? &*player : nullptr, .recorder = &recorder},
+           .close = quitProgram});
+      ran = runInPage(values);
+    }
+    recorder.finish();
     backend.finish();
-    setBackend(nullptr);
-    setLessonSession(nullptr);
     // After a failure no run could go further.
     if (!ran) return 0;
     waitForWebRestart();

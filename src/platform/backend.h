@@ -1,8 +1,9 @@
 #pragma once
 
 // What a real display, keyboard and loudspeaker do for the emulated machine.
-// A backend only shows the machine's screen and feeds it key presses
-// (pressKey); everything the program draws lives in the machine.
+// A backend only shows the machine's screen and posts the events of its
+// devices to the input stage (platform/input_stage.h); everything the
+// program draws lives in the machine.
 enum class Wait {
   Brief,    // an empty poll of a counted wait: about a millisecond
   Forever,  // a wait without limit: sleep until the next event
@@ -17,6 +18,14 @@ class Backend {
   // if it changed, then sleeps as the kind of wait allows.
   virtual void waitForInput(Wait kind) = 0;
   virtual void beep() = 0;
+
+  // What a lesson's pace needs of a backend with a clock (the headless
+  // driver plays no lesson): show the screen and take events for up to the
+  // time given, less when an event comes; the time now; whether a lesson
+  // plays (the title says so).
+  virtual void sleepUpTo(int milliseconds) { (void)milliseconds; }
+  virtual double nowMs() { return 0; }
+  virtual void lessonPlaying(bool playing) { (void)playing; }
 };
 
 void setBackend(Backend* backend);

@@ -1,8 +1,6 @@
 #include "platform/keyboard.h"
 
-#include "platform/lesson_session.h"
-#include "platform/pointer.h"
-#include "platform/script/session_recorder.h"
+#include "platform/input_stage.h"
 
 namespace {
 
@@ -56,29 +54,6 @@ void dispatchTraps() {
   }
 }
 
-// An empty poll: the key the pointer stands for next, if one is due, is
-// pressed now, as a backend presses a key at an empty poll. A record holds
-// it as that key.
-bool takePointerKey() {
-  Key key;
-  if (!nextPointerKey(key)) return false;
-  pressKey(key);
-  if (SessionRecorder* recorder = sessionRecorder()) recorder->keyTaken(key);
-  return true;
-}
-
-// The backend's wait, then the pointer's key if the backend pressed none.
-// A poll at which the program took nothing is an empty poll of the record.
-void waitThenTakePointerKey(Wait kind) {
-  const std::size_t keys = machine.keyBuffer.size();
-  const std::size_t traps = machine.pendingTraps.size();
-  SessionRecorder* recorder = sessionRecorder();
-  const std::uint64_t recorded = recorder != nullptr ? recorder->keysTaken() : 0;
-  currentBackend().waitForInput(kind);
-  if (machine.keyBuffer.size() == keys && machine.pendingTraps.size() == traps) takePointerKey();
-  if (recorder != nullptr && recorder->keysTaken() == recorded) recorder->emptyPoll(kind);
-}
-
 }  // namespace
 
 void pollPoint() {
@@ -90,7 +65,7 @@ void pollPoint() {
 Key pollKey(Wait kind) {
   pollPoint();
   if (machine.keyBuffer.empty()) {
-    if (!takePointerKey()) waitThenTakePointerKey(kind);
+    handOverAtEmptyPoll(kind);
     pollPoint();
   }
   if (machine.keyBuffer.empty()) return Key{};
@@ -110,9 +85,9 @@ char pollUntilOneOf(std::string_view accepted) {
 
 void idle() {
   pollPoint();
-  // Nothing reads the buffer here: a key the pointer stands for (a label's
-  // function key) is pressed whatever waits in it, as a typed one would be.
-  if (!takePointerKey()) waitThenTakePointerKey(Wait::Forever);
+  // Nothing reads the buffer here: the next key due (a label's function
+  // key) is pressed whatever waits in it, as a typed one would be.
+  handOverAtEmptyPoll(Wait::Forever);
   pollPoint();
 }
 
@@ -160,7 +135,6 @@ void flushKeyboard() {
   // A pending F10 stays: ending the program is never undone by the work
   // being left.
   std::erase_if(machine.pendingTraps, [](int number) { return number != 10; });
-  forgetPointerInput();
-  // Keys the window holds for the program were typed before this too.
-  if (LessonSession* session = lessonSession()) session->forgetHeldKeys();
+  // Keys held for the program were typed before this too.
+  forgetHeldInput();
 }

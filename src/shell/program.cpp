@@ -10,7 +10,6 @@
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "shell/intro_screens.h"
-#include "platform/pointer.h"
 #include "shell/menus.h"
 #include "stats/point_cloud.h"
 #include "stats/uniform_random.h"
@@ -38,7 +37,6 @@ void resetKeyboardState() { flushKeyboard(); }
 void chooseRandomSource(RandomSource source) { randomSource = std::move(source); }
 
 void runProgram() {
-  forgetPointerInput();
   try {
     startUp();
   } catch (const QuitProgram&) {

@@ -21,6 +21,7 @@
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "shell/program.h"
 #include "stats/point_cloud.h"
 
@@ -85,14 +86,13 @@ inline void setUpCloud(const std::vector<Point>& points) {
 // (rather than being stopped at the end of the steps).
 inline bool runWith(void (*routine)(), std::vector<Step> steps) {
   StepBackend backend(std::move(steps));
-  setBackend(&backend);
+  const ServicesScope services({.backend = &backend});
   bool returned = true;
   try {
     routine();
   } catch (const StepsUsedUp&) {
     returned = false;
   }
-  setBackend(nullptr);
   return returned;
 }
 

@@ -14,6 +14,7 @@
 #include "graphics/plot_area.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "stats/point_cloud.h"
 #include "support/scenario.h"
 
@@ -309,14 +310,15 @@ TEST(FitLineExercise, GivingUpOnTheWayToTheEndingStillEndsOnce) {
     const float regression = stats.slope;
     Screen ending;
     GiveUpLateBackend backend({ext(keycode::home), keep(ending), chr(' ')}, k);
-    setBackend(&backend);
     bool returned = true;
-    try {
-      FitLineExercise();
-    } catch (const StepsUsedUp&) {
-      returned = false;
+    {
+      const ServicesScope services({.backend = &backend});
+      try {
+        FitLineExercise();
+      } catch (const StepsUsedUp&) {
+        returned = false;
+      }
     }
-    setBackend(nullptr);
     EXPECT_TRUE(returned);
     armedWhileTheFinalLineIsDrawn += backend.armed && backend.finalLineBegun;
     ignored += !backend.armed;

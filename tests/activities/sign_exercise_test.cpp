@@ -14,6 +14,7 @@
 #include "graphics/plot_area.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "stats/exact_stats.h"
 #include "stats/point_cloud.h"
 
@@ -303,14 +304,15 @@ TEST(SignExercise, FunctionKeysPressedWhileTheIntervalIsDrawnAreIgnored) {
     PressingBackend backend({chr('+'), chr(' '), keep(waiting), look([&toggles] { toggles = viewToggles; }), chr('4'),
                              chr(' ')},
                             key, k);
-    setBackend(&backend);
     bool returned = true;
-    try {
-      SignExercise();
-    } catch (const StepsUsedUp&) {
-      returned = false;
+    {
+      const ServicesScope services({.backend = &backend});
+      try {
+        SignExercise();
+      } catch (const StepsUsedUp&) {
+        returned = false;
+      }
     }
-    setBackend(nullptr);
     EXPECT_TRUE(returned);
     return backend.seen();
   };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/script/key_script.h"
+#include "support/script_steps.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/script/key_script.h"
+#include "support/script_steps.h"
 #include "platform/key.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"

@@ -23,8 +23,7 @@ struct FinalMachine {
 
 struct SessionRun {
   FinalMachine final;
-  bool escaped = false;             // an exception no driver expects left the program
-  std::uint64_t keysDelivered = 0;  // by the script
+  bool escaped = false;  // an exception no driver expects left the program
   // A recorded run: every key the program took (the pointer's too), and the
   // record as --record writes it.
   std::uint64_t keysTaken = 0;

@@ -20,7 +20,6 @@
 
 namespace {
 
-std::function<void(nlohmann::json&)> programReporter;
 
 const char* const dumpFiles[] = {"screen.png", "text.txt", "colours.txt", "pixels.pgm", "state.json"};
 
@@ -174,10 +173,6 @@ void writeScreenPng(int fd, const std::string& path) {
   if (std::fclose(closer.release()) != 0) throw DumpFailed("cannot write " + escaped(path));
 }
 
-void setProgramStateReporter(std::function<void(nlohmann::json&)> reporter) {
-  programReporter = std::move(reporter);
-}
-
 std::string textDump() {
   std::string out;
   for (const auto& line : machine.cells) {
@@ -212,7 +207,7 @@ std::string pixelsDump() {
   return out;
 }
 
-nlohmann::json machineState() {
+nlohmann::json machineState(StateReporter program) {
   nlohmann::json state;
   state["mode"] = machine.mode == ScreenMode::Text ? "text" : "graphics";
   state["border"] = machine.border;
@@ -226,7 +221,7 @@ nlohmann::json machineState() {
   nlohmann::json texts = nlohmann::json::array();
   for (const ScreenText& text : screenTexts()) texts.push_back(text.text);
   state["screenText"] = texts;
-  if (programReporter) programReporter(state);
+  if (program != nullptr) program(state);
   return state;
 }
 
@@ -258,11 +253,15 @@ DumpFolder::~DumpFolder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-DumpFolder::DumpFolder(DumpFolder&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+DumpFolder::DumpFolder(DumpFolder&& other) noexcept
+    : program_(other.program_), fd_(other.fd_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+}
 
 DumpFolder& DumpFolder::operator=(DumpFolder&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
+    program_ = other.program_;
     fd_ = other.fd_;
     path_ = std::move(other.path_);
     other.fd_ = -1;
@@ -330,5 +329,5 @@ void DumpFolder::write(const std::string& name) const {
   } else {
     writeFile(sub, "pixels.pgm", path + "/pixels.pgm", pixelsDump());
   }
-  writeFile(sub, "state.json", path + "/state.json", machineState().dump(2) + "\n");
+  writeFile(sub, "state.json", path + "/state.json", machineState(program_).dump(2) + "\n");
 }

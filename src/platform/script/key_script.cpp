@@ -360,14 +360,6 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
   }
 }
 
-bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
-  script.steps.clear();
-  KeyScriptReader reader = KeyScriptReader::over(text);
-  ScriptStep step;
-  while (reader.next(step, error)) script.steps.push_back(std::move(step));
-  return error.empty();
-}
-
 bool checkKeyScript(const std::string& text, std::string& error) {
   KeyScriptReader reader = KeyScriptReader::over(text);
   ScriptStep step;

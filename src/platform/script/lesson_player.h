@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "platform/script/key_script.h"
-#include "platform/key.h"
+#include "platform/script/script_cursor.h"
 
 // Steps through a lesson (a key script) at a pace people can follow: a
 // pause before each key or pointer action, the keys of a repeat or a
@@ -12,26 +10,16 @@
 // must have been checked.
 class LessonPlayer {
  public:
-  struct Action {
-    enum Kind { Press, Pointer, EmptyPoll, Dump, End };
-    Kind kind = End;
-    Key key;           // Press
-    int pauseMs = 0;   // Press, Pointer: how long to show the screen before it
-    std::string name;  // Dump
-    // Pointer: pressed at (x1, y1), released at (x2, y2); moved there if a drag.
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool drag = false;
+  struct Action : ScriptCursor::Step {
+    int pauseMs = 0;  // Press, Pointer: how long to show the screen before it
   };
 
-  LessonPlayer(std::string script, int paceMs);
+  LessonPlayer(std::string script, int paceMs) : cursor_(KeyScriptReader(std::move(script))), paceMs_(paceMs) {}
   Action next();
 
   static constexpr int repeatMs = 40;
 
  private:
-  KeyScriptReader reader_;
+  ScriptCursor cursor_;
   int paceMs_;
-  ScriptStep step_;
-  bool haveStep_ = false;
-  std::uint64_t done_ = 0;  // keys, polls or pointer actions of the step already given
 };

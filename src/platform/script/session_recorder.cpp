@@ -11,8 +11,6 @@ namespace {
 
 constexpr int tokensPerLine = 16;
 
-SessionRecorder* recorderInUse = nullptr;
-
 // The token of every key, looked up by its byte or extended code: a
 // recorded run of millions of keys costs no more than the run itself.
 struct TokenTable {
@@ -46,10 +44,6 @@ std::string runText(const std::string& token, std::uint64_t length, std::uint64_
 }
 
 }  // namespace
-
-void setSessionRecorder(SessionRecorder* recorder) { recorderInUse = recorder; }
-
-SessionRecorder* sessionRecorder() { return recorderInUse; }
 
 const std::string& keyToken(Key key) { return tokens().of(key); }
 

@@ -58,12 +58,6 @@ class SessionRecorder {
   bool finished_ = false;
 };
 
-// The recorder of the run, if any. The keyboard services tell it of the
-// empty polls and of the keys the pointer stands for; the backends, of the
-// keys they hand over.
-void setSessionRecorder(SessionRecorder* recorder);
-SessionRecorder* sessionRecorder();
-
 // The token a key script writes for the key; empty for a key that no script
 // can hold (a control character without a name). '#' and '"' are written
 // as quoted texts. A run longer than a repeat can be goes as several.

@@ -13,15 +13,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/app_icon.h"
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
-#include "platform/lesson_session.h"
+#include "platform/input_stage.h"
 #include "platform/machine.h"
-#include "platform/pointer.h"
 #include "platform/screen_render.h"
 #include "platform/screen_scale.h"
 #include "platform/screenshot.h"
-#include "platform/app_icon.h"
 #include "platform/sdl/window_manager.h"
 #include "platform/utf8.h"
 
@@ -204,7 +202,7 @@ constexpr const char* playingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (u
 // How long the title tells where a screenshot went.
 constexpr std::chrono::seconds noticeShown{5};
 
-class SdlBackend : public Backend, public LessonHost {
+class SdlBackend : public Backend {
  public:
   explicit SdlBackend(SDL_Window* window) : window_(window) {
     rgb_.resize(static_cast<std::size_t>(renderWidth * renderHeight));
@@ -233,13 +231,6 @@ class SdlBackend : public Backend, public LessonHost {
   }
 
   void waitForInput(Wait kind) override {
-    if (LessonSession* lesson = lessonSession(); lesson != nullptr && lesson->holdsKeys())
-      lesson->waitForInput(kind, *this);
-    else
-      waitNormally(kind);
-  }
-
-  void waitNormally(Wait kind) override {
     // A wait means the screen is finished: show it at once, also in a
     // counted wait (a frame's delay there held the title screen back 17 ms).
     if (machine.screenVersion != presentedVersion_)
@@ -271,7 +262,7 @@ class SdlBackend : public Backend, public LessonHost {
   void sleepUpTo(int milliseconds) override {
     // A lesson's empty poll lasts as one of a counted wait.
     if (milliseconds <= 1) {
-      waitNormally(Wait::Brief);
+      waitForInput(Wait::Brief);
       return;
     }
     if (machine.screenVersion != presentedVersion_) present();
@@ -291,7 +282,7 @@ class SdlBackend : public Backend, public LessonHost {
     return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
   }
 
-  void playingChanged(bool playing) override {
+  void lessonPlaying(bool playing) override {
     playing_ = playing;
     if (!noticeShowing_) setTitle(playing ? playingTitle : "Veldamor");
   }
@@ -315,7 +306,7 @@ class SdlBackend : public Backend, public LessonHost {
   void handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        requestClose();
+        postClose();
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -325,7 +316,7 @@ class SdlBackend : public Backend, public LessonHost {
             wholePicture_ = true;
             break;
           case SDL_WINDOWEVENT_CLOSE:
-            requestClose();
+            postClose();
             break;
           default:
             break;
@@ -383,29 +374,25 @@ class SdlBackend : public Backend, public LessonHost {
     if (event.type == SDL_MOUSEMOTION) {
       if ((event.motion.state & SDL_BUTTON_LMASK) == 0) return;
       windowToImage(window_, event.motion.x, event.motion.y, x, y);
-      pointerMoved(x, y);
+      postPointer(PointerAction::move, x, y);
       return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
     windowToImage(window_, event.button.x, event.button.y, x, y);
     if (event.type == SDL_MOUSEBUTTONDOWN) {
       trace_.key();
-      // The user's pointer takes over from a lesson as a key does.
-      if (LessonSession* lesson = lessonSession()) lesson->userActed();
       // A finger's reach is set in a page's CSS pixels: the window has none,
       // so a touch keeps the mouse's rules.
-      pointerPressed(x, y, {event.button.which == SDL_TOUCH_MOUSEID ? PointerKind::touch : PointerKind::mouse, 0});
+      postPointer(PointerAction::press, x, y,
+                  {event.button.which == SDL_TOUCH_MOUSEID ? PointerKind::touch : PointerKind::mouse, 0});
     } else {
-      pointerReleased(x, y);
+      postPointer(PointerAction::release, x, y);
     }
   }
 
   void deliver(Key key) {
     trace_.key();
-    if (LessonSession* lesson = lessonSession())
-      lesson->offerKey(key);
-    else
-      pressKey(key);
+    postKey(key);
   }
 
   // With a window manager SDL's full screen; without one SDL would take

@@ -3,10 +3,8 @@
 #include <emscripten.h>
 
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
-#include "platform/lesson_session.h"
+#include "platform/input_stage.h"
 #include "platform/machine.h"
-#include "platform/pointer.h"
 #include "platform/screen_render.h"
 #include "platform/screen_text.h"
 
@@ -61,12 +59,11 @@ void pointerEvent(int code) {
   const int x = (value >> 10) & 0x3FF;
   const int y = value & 0x3FF;
   if (kind == 0)
-    pointerPressed(x, y, {device == 1 ? PointerKind::touch : device == 2 ? PointerKind::pen : PointerKind::mouse,
-                          static_cast<float>(pagePointerScale())});
-  else if (kind == 1)
-    pointerMoved(x, y);
+    postPointer(PointerAction::press, x, y,
+                {device == 1 ? PointerKind::touch : device == 2 ? PointerKind::pen : PointerKind::mouse,
+                 static_cast<float>(pagePointerScale())});
   else
-    pointerReleased(x, y);
+    postPointer(kind == 1 ? PointerAction::move : PointerAction::release, x, y);
 }
 
 Key pageKey(int code) {
@@ -80,13 +77,6 @@ Key pageKey(int code) {
 void WebBackend::pumpEvents() { takeKeys(); }
 
 void WebBackend::waitForInput(Wait kind) {
-  if (LessonSession* lesson = lessonSession(); lesson != nullptr && lesson->holdsKeys())
-    lesson->waitForInput(kind, *this);
-  else
-    waitNormally(kind);
-}
-
-void WebBackend::waitNormally(Wait kind) {
   if (machine.screenVersion != presentedVersion_) present();
   mirror();
   if (kind == Wait::Brief) {
@@ -100,7 +90,7 @@ void WebBackend::waitNormally(Wait kind) {
 void WebBackend::sleepUpTo(int milliseconds) {
   // A lesson's empty poll lasts as one of a counted wait.
   if (milliseconds <= 1) {
-    waitNormally(Wait::Brief);
+    waitForInput(Wait::Brief);
     return;
   }
   if (machine.screenVersion != presentedVersion_) present();
@@ -111,7 +101,7 @@ void WebBackend::sleepUpTo(int milliseconds) {
 
 double WebBackend::nowMs() { return emscripten_get_now(); }
 
-void WebBackend::playingChanged(bool playing) { pagePlaying(playing ? 1 : 0); }
+void WebBackend::lessonPlaying(bool playing) { pagePlaying(playing ? 1 : 0); }
 
 void WebBackend::beep() { pageBeep(); }
 
@@ -155,21 +145,14 @@ void WebBackend::mirror() {
 }
 
 void WebBackend::takeKeys() {
-  LessonSession* lesson = lessonSession();
   while (const int code = pageTakeKey()) {
     pageKeyTaken();
     if (code >= pointerBase) {
-      // The user's pointer takes over from a lesson as a key does.
-      if (lesson != nullptr) lesson->userActed();
       pointerEvent(code);
       continue;
     }
     const Key key = pageKey(code);
-    if (key.none()) continue;
-    if (lesson != nullptr)
-      lesson->offerKey(key);
-    else
-      pressKey(key);
+    if (!key.none()) postKey(key);
   }
 }
 
