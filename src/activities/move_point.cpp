@@ -1,5 +1,6 @@
 #include "activities/move_point.h"
 
+#include <optional>
 #include <string>
 
 #include "activities/activity_state.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-void helpLine(const char* text, float y) { drawText(cp437(text), 3, 208, y); }
+void helpLine(const char* text, float y, std::optional<LineKey> line = {}) { drawText(cp437(text), 3, 208, y, line); }
 
 void drawLongHelp() {
   helpLine("Per moure un  punt l'haureu", 10);
@@ -36,8 +37,8 @@ void drawLongHelp() {
 void drawShortHelp() {
   helpLine("Recordeu:", 30);
   helpLine("   CURSORS, per moure.", 50);
-  helpLine("   HOME, per capturar.", 65);
-  helpLine("   END,  per fixar.", 80);
+  helpLine("   HOME, per capturar.", 65, namesKey(Key::extended(keycode::home)));
+  helpLine("   END,  per fixar.", 80, namesKey(Key::extended(keycode::end)));
 }
 
 void clearPanel() { fillBox(202, 0, 319, 199, 0); }
@@ -135,7 +136,7 @@ void drawComparison() {
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
   drawText(cp437("Actual pendent:") + formatNumber(shownSlope(stats.slope, now)), 2, 210, 150);
   drawText(cp437("Voleu moure algun"), 3, 220, 180);
-  drawText(cp437("altre punt (s/n)?"), 3, 220, 190);
+  drawText(cp437("altre punt ({s}/{n})?"), 3, 220, 190);
 }
 
 // True for another point, false for no.

@@ -39,9 +39,9 @@ void askAboutR() {
   drawText(cp437("Creieu  que  el  valor"), 3, 208, 20);
   drawText(cp437("absolut del coeficient"), 3, 208, 30);
   drawText(cp437("de correlació ha  aug-"), 3, 208, 40);
-  drawText(cp437("mentat (+), ha  dismi-"), 3, 208, 50);
-  drawText(cp437("nuit (-) o no  ha can-"), 3, 208, 60);
-  drawText(cp437("viat (=) ?            "), 3, 208, 70);
+  drawText(cp437("mentat {(+)}, ha  dismi-"), 3, 208, 50);
+  drawText(cp437("nuit {(-)} o no  ha can-"), 3, 208, 60);
+  drawText(cp437("viat {(=)} ?            "), 3, 208, 70);
   const char answer = pollUntilOneOf("-+=");
   drawText(std::string(1, answer), 3, 256, 70);
   drawText(cp437(judgement(answer, Measure::r)), 3, 208, 90);
@@ -58,8 +58,8 @@ void askAboutSlope() {
   drawText(cp437("Creieu que  el valor ab-"), 3, 208, 50);
   drawText(cp437("solut del  pendent de la"), 3, 208, 60);
   drawText(cp437("nova recta de  regressió"), 3, 208, 70);
-  drawText(cp437("és major (+),  menor (-)"), 3, 208, 80);
-  drawText(cp437("o igual (=)  que  el  de"), 3, 208, 90);
+  drawText(cp437("és major {(+)},  menor {(-)}"), 3, 208, 80);
+  drawText(cp437("o igual {(=)}  que  el  de"), 3, 208, 90);
   drawText(cp437("l'antiga ?"), 3, 208, 100);
   const char answer = pollUntilOneOf("-+=");
   drawText(std::string(1, answer), 3, 256, 100);
@@ -90,7 +90,7 @@ void MovePointExercise() {
     askAboutSlope();
     tidyPlot();
     drawText(cp437("Voleu moure algun"), 3, 220, 180);
-    drawText(cp437("altre punt (s/n)?"), 3, 220, 190);
+    drawText(cp437("altre punt ({s}/{n})?"), 3, 220, 190);
     const char answer = pollUntilOneOf("nNsS");
     if (answer == 'n' || answer == 'N') break;
   }

@@ -43,8 +43,8 @@ std::string optionLine(int k, const Bounds& bounds) {
   return line;
 }
 
-void drawMeanLabel(int colour) { drawText(cp437("F1  mitjana i eixos"), colour, 208, 15); }
-void drawLineLabel(int colour) { drawText(cp437("F3  recta regressió"), colour, 208, 24); }
+void drawMeanLabel(int colour) { drawText(cp437("F1  mitjana i eixos"), colour, 208, 15, namesKey(Key::extended(functionKeyCode(1)))); }
+void drawLineLabel(int colour) { drawText(cp437("F3  recta regressió"), colour, 208, 24, namesKey(Key::extended(functionKeyCode(3)))); }
 
 // Returns true when the student's digit is the class of r.
 bool askInterval(int rightClass) {
@@ -70,9 +70,9 @@ void SignExercise() {
 
   drawTextCell(cp437("Creieu que el coef."), 3, 8, 53);
   drawTextCell(cp437("de  correlació  és:"), 3, 9, 53);
-  drawTextCell(cp437("   positiu (+)"), 3, 11, 53);
-  drawTextCell(cp437("   negatiu (-)"), 3, 12, 53);
-  drawTextCell(cp437("   o nul   (0) ?"), 3, 13, 53);
+  drawTextCell(cp437("   positiu {(+)}"), 3, 11, 53, answerKey('+'));
+  drawTextCell(cp437("   negatiu {(-)}"), 3, 12, 53, answerKey('-'));
+  drawTextCell(cp437("   o nul   {(0)} ?"), 3, 13, 53, answerKey('0'));
 
   armKey(1, exerciseShowMean);
   viewToggles.meanShown = 0;
@@ -109,7 +109,7 @@ void SignExercise() {
     drawTextCell(cp437("reu  d'estimar  el"), 3, 9, 53);
     drawTextCell(cp437("seu valor.        "), 3, 10, 53);
     drawTextCell(cp437("Opcions:"), 3, 12, 53);
-    for (int k = 1; k <= 5; ++k) drawTextCell(optionLine(k, bounds), 3, 13 + k, 53);
+    for (int k = 1; k <= 5; ++k) drawTextCell(optionLine(k, bounds), 3, 13 + k, 53, answerKey(static_cast<char>('0' + k)));
     drawTextCell(cp437("Opció? "), 3, 20, 53);
     // With the handlers they had, so a shown overlay can still be hidden.
     armKey(1);

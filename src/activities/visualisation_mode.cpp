@@ -20,9 +20,9 @@ namespace {
 // of nesting one more level for every point moved.
 struct BackToVisualisation {};
 
-void drawMeanLabel(int colour) { drawText(cp437("F1 mitjana i eixos"), colour, 210, 45); }
-void drawRLabel(int colour) { drawText(cp437("F2 coef.correlació"), colour, 210, 75); }
-void drawLineLabel(int colour) { drawText(cp437("F3 recta regressió"), colour, 210, 105); }
+void drawMeanLabel(int colour) { drawText(cp437("F1 mitjana i eixos"), colour, 210, 45, namesKey(Key::extended(functionKeyCode(1)))); }
+void drawRLabel(int colour) { drawText(cp437("F2 coef.correlació"), colour, 210, 75, namesKey(Key::extended(functionKeyCode(2)))); }
+void drawLineLabel(int colour) { drawText(cp437("F3 recta regressió"), colour, 210, 105, namesKey(Key::extended(functionKeyCode(3)))); }
 
 // drawText is an exclusive-or: a label changes colour by clearing its strip
 // and drawing it again.
@@ -40,9 +40,9 @@ void setUpPlotAndPanel() {
   drawMeanLabel(2);
   drawRLabel(2);
   drawLineLabel(2);
-  drawText(cp437("F4  moure punts"), 3, 210, 160);
-  drawText(cp437("F9  acabar exemple"), 3, 210, 170);
-  drawText(cp437("F10 acabar programa"), 3, 210, 180);
+  drawText(cp437("F4  moure punts"), 3, 210, 160, namesKey(Key::extended(functionKeyCode(4))));
+  drawText(cp437("F9  acabar exemple"), 3, 210, 170, namesKey(Key::extended(functionKeyCode(9))));
+  drawText(cp437("F10 acabar programa"), 3, 210, 180, namesKey(Key::extended(functionKeyCode(10))));
   armKey(1, showMean);
   viewToggles.meanShown = 0;
   armKey(2, showR);

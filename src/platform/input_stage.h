@@ -41,7 +41,7 @@ void forgetHeldInput();
 struct InputSetup {
   PointerListener* translation = nullptr;
   LessonPlayer* lesson = nullptr;
-  std::function<void(const std::string&)> lessonDumps;
+  std::function<void(const std::string&)> lessonDumps = {};
   SessionRecorder* recorder = nullptr;
 };
 void setInput(InputSetup setup);

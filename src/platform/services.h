@@ -15,7 +15,7 @@
 // inside one.
 struct Services {
   Backend* backend = nullptr;
-  InputSetup input;
+  InputSetup input = {};
   KeyHandler close = nullptr;
   std::string (*screenshot)() = nullptr;
 };

@@ -55,89 +55,6 @@ bool takes(const Key& key) {
   return wait.anyKey;
 }
 
-std::u32string decode(const std::string& utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? b : b & (0x7F >> length);
-    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
-    out.push_back(c);
-    i += static_cast<std::size_t>(length);
-  }
-  return out;
-}
-
-// The image columns of each character of a text: [left, right).
-std::vector<std::array<int, 2>> characterSpans(const ScreenText& text, const std::u32string& chars) {
-  std::vector<std::array<int, 2>> spans;
-  const int n = static_cast<int>(chars.size());
-  int advance = 8;  // a cell of the text screen, or of the 4 x 8 font
-  if (machine.mode == ScreenMode::Graphics && text.right - text.left == 16 * n) advance = 16;  // 8 x 8
-  int left = text.left;
-  for (char32_t c : chars) {
-    const int width = advance == 8 && machine.mode == ScreenMode::Graphics && c == U'N' ? 10 : advance;
-    spans.push_back({left, left + width});
-    left += width;
-  }
-  return spans;
-}
-
-bool startsWithWord(const std::u32string& s, std::u32string_view word) {
-  if (s.size() < word.size() || s.compare(0, word.size(), word) != 0) return false;
-  return s.size() == word.size() ? false : s[word.size()] == U' ' || s[word.size()] == U',';
-}
-
-// A line that names one key: a function-key label ("F1 mitjana i eixos")
-// or a help line that begins with its key ("+  augmenta pendent",
-// "HOME  comprovació", "END,  per fixar.").
-std::optional<Key> keyOfLine(const std::u32string& s) {
-  if (s.size() >= 3 && s[0] == U'F' && s[1] >= U'1' && s[1] <= U'9') {
-    std::size_t k = 1;
-    int number = 0;
-    while (k < s.size() && s[k] >= U'0' && s[k] <= U'9') number = number * 10 + static_cast<int>(s[k++] - U'0');
-    if (k < s.size() && s[k] == U' ' && number >= 1 && number <= 10) return Key::extended(functionKeyCode(number));
-    return std::nullopt;
-  }
-  if (startsWithWord(s, U"+")) return Key::character('+');
-  if (startsWithWord(s, U"-")) return Key::character('-');
-  if (startsWithWord(s, U"HOME")) return Key::extended(keycode::home);
-  if (startsWithWord(s, U"END")) return Key::extended(keycode::end);
-  return std::nullopt;
-}
-
-std::optional<Key> characterKey(char32_t c) {
-  if (c < 32 || c > 126) return std::nullopt;
-  return Key::character(static_cast<std::uint8_t>(c));
-}
-
-// An answer on a line of its own: "positiu (+)", or an option "1) 0 a 0.2".
-std::optional<Key> keyOfAnswerLine(const std::u32string& s) {
-  if (s.size() >= 2 && s[1] == U')') return characterKey(s[0]);
-  for (std::size_t k = 0; k + 2 < s.size(); ++k)
-    if (s[k] == U'(' && s[k + 2] == U')') return characterKey(s[k + 1]);
-  return std::nullopt;
-}
-
-// A key inside a sentence: character i of "(+)" or of "(s/n)".
-std::optional<Key> keyInSentence(const std::u32string& s, std::size_t i) {
-  const std::size_t open = s.rfind(U'(', i);
-  if (open == std::u32string::npos) return std::nullopt;
-  const std::size_t close = s.find(U')', open);
-  if (close == std::u32string::npos || close < i) return std::nullopt;
-  const std::u32string inside = s.substr(open + 1, close - open - 1);
-  if (inside.size() == 1) return characterKey(inside[0]);
-  for (char32_t c : inside)
-    if (c != U'/' && (c < U'a' || c > U'z') && (c < U'A' || c > U'Z')) return std::nullopt;
-  if (s[i] == U'(' || s[i] == U')' || s[i] == U'/') return std::nullopt;
-  return characterKey(s[i]);
-}
-
-bool isOptionLine(const std::u32string& s) {
-  return s.size() >= 4 && s[0] >= U'0' && s[0] <= U'9' && s.compare(1, 3, U".- ") == 0;
-}
-
 // A place on the screen that stands for a key.
 struct Target {
   int left, top, right, bottom;  // image pixels, right and bottom exclusive
@@ -145,66 +62,19 @@ struct Target {
   bool namesKey = false;  // a line that names one key: the mouse on it gives that key or nothing
 };
 
-// A menu: each option line with the rows it continues on (right below it,
-// indented under its text), across the whole width of the screen.
-void menuTargets(std::vector<Target>& out) {
-  const std::vector<ScreenText> rows = screenTexts();
-  std::array<const ScreenText*, textRows> byRow{};
-  for (const ScreenText& t : rows) byRow[static_cast<std::size_t>(t.top / 16)] = &t;
-  for (int r = 0; r < textRows; ++r) {
-    const ScreenText* line = byRow[static_cast<std::size_t>(r)];
-    if (line == nullptr) continue;
-    const std::u32string s = decode(line->text);
-    if (!isOptionLine(s)) continue;
-    int last = r;
-    for (int below = r + 1; below < textRows; ++below) {
-      const ScreenText* t = byRow[static_cast<std::size_t>(below)];
-      if (t == nullptr || isOptionLine(decode(t->text)) || t->left <= line->left ||
-          t->left != byRow[static_cast<std::size_t>(r + 1)]->left)
-        break;
-      last = below;
-    }
-    out.push_back({0, r * 16, renderWidth, (last + 1) * 16, *characterKey(s[0])});
-  }
-}
-
-// The graphics screen: lines that name one key, answers on lines of their
-// own, and keys inside sentences (each run of characters that gives one).
-void textTargets(std::vector<Target>& out) {
-  for (const ScreenText& t : screenTexts()) {
-    const std::u32string s = decode(t.text);
-    if (s.empty()) continue;
-    if (const auto key = keyOfLine(s)) {
-      out.push_back({t.left, t.top, t.right, t.bottom, *key, true});
-      continue;
-    }
-    if (pointerView().answersOnLines) {
-      if (const auto key = keyOfAnswerLine(s)) {
-        out.push_back({t.left, t.top, t.right, t.bottom, *key});
-        continue;
-      }
-    }
-    const std::vector<std::array<int, 2>> spans = characterSpans(t, s);
-    std::optional<Key> run;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const std::optional<Key> key = keyInSentence(s, i);
-      if (key && run && *key == *run && out.back().right == spans[i][0]) {
-        out.back().right = spans[i][1];
-      } else if (key) {
-        out.push_back({spans[i][0], t.top, spans[i][1], t.bottom, *key});
-      }
-      run = key;
-    }
-  }
-}
-
-// What the screen offers the pointer now, in reading order.
+// What the screen offers the pointer now, in reading order, as the screens
+// published it where they drew it. An answer takes its whole line while
+// the answers stand on lines of their own, else its characters.
 std::vector<Target> screenTargets() {
   std::vector<Target> targets;
-  if (machine.mode == ScreenMode::Text)
-    menuTargets(targets);
-  else
-    textTargets(targets);
+  const bool answering = pointerView().answersOnLines;
+  for (const ClickTarget& t : clickTargets()) {
+    const bool wholeLine = t.kind == ClickTarget::Kind::answer && answering;
+    const int left = wholeLine ? t.lineLeft : t.left;
+    const int right = wholeLine ? t.lineRight : t.right;
+    if (right <= left) continue;
+    targets.push_back({left, t.top, right, t.bottom, t.key, t.kind == ClickTarget::Kind::namesKey});
+  }
   return targets;
 }
 

@@ -417,7 +417,9 @@ TEST_F(InputStageTest, KeysWaitForTheProgramOneAPollWhetherRecordedOrNot) {
     flushKeyboard();
     EXPECT_EQ(waits(host, 2), "<68>@3 .");
     finish();
-    if (recorded) EXPECT_EQ(text, "seed:9\n1 2 wait:3 SPACE F10\n");
+    if (recorded) {
+      EXPECT_EQ(text, "seed:9\n1 2 wait:3 SPACE F10\n");
+    }
   }
 }
 
