@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr float turningStep = 0.025f;  // radians
 
 // The slope of the student's white line through the mean point.
 float studentSlope = 1;
@@ -75,7 +74,8 @@ void turnUntilRight() {
     if (key.isChar('+') || key.isChar('-')) {
       drawStudentLine(0);
       const float angle = std::atan(studentSlope);
-      studentSlope = key.isChar('+') ? std::tan(angle + turningStep) : std::tan(angle - turningStep);
+      const float step = static_cast<float>(turningStep);
+      studentSlope = key.isChar('+') ? std::tan(angle + step) : std::tan(angle - step);
       drawStudentLine(3);
       continue;
     }

@@ -1,5 +1,8 @@
 #include "graphics/cursors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/graphics_surface.h"
 
 namespace {
@@ -64,6 +67,15 @@ CursorPosition stepCursor(CursorSprite which, CursorPosition position, const Key
   putSpriteXor(sprite, static_cast<float>(position.x), static_cast<float>(position.y));
   putSpriteXor(sprite, static_cast<float>(next.x), static_cast<float>(next.y));
   return next;
+}
+
+CursorPosition positionWithHotSpotAt(int gx, int gy) {
+  return CursorPosition{std::clamp(gx - 4, 0, 192), std::clamp(gy - 4, 0, 189)};
+}
+
+std::optional<CursorPosition> positionOnPoint(float x, float y) {
+  if (x != std::floor(x) || y != std::floor(y) || x < 4 || x > 196 || y < 7 || y > 196) return std::nullopt;
+  return CursorPosition{static_cast<int>(x) - 4, 196 - static_cast<int>(y)};
 }
 
 Point cursorHotSpot(CursorPosition position) {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "activities/fit_line_exercise.h"
 #include "activities/pointer_view.h"
 #include "graphics/cursors.h"
+#include "graphics/plot_area.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen_render.h"
@@ -19,8 +21,7 @@
 
 namespace {
 
-// Image pixels per pixel of the graphics screen.
-constexpr int scale = 2;
+constexpr int scale = imageScale;
 // A point within this many graphics pixels of the click is the one meant.
 constexpr int pointReach = 3;
 // A finger's reach, in CSS pixels: a point or a target this near is meant.
@@ -28,8 +29,6 @@ constexpr float touchReach = 22;
 // A press that moves this far (image pixels) is a drag, not a click: a
 // finger is never quite still.
 constexpr int dragDistance = 2 * scale;
-// The turning step of the fitted line, in radians.
-constexpr double turningStep = 0.025;
 // More keys than any walk of the cursor to one place needs.
 constexpr int maxSteps = 1000;
 
@@ -92,12 +91,6 @@ float distanceTo(int x, int y, int left, int top, int right, int bottom) {
   return std::hypot(static_cast<float>(dx), static_cast<float>(dy));
 }
 
-// The cursor position whose hot spot is the graphics pixel (gx, gy), or the
-// nearest one the cursor can take.
-CursorPosition positionFor(int gx, int gy) {
-  return CursorPosition{std::clamp(gx - 4, 0, 192), std::clamp(gy - 4, 0, 189)};
-}
-
 // The next arrow from a position towards a target, across first.
 std::optional<Key> arrowTowards(CursorPosition from, CursorPosition to) {
   if (from.x < to.x) return Key::extended(keycode::right);
@@ -107,17 +100,6 @@ std::optional<Key> arrowTowards(CursorPosition from, CursorPosition to) {
   return std::nullopt;
 }
 
-// Whether the cursor's hot spot can stand exactly on the point: only there
-// does HOME capture it.
-bool reachable(float x, float y) {
-  return x == std::floor(x) && y == std::floor(y) && x >= 4 && x <= 196 && y >= 7 && y <= 196;
-}
-
-// The cursor position that captures point i with HOME.
-CursorPosition captureOf(int i) {
-  return CursorPosition{static_cast<int>(cloud.x[i]) - 4, 196 - static_cast<int>(cloud.y[i])};
-}
-
 // The point within reach of the graphics pixel that the cursor can take
 // with HOME, as the cursor position that does; the nearest one, and of
 // coinciding points the first.
@@ -125,9 +107,10 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
   int best = 0;
   float bestDistance = 0;
   for (int i = 1; i <= cloud.n; ++i) {
-    if (!reachable(cloud.x[i], cloud.y[i])) continue;
+    // HOME captures a point only where the cursor's hot spot stands on it.
+    if (!positionOnPoint(cloud.x[i], cloud.y[i])) continue;
     const float dx = cloud.x[i] - static_cast<float>(gx);
-    const float dy = 200.0f - cloud.y[i] - static_cast<float>(gy);
+    const float dy = screenY(cloud.y[i]) - static_cast<float>(gy);
     const float d = dx * dx + dy * dy;
     if (d > static_cast<float>(pointReach * pointReach)) continue;
     if (best == 0 || d < bestDistance) {
@@ -136,7 +119,7 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
     }
   }
   if (best == 0) return std::nullopt;
-  return captureOf(best);
+  return positionOnPoint(cloud.x[best], cloud.y[best]);
 }
 
 // The point the cursor can take with HOME nearest to image pixel (x, y),
@@ -145,9 +128,9 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
 int pointWithin(int x, int y, float reach, float& distance) {
   int best = 0;
   for (int i = 1; i <= cloud.n; ++i) {
-    if (!reachable(cloud.x[i], cloud.y[i])) continue;
+    if (!positionOnPoint(cloud.x[i], cloud.y[i])) continue;
     const int left = scale * static_cast<int>(cloud.x[i]);
-    const int top = scale * (200 - static_cast<int>(cloud.y[i]));
+    const int top = scale * (plotBaseline - static_cast<int>(cloud.y[i]));
     const float d = distanceTo(x, y, left, top, left + scale, top + scale);
     if (d <= reach && (best == 0 || d < distance)) {
       best = i;
@@ -162,7 +145,7 @@ int pointWithin(int x, int y, float reach, float& distance) {
 // positive); none right there.
 std::optional<double> angleAt(int x, int y) {
   const double dx = x - (scale * static_cast<double>(stats.meanX) + 1);
-  const double dy = (scale * (200.0 - stats.meanY) + 1) - y;
+  const double dy = (scale * (static_cast<double>(plotBaseline) - stats.meanY) + 1) - y;
   if (dx == 0 && dy == 0) return std::nullopt;
   return std::atan2(dy, dx);
 }
@@ -281,7 +264,7 @@ class PointerInput final : public PointerListener {
       if (point != 0 && (nearest == nullptr || pointDistance < distance)) {
         gesture_.kind = Kind::cursor;
         gesture_.task = view.task;
-        gesture_.capture = captureOf(point);
+        gesture_.capture = positionOnPoint(cloud.x[point], cloud.y[point]);
         return true;
       }
     }
@@ -305,15 +288,15 @@ class PointerInput final : public PointerListener {
     if (hit != nullptr && hit->namesKey) return;
     const int gx = x / scale;
     const int gy = y / scale;
-    const bool onPlot = gx <= 200 && gy <= 199;
+    const bool plot = onPlot(gx, gy);
     const PointerView& view = pointerView();
-    if (onPlot && view.task != CursorTask::none && view.position != nullptr) {
+    if (plot && view.task != CursorTask::none && view.position != nullptr) {
       gesture_.kind = Kind::cursor;
       gesture_.task = view.task;
       if (view.task == CursorTask::looking) gesture_.capture = pointNear(gx, gy);
       return;
     }
-    if (onPlot && view.lineTurning && takesCharacter('+')) {
+    if (plot && view.lineTurning && takesCharacter('+')) {
       gesture_.kind = Kind::turning;
       gesture_.startAngle = angleAt(x, y);
       return;
@@ -372,7 +355,7 @@ class PointerInput final : public PointerListener {
       if (gesture_.released) finish();
       return false;
     }
-    if (const auto arrow = arrowTowards(at, positionFor(gesture_.x / scale, gesture_.y / scale))) {
+    if (const auto arrow = arrowTowards(at, positionWithHotSpotAt(gesture_.x / scale, gesture_.y / scale))) {
       key = *arrow;
       return true;
     }
