@@ -5,7 +5,6 @@
 
 #include "activities/activity_state.h"
 #include "activities/pointer_view.h"
-#include "activities/visualisation_mode.h"
 #include "graphics/cursors.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
@@ -180,7 +179,7 @@ Change verdict(Measure measure) {
   return c < 0 ? Change::smaller : c > 0 ? Change::greater : Change::equal;
 }
 
-void moveAndCompare() {
+void movePointsAndCompare() {
   for (;;) {
     clearPanel();
     drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
@@ -198,7 +197,7 @@ void moveAndCompare() {
     drawOldPositionMark(oldX, oldY, 0);
     if (!another) {
       clearPanel();
-      resumeVisualisation();
+      return;
     }
     drawPlotFrame();
   }

@@ -67,6 +67,11 @@ void VisualisationMode() {
 
 void resumeVisualisation() { throw BackToVisualisation{}; }
 
+void moveAndCompare() {
+  movePointsAndCompare();
+  resumeVisualisation();
+}
+
 std::string rAsShown() {
   std::string text = formatNumber(shownR(stats.r, exactSums()));
   // A whole value comes without decimals; the box shows it with two.

@@ -96,12 +96,6 @@ void drawLineTo(float x1, float y1, int colour, std::uint16_t style) {
   drawLine(machine.currentX, machine.currentY, x1, y1, colour, style);
 }
 
-void drawLineRelative(float dx, float dy, int colour, std::uint16_t style) {
-  drawLine(machine.currentX, machine.currentY, machine.currentX + dx, machine.currentY + dy, colour, style);
-}
-
-Point currentPoint() { return Point{machine.currentX, machine.currentY}; }
-
 void drawBox(float x0, float y0, float x1, float y1, int colour) {
   pollPoint();
   const int left = std::min(roundCoordinate(x0), roundCoordinate(x1));

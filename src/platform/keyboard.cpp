@@ -128,8 +128,6 @@ void disarmKey(int number) {
 
 bool keyArmed(int number) { return machine.traps[number].armed; }
 
-KeyHandler keyHandler(int number) { return machine.traps[number].handler; }
-
 void flushKeyboard() {
   machine.keyBuffer.clear();
   // A pending F10 stays: ending the program is never undone by the work

@@ -67,7 +67,6 @@ void armKey(int number, KeyHandler handler);  // arms and installs the handler
 void armKey(int number);                      // arms with the handler it has
 void disarmKey(int number);                   // disarms, keeps the handler
 bool keyArmed(int number);
-KeyHandler keyHandler(int number);
 
 // Forgets every key waiting in the buffer, every trap not yet acted on but
 // F10, and what the pointer still had to give.

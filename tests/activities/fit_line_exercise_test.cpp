@@ -130,8 +130,8 @@ TEST(FitLineExercise, StartsWithAWhiteLineOfSlopeOneOrMinusOne) {
     EXPECT_EQ(firstDifference(want, turning, plotArea), "");
     EXPECT_EQ(firstDifference(textsAlone(legend + shortHelp), turning, textPanel), "");
     EXPECT_TRUE(keyArmed(1));
-    EXPECT_EQ(keyHandler(1), exerciseShowMean);
-    EXPECT_EQ(keyHandler(3), giveUpFit);
+    EXPECT_EQ(machine.traps.at(1).handler, exerciseShowMean);
+    EXPECT_EQ(machine.traps.at(3).handler, giveUpFit);
   }
 }
 

@@ -354,7 +354,7 @@ TEST(MoveAndCompare, TellsHowTheAbsoluteValuesChanged) {
     setUpCloud(c.points);
     drawPlotFrame();
     const CloudStats before = stats;
-    const bool returned = runWith(moveAndCompare, c.keys + std::vector<Step>{ext(keycode::end)});
+    const bool returned = runWith(movePointsAndCompare, c.keys + std::vector<Step>{ext(keycode::end)});
     ASSERT_FALSE(returned) << "no question asked";
     EXPECT_EQ(previousStats.r, before.r);
     EXPECT_EQ(previousStats.slope, before.slope);

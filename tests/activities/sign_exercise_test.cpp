@@ -337,8 +337,8 @@ TEST(SignExercise, FunctionKeysPressedWhileTheIntervalIsDrawnAreIgnored) {
   startOn(rising);
   bool armed = false;
   runWith(SignExercise, {chr('+'), chr(' '), look([&] {
-                           armed = keyArmed(1) && keyArmed(3) && keyHandler(1) == exerciseShowMean &&
-                                   keyHandler(3) == exerciseShowLine;
+                           armed = keyArmed(1) && keyArmed(3) && machine.traps.at(1).handler == exerciseShowMean &&
+                                   machine.traps.at(3).handler == exerciseShowLine;
                          })});
   EXPECT_TRUE(armed);
 }

@@ -50,10 +50,10 @@ TEST(VisualisationMode, SetUpShowsFramePointsLegendAndLabels) {
   EXPECT_EQ(firstDifference(machine.pixels, shown, plotArea), "");
   const nlohmann::json state = currentState();
   EXPECT_EQ(state["armed"], nlohmann::json({"F1", "F2", "F3", "F4", "F8", "F9", "F10"}));
-  EXPECT_EQ(keyHandler(1), &showMean);
-  EXPECT_EQ(keyHandler(2), &showR);
-  EXPECT_EQ(keyHandler(3), &showLine);
-  EXPECT_EQ(keyHandler(4), &moveAndCompare);
+  EXPECT_EQ(machine.traps.at(1).handler, &showMean);
+  EXPECT_EQ(machine.traps.at(2).handler, &showR);
+  EXPECT_EQ(machine.traps.at(3).handler, &showLine);
+  EXPECT_EQ(machine.traps.at(4).handler, &moveAndCompare);
 }
 
 // Each toggle pressed twice, and keys that the idle loop never reads, leave
@@ -76,9 +76,9 @@ TEST(VisualisationMode, TogglesPressedTwiceRestoreTheScreen) {
     EXPECT_EQ(firstDifference(initial, visualise(c.twice)), "");
     EXPECT_EQ(viewToggles.meanShown, 0);
     EXPECT_EQ(viewToggles.lineShown, 0);
-    EXPECT_EQ(keyHandler(1), &showMean);
-    EXPECT_EQ(keyHandler(2), &showR);
-    EXPECT_EQ(keyHandler(3), &showLine);
+    EXPECT_EQ(machine.traps.at(1).handler, &showMean);
+    EXPECT_EQ(machine.traps.at(2).handler, &showR);
+    EXPECT_EQ(machine.traps.at(3).handler, &showLine);
   }
   EXPECT_EQ(firstDifference(initial, visualise("a 1 s n SPACE ENTER HOME END RIGHT")), "")
       << "the idle loop acted on a key";
@@ -154,12 +154,12 @@ TEST(VisualisationMode, ShowRWritesTwoDecimalsOnlyForWholeValues) {
     EXPECT_EQ(firstDifference(machine.pixels, shown, Box{229, 87, 259, 101}), "");
     machine.pixels = shown;
     EXPECT_TRUE(textShownAt(cp437("F2 coef.correlació"), 1, 210, 75));
-    EXPECT_EQ(keyHandler(2), &hideR);
+    EXPECT_EQ(machine.traps.at(2).handler, &hideR);
 
     runWith(hideR, {});
     EXPECT_EQ(countColour(3, Box{229, 87, 259, 101}), 0) << "box or number left behind";
     EXPECT_TRUE(textShownAt(cp437("F2 coef.correlació"), 2, 210, 75));
-    EXPECT_EQ(keyHandler(2), &showR);
+    EXPECT_EQ(machine.traps.at(2).handler, &showR);
   }
 }
 
@@ -206,9 +206,9 @@ TEST(VisualisationMode, AfterMovingAPointTheModeStartsAgainOnTheMovedCloud) {
     EXPECT_EQ(firstDifference(fresh, shown), "");
     EXPECT_EQ(viewToggles.meanShown, 0);
     EXPECT_EQ(viewToggles.lineShown, 0);
-    EXPECT_EQ(keyHandler(1), &showMean);
-    EXPECT_EQ(keyHandler(2), &showR);
-    EXPECT_EQ(keyHandler(3), &showLine);
+    EXPECT_EQ(machine.traps.at(1).handler, &showMean);
+    EXPECT_EQ(machine.traps.at(2).handler, &showR);
+    EXPECT_EQ(machine.traps.at(3).handler, &showLine);
     EXPECT_EQ(currentState()["armed"], nlohmann::json({"F1", "F2", "F3", "F4", "F8", "F9", "F10"}));
     EXPECT_EQ(machine.handlerDepth, 0) << "the mode runs inside a handler";
   }

@@ -129,8 +129,8 @@ TEST_F(Graphics, LinesThroughAPointRunFromBorderToBorderOfTheInterior) {
     drawLineThrough(100, 100, c.slope, 2);
     EXPECT_EQ(pixelAt(c.startX, c.startY), 2) << "slope " << c.slope;
     EXPECT_EQ(pixelAt(c.endX, c.endY), 2) << "slope " << c.slope;
-    EXPECT_NEAR(currentPoint().x, c.lastX, 0.001f) << "slope " << c.slope;
-    EXPECT_NEAR(currentPoint().y, c.lastY, 0.001f) << "slope " << c.slope;
+    EXPECT_NEAR(machine.currentX, c.lastX, 0.001f) << "slope " << c.slope;
+    EXPECT_NEAR(machine.currentY, c.lastY, 0.001f) << "slope " << c.slope;
     for (int i = 0; i < 320; ++i) {
       EXPECT_EQ(pixelAt(i, 0), 0) << "slope " << c.slope << " touches row 0";
       EXPECT_EQ(pixelAt(i, 199), 0) << "slope " << c.slope << " touches row 199";

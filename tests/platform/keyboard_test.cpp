@@ -47,7 +47,7 @@ TEST_F(Traps, DisarmedKeyReachesThePollAsItsExtendedCodeAndKeepsItsHandler) {
   EXPECT_EQ(pollKey(), Key::extended(59));
   EXPECT_TRUE(calls.empty());
   armKey(1);
-  EXPECT_EQ(keyHandler(1), &onF1);
+  EXPECT_EQ(machine.traps.at(1).handler, &onF1);
   pressKey(Key::extended(functionKeyCode(1)));
   pollPoint();
   EXPECT_EQ(calls, std::vector<std::string>{"F1"});
