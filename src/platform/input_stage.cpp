@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/keyboard.h"
+#include "platform/key_press.h"
 #include "platform/screen_render.h"
 #include "platform/script/lesson_player.h"
 #include "platform/script/session_recorder.h"

@@ -7,20 +7,6 @@ namespace {
 KeyHandler closeHandler = nullptr;
 KeyWait publishedWait;
 
-bool trappable(int number) { return (number >= 1 && number <= 4) || (number >= 8 && number <= 10); }
-
-int functionKeyNumber(const Key& key) {
-  if (key.kind != Key::Extended) return 0;
-  if (key.code < keycode::f1 || key.code > keycode::f10) return 0;
-  return key.code - keycode::f1 + 1;
-}
-
-void bufferKey(Key key) {
-  // The keyboard buffer holds a limited number of presses, as on the PC;
-  // further presses are lost.
-  if (machine.keyBuffer.size() < keyBufferCapacity) machine.keyBuffer.push_back(key);
-}
-
 void dispatchTraps() {
   // The common case at every poll point: nothing pressed.
   if (machine.pendingTraps.empty() && !machine.closeRequested) return;
@@ -37,7 +23,7 @@ void dispatchTraps() {
     if (!trap.armed) {
       // Disarmed since it was pressed: it reaches the key poll like any
       // press of a disarmed key.
-      bufferKey(Key::extended(functionKeyCode(number)));
+      pressKey(Key::extended(functionKeyCode(number)));
     } else if (trap.handler != nullptr) {
       if (activityKey) {
         ActivityKeysDeferred scope;
@@ -96,17 +82,6 @@ const KeyWait& currentKeyWait() { return publishedWait; }
 KeyWaitScope::KeyWaitScope(const KeyWait& wait) : previous_(publishedWait) { publishedWait = wait; }
 
 KeyWaitScope::~KeyWaitScope() { publishedWait = previous_; }
-
-void pressKey(Key key) {
-  const int number = functionKeyNumber(key);
-  if (number != 0 && trappable(number) && machine.traps[number].armed) {
-    machine.pendingTraps.push_back(number);
-    return;
-  }
-  bufferKey(key);
-}
-
-void requestClose() { machine.closeRequested = true; }
 
 void setCloseHandler(KeyHandler handler) { closeHandler = handler; }
 

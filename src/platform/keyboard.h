@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/key.h"
+#include "platform/key_press.h"
 #include "platform/machine.h"
 
 // Keyboard and function-key traps.
@@ -53,13 +54,7 @@ class KeyWaitScope {
   KeyWait previous_;
 };
 
-// Called by a backend for each key pressed. A press of an armed function
-// key is consumed by its trap; every other press goes to the keyboard
-// buffer, where pollKey finds it.
-void pressKey(Key key);
-
-// Called by a backend when the user closes the window.
-void requestClose();
+// What closing the window does, at the next poll point after requestClose.
 void setCloseHandler(KeyHandler handler);
 
 // Traps for F1-F4 and F8-F10, numbered 1..10.
