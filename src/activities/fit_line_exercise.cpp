@@ -18,9 +18,6 @@
 namespace {
 
 
-// The slope of the student's white line through the mean point.
-float studentSlope = 1;
-
 // Thrown by giveUpFit: the exercise goes on at its ending and the wait
 // that F3 interrupted is abandoned.
 struct FitGivenUp {};

@@ -40,6 +40,10 @@ void makeCursorSprite(CursorSprite which) {
 
 const Sprite& cursorSprite(CursorSprite which) { return sprites[which]; }
 
+void forgetCursorSprites() {
+  for (Sprite& sprite : sprites) sprite = Sprite{};
+}
+
 CursorPosition stepCursor(CursorSprite which, CursorPosition position, const Key& key) {
   if (key.kind != Key::Extended) return position;
   CursorPosition next = position;

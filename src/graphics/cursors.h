@@ -17,6 +17,8 @@ struct CursorPosition {
 // Draws the named cursor at its fixed place in the panel and captures it.
 void makeCursorSprite(CursorSprite which);
 const Sprite& cursorSprite(CursorSprite which);
+// None made, as at power-on.
+void forgetCursorSprites();
 // Moves the shown cursor one step for an arrow key; any other key does
 // nothing. Returns the new position.
 CursorPosition stepCursor(CursorSprite which, CursorPosition position, const Key& key);

@@ -5,6 +5,7 @@
 #include "activities/activity_state.h"
 #include "activities/points_shown.h"
 #include "activities/visualisation_mode.h"
+#include "graphics/cursors.h"
 #include "graphics/glyph_table.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
@@ -46,14 +47,11 @@ void runProgram() {
 
 void resetProgramState() {
   resetMachine();
+  clearGlyphTable();
+  forgetCursorSprites();
   cloud = PointCloud{};
   stats = CloudStats{};
-  viewToggles = ViewToggles{};
-  moveHelpSeen = false;
-  fitHelpSeen = false;
-  previousStats = PreviousStats{};
-  oldX = 0;
-  oldY = 0;
+  resetActivityState();
 }
 
 void startUp() {
