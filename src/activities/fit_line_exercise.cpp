@@ -87,7 +87,7 @@ void turnUntilRight() {
     if (slopeWithinTolerance(studentSlope, exactSums())) break;
     showHint();
   }
-  fillBox(202, 0, 319, 199, 0);
+  clearTextPanel();
   drawTextCell(cp437("Correcte.              "), 3, 12, 53);
   drawTextCell(cp437("Aquesta és la"), 3, 14, 53);
   drawTextCell(cp437("recta de regressió."), 3, 15, 53);

@@ -40,7 +40,6 @@ void drawShortHelp() {
   helpLine("   END,  per fixar.", 80, namesKey(Key::extended(keycode::end)));
 }
 
-void clearPanel() { fillBox(202, 0, 319, 199, 0); }
 
 bool isArrow(const Key& key) {
   return key.isExtended(keycode::right) || key.isExtended(keycode::left) ||
@@ -73,7 +72,7 @@ int lookForPoint(CursorPosition& position) {
   for (;;) {
     const Key key = pollKey();
     if (key.kind != Key::Extended) continue;
-    if (!panelCleared) clearPanel();
+    if (!panelCleared) clearTextPanel();
     panelCleared = true;
     if (isArrow(key)) {
       position = stepCursor(moveCursor, position, key);
@@ -181,7 +180,7 @@ Change verdict(Measure measure) {
 
 void movePointsAndCompare() {
   for (;;) {
-    clearPanel();
+    clearTextPanel();
     drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
     drawMeanCross(0);
     drawPlotFrame();
@@ -196,7 +195,7 @@ void movePointsAndCompare() {
     drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
     drawOldPositionMark(oldX, oldY, 0);
     if (!another) {
-      clearPanel();
+      clearTextPanel();
       return;
     }
     drawPlotFrame();

@@ -48,7 +48,7 @@ void askAboutR() {
   drawText(cp437("Antic coeficient:  ") + formatNumber(shownR(previousStats.r, previousStats.sums)), 1, 208, 110);
   drawText(cp437("Actual coeficient: ") + formatNumber(shownR(stats.r, exactSums())), 2, 208, 120);
   waitForSpaceBar();
-  fillBox(202, 0, 319, 199, 0);
+  clearTextPanel();
 }
 
 void askAboutSlope() {
@@ -72,7 +72,7 @@ void askAboutSlope() {
 }
 
 void tidyPlot() {
-  fillBox(202, 0, 319, 199, 0);
+  clearTextPanel();
   drawOldPositionMark(oldX, oldY, 0);
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
   drawLineThrough(previousStats.meanX, previousStats.meanY, previousStats.slope, 0);

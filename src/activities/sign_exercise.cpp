@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "activities/activity_state.h"
+#include "activities/overlay_toggles.h"
 #include "activities/pointer_view.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
@@ -125,51 +126,17 @@ void SignExercise() {
   setTextColour(7, 1, 1);
 }
 
-void exerciseShowMean() {
-  disarmKey(1);
-  viewToggles.meanShown = 1;
-  fillBox(202, 15, 319, 23, 0);
-  drawMeanCross(2);
-  drawPoints();
-  drawMeanLabel(1);
-  armKey(1, exerciseHideMean);
-}
+// F1 and F3 of the exercises: the strips cleared differ between the
+// states.
+constexpr OverlayToggle meanShowing{1, exerciseHideMean, drawMeanLabel, 202, 15, 319, 23};
+constexpr OverlayToggle meanHiding{1, exerciseShowMean, drawMeanLabel, 207, 15, 321, 23};
+constexpr OverlayToggle lineShowing{3, exerciseHideLine, drawLineLabel, 207, 23, 321, 31};
+constexpr OverlayToggle lineHiding{3, exerciseShowLine, drawLineLabel, 207, 23, 321, 31};
 
-void exerciseHideMean() {
-  disarmKey(1);
-  viewToggles.meanShown = 0;
-  fillBox(207, 15, 321, 23, 0);
-  drawMeanCross(0);
-  drawPoints();
-  // The erased cross-hair cut through the regression line.
-  if (viewToggles.lineShown == 1) {
-    drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
-    drawPoints();
-  }
-  drawMeanLabel(2);
-  armKey(1, exerciseShowMean);
-}
+void exerciseShowMean() { showMeanCross(meanShowing); }
 
-void exerciseShowLine() {
-  disarmKey(3);
-  viewToggles.lineShown = 1;
-  fillBox(207, 23, 321, 31, 0);
-  drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
-  drawPlotFrame();
-  drawLineLabel(1);
-  armKey(3, exerciseHideLine);
-}
+void exerciseHideMean() { hideMeanCross(meanHiding); }
 
-void exerciseHideLine() {
-  disarmKey(3);
-  viewToggles.lineShown = 0;
-  fillBox(207, 23, 321, 31, 0);
-  drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
-  if (viewToggles.meanShown == 1) {
-    drawMeanCross(2);
-    drawPoints();
-  }
-  drawPlotFrame();
-  drawLineLabel(2);
-  armKey(3, exerciseShowLine);
-}
+void exerciseShowLine() { showRegressionLine(lineShowing); }
+
+void exerciseHideLine() { hideRegressionLine(lineHiding, false); }

@@ -59,9 +59,7 @@ void refuseOneX() {
   drawText(cp437("2 valors diferents. Intro-"), 3, 208, 100);
   drawText(cp437("duïu  novament  els punts."), 3, 208, 115);
   drawTextCell(cp437("   Premeu l'espaiador"), 3, 24, 53);
-  const KeyWaitScope wait(KeyWait{.characters = " "});
-  while (!pollKey().isChar(keycode::space)) {
-  }
+  pollUntilOneOf(" ");
   fillBox(201, 0, 319, 199, 0);
 }
 

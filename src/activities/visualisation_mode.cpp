@@ -4,6 +4,7 @@
 
 #include "activities/activity_state.h"
 #include "activities/move_point.h"
+#include "activities/overlay_toggles.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
 #include "platform/cp437.h"
@@ -26,11 +27,8 @@ void drawLineLabel(int colour) { drawText(cp437("F3 recta regressió"), colour, 
 
 // drawText is an exclusive-or: a label changes colour by clearing its strip
 // and drawing it again.
-void clearMeanStrip() { fillBox(209, 45, 319, 53, 0); }
 void clearRStrip() { fillBox(210, 75, 319, 83, 0); }
-void clearLineStrip() { fillBox(210, 105, 319, 113, 0); }
 
-void drawRegressionLine(int colour) { drawLineThrough(stats.meanX, stats.meanY, stats.slope, colour); }
 
 // From the frame on: what resumeVisualisation repeats.
 void setUpPlotAndPanel() {
@@ -79,30 +77,15 @@ std::string rAsShown() {
   return text;
 }
 
-void showMean() {
-  disarmKey(1);
-  viewToggles.meanShown = 1;
-  clearMeanStrip();
-  drawMeanCross(2);
-  drawPoints();
-  drawMeanLabel(1);
-  armKey(1, hideMean);
-}
+// F1 and F3: the strips are cleared alike for both states.
+constexpr OverlayToggle meanShowing{1, hideMean, drawMeanLabel, 209, 45, 319, 53};
+constexpr OverlayToggle meanHiding{1, showMean, drawMeanLabel, 209, 45, 319, 53};
+constexpr OverlayToggle lineShowing{3, hideLine, drawLineLabel, 210, 105, 319, 113};
+constexpr OverlayToggle lineHiding{3, showLine, drawLineLabel, 210, 105, 319, 113};
 
-void hideMean() {
-  disarmKey(1);
-  viewToggles.meanShown = 0;
-  clearMeanStrip();
-  drawMeanCross(0);
-  drawPoints();
-  if (viewToggles.lineShown == 1) {
-    // Erasing the cross-hair cut gaps into the line.
-    drawRegressionLine(2);
-    drawPoints();
-  }
-  drawMeanLabel(2);
-  armKey(1, showMean);
-}
+void showMean() { showMeanCross(meanShowing); }
+
+void hideMean() { hideMeanCross(meanHiding); }
 
 void showR() {
   disarmKey(2);
@@ -121,26 +104,6 @@ void hideR() {
   armKey(2, showR);
 }
 
-void showLine() {
-  disarmKey(3);
-  viewToggles.lineShown = 1;
-  clearLineStrip();
-  drawRegressionLine(2);
-  drawPlotFrame();
-  drawLineLabel(1);
-  armKey(3, hideLine);
-}
+void showLine() { showRegressionLine(lineShowing); }
 
-void hideLine() {
-  disarmKey(3);
-  viewToggles.lineShown = 0;
-  clearLineStrip();
-  drawRegressionLine(0);
-  drawPlotFrame();
-  if (viewToggles.meanShown == 1) {
-    drawMeanCross(2);
-    drawPoints();
-  }
-  drawLineLabel(2);
-  armKey(3, showLine);
-}
+void hideLine() { hideRegressionLine(lineHiding, true); }

@@ -37,10 +37,7 @@ void settleRandomSource(RandomSource& fromCommandLine, const RandomSource& fromS
     fromCommandLine = fromScript;
     return;
   }
-  if (recording) {
-    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    fromCommandLine.seed = static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
-  }
+  if (recording) fromCommandLine.seed = timeOfDaySeed();
 }
 
 std::string recordHeader(const RandomSource& source, std::time_t when) {

@@ -110,3 +110,5 @@ void drawText(const std::string& text, int colour, float x, float y, std::option
 void drawTextCell(const std::string& text, int colour, int row, int column, std::optional<LineKey> line) {
   drawText(text, colour, static_cast<float>(4 * column - 4), static_cast<float>(8 * row - 8), line);
 }
+
+void clearTextPanel() { fillBox(202, 0, 319, 199, 0); }

@@ -28,6 +28,9 @@ void drawText(const std::string& text, int colour, float x, float y, std::option
 // The same at a cell of the 80 x 25 grid of 4 x 8-pixel cells, from 1.
 void drawTextCell(const std::string& text, int colour, int row, int column, std::optional<LineKey> line = {});
 
+// Clears the text panel right of the plot, from (202, 0) to (319, 199).
+void clearTextPanel();
+
 // Pixels the pen advances past a character: 4, and 5 past the capital N,
 // which is one pixel wider.
 constexpr int glyphAdvance(unsigned char c) { return c == 'N' ? 5 : 4; }

@@ -21,12 +21,16 @@ class Backend {
 
   // What a lesson's pace needs of a backend with a clock (the headless
   // driver plays no lesson): show the screen and take events for up to the
-  // time given, less when an event comes; the time now; whether a lesson
-  // plays (the title says so).
+  // time given (more than a millisecond: a shorter wait is a counted
+  // poll's), less when an event comes; the time now; whether a lesson plays
+  // (the title says so, lessonPlayingTitle).
   virtual void sleepUpTo(int milliseconds) { (void)milliseconds; }
   virtual double nowMs() { return 0; }
   virtual void lessonPlaying(bool playing) { (void)playing; }
 };
+
+// The title of the window or the page while a lesson plays.
+inline constexpr const char* lessonPlayingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)";
 
 void setBackend(Backend* backend);
 Backend& currentBackend();

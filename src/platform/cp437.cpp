@@ -37,12 +37,6 @@ const char32_t table[256] = {
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return table[byte]; }
 
-std::string cp437ToUtf8(const std::string& text) {
-  std::string out;
-  for (const char c : text) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
 int unicodeToCp437(char32_t c) {
   if (c < 127) return static_cast<int>(c);
   for (int byte = 127; byte < 256; ++byte)

@@ -351,7 +351,8 @@ TEST_F(InputStageTest, PlaysAtItsPaceAndGoesOnAsUsualAtTheEnd) {
   start("a wait:2 \"bc\" dump:x d");
   EXPECT_EQ(waits(host, 7), "a@400 ..b@802 c@842 d@1242 .");
   EXPECT_EQ(dumps, std::vector<std::string>{"x"});
-  EXPECT_EQ(host.log, "[play][stop]f");
+  // wait:2 as two empty polls of a counted wait.
+  EXPECT_EQ(host.log, "[play]bb[stop]f");
   EXPECT_FALSE(lessonPlaying());
 }
 

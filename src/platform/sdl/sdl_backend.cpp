@@ -197,8 +197,6 @@ std::string audioDrivers() {
   return card ? "pulseaudio,pipewire,alsa,sndio,dsp" : "pulseaudio,pipewire,dsp";
 }
 
-// The title while a lesson plays.
-constexpr const char* playingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)";
 // How long the title tells where a screenshot went.
 constexpr std::chrono::seconds noticeShown{5};
 
@@ -260,11 +258,6 @@ class SdlBackend : public Backend {
   }
 
   void sleepUpTo(int milliseconds) override {
-    // A lesson's empty poll lasts as one of a counted wait.
-    if (milliseconds <= 1) {
-      waitForInput(Wait::Brief);
-      return;
-    }
     if (machine.screenVersion != presentedVersion_) present();
     // The lesson sleeps again for what is left.
     if (noticeShowing_) milliseconds = std::min(milliseconds, millisecondsUntil(noticeEndsAt_));
@@ -284,7 +277,7 @@ class SdlBackend : public Backend {
 
   void lessonPlaying(bool playing) override {
     playing_ = playing;
-    if (!noticeShowing_) setTitle(playing ? playingTitle : "Veldamor");
+    if (!noticeShowing_) setTitle(playing ? lessonPlayingTitle : "Veldamor");
   }
 
   void beep() override {
@@ -532,7 +525,7 @@ class SdlBackend : public Backend {
   void endNoticeWhenDue() {
     if (!noticeShowing_ || Clock::now() < noticeEndsAt_) return;
     noticeShowing_ = false;
-    setTitle(playing_ ? playingTitle : "Veldamor");
+    setTitle(playing_ ? lessonPlayingTitle : "Veldamor");
   }
 
   // The next moment a wait without limit must wake for: the beep's device

@@ -633,9 +633,10 @@ Module.veldamor = (function () {
     parameter: function (name) {
       return query.get(name);
     },
-    playing: function (playing) {
-      lessonPlaying = playing;
-      document.title = playing ? title + ' \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)' : title;
+    // The program's title while a lesson plays, or null.
+    playing: function (lessonTitle) {
+      lessonPlaying = lessonTitle !== null;
+      document.title = lessonPlaying ? lessonTitle : title;
     },
     record: function (settled, open) {
       recordSettled += settled;

@@ -18,7 +18,7 @@ EM_JS(void, pageKeyTaken, (), { Module.veldamor.keyTaken(); });
 EM_JS(void, pageSleeping, (), { Module.veldamor.sleeping(); });
 EM_ASYNC_JS(void, pageNextKey, (), { await Module.veldamor.nextKey(); });
 EM_ASYNC_JS(void, pageNextKeyWithin, (int ms), { await Module.veldamor.nextKeyWithin(ms); });
-EM_JS(void, pagePlaying, (int playing), { Module.veldamor.playing(playing !== 0); });
+EM_JS(void, pagePlaying, (const char* title), { Module.veldamor.playing(title ? UTF8ToString(title) : null); });
 // The length in bytes of a parameter of the page's address, -1 without it.
 EM_JS(int, pageParameterLength, (const char* name), {
   const text = Module.veldamor.parameter(UTF8ToString(name));
@@ -88,11 +88,6 @@ void WebBackend::waitForInput(Wait kind) {
 }
 
 void WebBackend::sleepUpTo(int milliseconds) {
-  // A lesson's empty poll lasts as one of a counted wait.
-  if (milliseconds <= 1) {
-    waitForInput(Wait::Brief);
-    return;
-  }
   if (machine.screenVersion != presentedVersion_) present();
   mirror();
   pageNextKeyWithin(milliseconds);
@@ -101,7 +96,7 @@ void WebBackend::sleepUpTo(int milliseconds) {
 
 double WebBackend::nowMs() { return emscripten_get_now(); }
 
-void WebBackend::lessonPlaying(bool playing) { pagePlaying(playing ? 1 : 0); }
+void WebBackend::lessonPlaying(bool playing) { pagePlaying(playing ? lessonPlayingTitle : nullptr); }
 
 void WebBackend::beep() { pageBeep(); }
 
