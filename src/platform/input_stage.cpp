@@ -180,6 +180,8 @@ void forgetHeldInput() {
 }
 
 void setInput(InputSetup setup) {
+  // A lesson still playing when a run ends has stopped.
+  stopLesson();
   stage = Stage{};
   stage.setup = std::move(setup);
   // What the pointer had to give belongs to an earlier run.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/lesson_session.h"
 
 // What the program gives the page's mirror for screen readers: the lines
 // to read, and the points of the cloud on the plot for the page's table as
