@@ -20,6 +20,4 @@ void resetActivityState() {
   studentSlope = 1;
 }
 
-void takePreviousStats() {
-  previousStats = PreviousStats{stats.r, stats.slope, stats.meanX, stats.meanY, exactSums()};
-}
+void takePreviousStats() { previousStats = PreviousStats{stats.r, stats.slope, stats.meanX, stats.meanY, exactSums()}; }

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // Thrown by giveUpFit: the exercise goes on at its ending and the wait
 // that F3 interrupted is abandoned.
 struct FitGivenUp {};

@@ -40,10 +40,9 @@ void drawShortHelp() {
   helpLine("   END,  per fixar.", 80, namesKey(Key::extended(keycode::end)));
 }
 
-
 bool isArrow(const Key& key) {
-  return key.isExtended(keycode::right) || key.isExtended(keycode::left) ||
-         key.isExtended(keycode::down) || key.isExtended(keycode::up);
+  return key.isExtended(keycode::right) || key.isExtended(keycode::left) || key.isExtended(keycode::down) ||
+         key.isExtended(keycode::up);
 }
 
 // The first point lying exactly at the hot spot, or 0.
@@ -99,8 +98,7 @@ void carryPoint(int k, CursorPosition position) {
         beep();
         continue;
       }
-      putSpriteXor(cursorSprite(heldCursor), static_cast<float>(position.x),
-                   static_cast<float>(position.y));
+      putSpriteXor(cursorSprite(heldCursor), static_cast<float>(position.x), static_cast<float>(position.y));
       drawCircle(cloud.x[k], 200.0f - cloud.y[k], 2);
       computeStats();
       return;
@@ -110,9 +108,12 @@ void carryPoint(int k, CursorPosition position) {
 
 const char* changeText(Change change) {
   switch (change) {
-    case Change::smaller: return "ha disminuït";
-    case Change::greater: return "ha augmentat";
-    case Change::equal: break;
+    case Change::smaller:
+      return "ha disminuït";
+    case Change::greater:
+      return "ha augmentat";
+    case Change::equal:
+      break;
   }
   return "no ha variat";
 }
@@ -129,8 +130,7 @@ void drawComparison() {
   drawText(cp437("de regressió        "), 3, 210, 110);
   drawText(cp437(changeText(verdict(Measure::slope))), 3, 226, 125);
   drawLineThrough(previousStats.meanX, previousStats.meanY, previousStats.slope, 1);
-  drawText(cp437("Antic pendent: ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 210,
-           140);
+  drawText(cp437("Antic pendent: ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 210, 140);
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
   drawText(cp437("Actual pendent:") + formatNumber(shownSlope(stats.slope, now)), 2, 210, 150);
   drawText(cp437("Voleu moure algun"), 3, 220, 180);
@@ -157,8 +157,7 @@ void MovePointDialog() {
     drawShortHelp();
   }
   CursorPosition position{96, 96};
-  putSpriteXor(cursorSprite(moveCursor), static_cast<float>(position.x),
-               static_cast<float>(position.y));
+  putSpriteXor(cursorSprite(moveCursor), static_cast<float>(position.x), static_cast<float>(position.y));
 
   const int k = lookForPoint(position);
   oldX = cloud.x[k];

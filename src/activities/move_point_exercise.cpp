@@ -19,9 +19,12 @@ namespace {
 // Judged on the absolute values: a change of sign alone is "=".
 char expectedAnswer(Measure measure) {
   switch (verdict(measure)) {
-    case Change::greater: return '+';
-    case Change::smaller: return '-';
-    case Change::equal: break;
+    case Change::greater:
+      return '+';
+    case Change::smaller:
+      return '-';
+    case Change::equal:
+      break;
   }
   return '=';
 }
@@ -64,8 +67,7 @@ void askAboutSlope() {
   const char answer = pollUntilOneOf("-+=");
   drawText(std::string(1, answer), 3, 256, 100);
   drawText(cp437(judgement(answer, Measure::slope)), 3, 210, 120);
-  drawText(cp437("Antic pendent:  ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 208,
-           140);
+  drawText(cp437("Antic pendent:  ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 208, 140);
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
   drawText(cp437("Actual pendent: ") + formatNumber(shownSlope(stats.slope, exactSums())), 2, 208, 150);
   waitForSpaceBar();

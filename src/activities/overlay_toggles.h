@@ -8,10 +8,10 @@
 // label's strip, draw the label in its new colour (1: the key will erase,
 // 2: it will show) and arm the key with the handler of the other state.
 struct OverlayToggle {
-  int key;                   // 1 or 3
-  KeyHandler other;          // the handler of the other state
+  int key;           // 1 or 3
+  KeyHandler other;  // the handler of the other state
   void (*label)(int colour);
-  int x0, y0, x1, y1;        // the strip cleared before the label is drawn
+  int x0, y0, x1, y1;  // the strip cleared before the label is drawn
 };
 
 void showMeanCross(const OverlayToggle& toggle);

@@ -44,8 +44,12 @@ std::string optionLine(int k, const Bounds& bounds) {
   return line;
 }
 
-void drawMeanLabel(int colour) { drawText(cp437("F1  mitjana i eixos"), colour, 208, 15, namesKey(Key::extended(functionKeyCode(1)))); }
-void drawLineLabel(int colour) { drawText(cp437("F3  recta regressió"), colour, 208, 24, namesKey(Key::extended(functionKeyCode(3)))); }
+void drawMeanLabel(int colour) {
+  drawText(cp437("F1  mitjana i eixos"), colour, 208, 15, namesKey(Key::extended(functionKeyCode(1))));
+}
+void drawLineLabel(int colour) {
+  drawText(cp437("F3  recta regressió"), colour, 208, 24, namesKey(Key::extended(functionKeyCode(3))));
+}
 
 // Returns true when the student's digit is the class of r.
 bool askInterval(int rightClass) {
@@ -110,7 +114,8 @@ void SignExercise() {
     drawTextCell(cp437("reu  d'estimar  el"), 3, 9, 53);
     drawTextCell(cp437("seu valor.        "), 3, 10, 53);
     drawTextCell(cp437("Opcions:"), 3, 12, 53);
-    for (int k = 1; k <= 5; ++k) drawTextCell(optionLine(k, bounds), 3, 13 + k, 53, answerKey(static_cast<char>('0' + k)));
+    for (int k = 1; k <= 5; ++k)
+      drawTextCell(optionLine(k, bounds), 3, 13 + k, 53, answerKey(static_cast<char>('0' + k)));
     drawTextCell(cp437("Opció? "), 3, 20, 53);
     // With the handlers they had, so a shown overlay can still be hidden.
     armKey(1);

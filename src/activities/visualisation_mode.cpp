@@ -21,14 +21,19 @@ namespace {
 // of nesting one more level for every point moved.
 struct BackToVisualisation {};
 
-void drawMeanLabel(int colour) { drawText(cp437("F1 mitjana i eixos"), colour, 210, 45, namesKey(Key::extended(functionKeyCode(1)))); }
-void drawRLabel(int colour) { drawText(cp437("F2 coef.correlació"), colour, 210, 75, namesKey(Key::extended(functionKeyCode(2)))); }
-void drawLineLabel(int colour) { drawText(cp437("F3 recta regressió"), colour, 210, 105, namesKey(Key::extended(functionKeyCode(3)))); }
+void drawMeanLabel(int colour) {
+  drawText(cp437("F1 mitjana i eixos"), colour, 210, 45, namesKey(Key::extended(functionKeyCode(1))));
+}
+void drawRLabel(int colour) {
+  drawText(cp437("F2 coef.correlació"), colour, 210, 75, namesKey(Key::extended(functionKeyCode(2))));
+}
+void drawLineLabel(int colour) {
+  drawText(cp437("F3 recta regressió"), colour, 210, 105, namesKey(Key::extended(functionKeyCode(3))));
+}
 
 // drawText is an exclusive-or: a label changes colour by clearing its strip
 // and drawing it again.
 void clearRStrip() { fillBox(210, 75, 319, 83, 0); }
-
 
 // From the frame on: what resumeVisualisation repeats.
 void setUpPlotAndPanel() {

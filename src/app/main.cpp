@@ -17,13 +17,13 @@
 #include "app/session_setup.h"
 #include "app/state_report.h"
 #include "platform/files/dump.h"
+#include "platform/files/script_file.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/script/key_script.h"
-#include "platform/files/script_file.h"
 #include "platform/script/lesson_player.h"
+#include "platform/script/session_recorder.h"
 #include "platform/services.h"
 #include "platform/utf8.h"
-#include "platform/script/session_recorder.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
 #include "stats/uniform_random.h"
@@ -44,9 +44,9 @@ int fail(const std::string& message, int code = 2) {
 std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile& file, std::string& error) {
   if (!options.record) return nullptr;
   if (!file.begin(*options.record, error)) return nullptr;
-  auto recorder = std::make_unique<SessionRecorder>(
-      recordHeader(options.random, std::time(nullptr)),
-      [&file](std::string_view settled, std::string_view) { file.write(settled); });
+  auto recorder =
+      std::make_unique<SessionRecorder>(recordHeader(options.random, std::time(nullptr)),
+                                        [&file](std::string_view settled, std::string_view) { file.write(settled); });
   if (file.failed()) {
     error = "cannot write the record file " + *options.record;
     return nullptr;
@@ -131,8 +131,10 @@ int runWindow(const Options& options, std::string lesson) {
   if (options.dump) input.lessonDumps = [&dumps](const std::string& name) { dumps.write(name); };
   int code = 0;
   {
-    const ServicesScope services(
-        {.backend = backend.get(), .input = std::move(input), .close = quitProgram, .screenshot = saveScreenshotOfWindow});
+    const ServicesScope services({.backend = backend.get(),
+                                  .input = std::move(input),
+                                  .close = quitProgram,
+                                  .screenshot = saveScreenshotOfWindow});
     try {
       runProgram();
     } catch (const UniformExhausted& e) {

@@ -20,12 +20,12 @@
 
 #include "app/options.h"
 #include "app/session_setup.h"
-#include "platform/script/key_script.h"
 #include "platform/keyboard.h"
-#include "platform/script/lesson_player.h"
-#include "platform/services.h"
 #include "platform/pointer.h"
+#include "platform/script/key_script.h"
+#include "platform/script/lesson_player.h"
 #include "platform/script/session_recorder.h"
+#include "platform/services.h"
 #include "platform/web/web_backend.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
@@ -46,8 +46,7 @@ bool readAddress(Options& options, std::string& error) {
   if (const auto seed = pageParameter("seed")) {
     std::uint32_t value = 0;
     if (!parseSeed(*seed, value)) {
-      error = "A l'adreça de la pàgina, ?seed= és " + shown(*seed) +
-              ", i ha de ser un nombre enter de 0 a 4294967295.";
+      error = "A l'adreça de la pàgina, ?seed= és " + shown(*seed) + ", i ha de ser un nombre enter de 0 a 4294967295.";
       return false;
     }
     options.random.seed = value;
@@ -140,8 +139,8 @@ int main() {
     showWebFailure("A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (" + error + ").");
     return 2;
   }
-  const std::string values = options.random.values ? "la llista ?uniform= de l'adreça"
-                                                    : "la llista uniform: de la lliçó de ?play=";
+  const std::string values =
+      options.random.values ? "la llista ?uniform= de l'adreça" : "la llista uniform: de la lliçó de ?play=";
   for (bool first = true;; first = false) {
     resetProgramState();
     // A record needs a known source: without one from the page or the

@@ -9,15 +9,15 @@ namespace {
 
 struct CursorLook {
   int colour;
-  float topX, topY;  // top vertex of the rhombus
+  float topX, topY;                // top vertex of the rhombus
   float left, top, right, bottom;  // captured rectangle
   bool dot;
 };
 
 const CursorLook looks[] = {
-    {2, 260, 34, 256, 34, 266, 42, false},   // placeCursor
-    {3, 260, 44, 256, 44, 266, 52, false},   // moveCursor
-    {3, 260, 94, 256, 94, 264, 102, true},   // heldCursor
+    {2, 260, 34, 256, 34, 266, 42, false},  // placeCursor
+    {3, 260, 44, 256, 44, 266, 52, false},  // moveCursor
+    {3, 260, 94, 256, 94, 264, 102, true},  // heldCursor
 };
 
 Sprite sprites[3];

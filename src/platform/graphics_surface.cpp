@@ -86,8 +86,7 @@ void clearGraphicsScreen() {
 
 void drawLine(float x0, float y0, float x1, float y1, int colour, std::uint16_t style) {
   pollPoint();
-  rasteriseLine(roundCoordinate(x0), roundCoordinate(y0), roundCoordinate(x1), roundCoordinate(y1), colour,
-                style);
+  rasteriseLine(roundCoordinate(x0), roundCoordinate(y0), roundCoordinate(x1), roundCoordinate(y1), colour, style);
   setCurrentPoint(x1, y1);
   changed();
 }

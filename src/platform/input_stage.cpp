@@ -20,7 +20,7 @@ constexpr std::size_t heldCapacity = 64;
 struct Stage {
   InputSetup setup;
   std::deque<Key> held;
-  bool pointerDown = false;  // a press inside the image, not yet released
+  bool pointerDown = false;                  // a press inside the image, not yet released
   std::optional<LessonPlayer::Action> next;  // the lesson's action due
   double dueAt = 0;
   bool handed = false;  // a key was handed at this poll

@@ -36,7 +36,7 @@ void idle();
 // published wait, nothing.
 struct KeyWait {
   std::string_view characters = {};  // the characters it takes
-  bool anyKey = false;          // any key at all ends it
+  bool anyKey = false;               // any key at all ends it
   bool arrows = false;
   bool home = false;
   bool end = false;

@@ -93,10 +93,10 @@ struct Machine {
   float currentY = 0;
 
   std::deque<Key> keyBuffer;
-  std::deque<int> pendingTraps;  // function keys (1..10) pressed while armed
+  std::deque<int> pendingTraps;             // function keys (1..10) pressed while armed
   std::array<FunctionKeyTrap, 11> traps{};  // index 1..10
-  int handlerDepth = 0;  // F1-F4 handlers running
-  int shieldDepth = 0;   // poll points suspended
+  int handlerDepth = 0;                     // F1-F4 handlers running
+  int shieldDepth = 0;                      // poll points suspended
   bool closeRequested = false;
 
   std::int64_t beeps = 0;  // a long run beeps past any 32-bit count

@@ -65,8 +65,12 @@ void fontTexts(std::vector<ScreenText>& out) {
     if (first == text.size()) continue;
     std::size_t last = text.size() - 1;
     while (blank(static_cast<std::uint8_t>(text[last]))) --last;
-    ScreenText item{drawn.areaLeft * graphicsScale, drawn.y * graphicsScale, drawn.areaRight * graphicsScale,
-                    (drawn.y + 8) * graphicsScale, {}, drawn.colour};
+    ScreenText item{drawn.areaLeft * graphicsScale,
+                    drawn.y * graphicsScale,
+                    drawn.areaRight * graphicsScale,
+                    (drawn.y + 8) * graphicsScale,
+                    {},
+                    drawn.colour};
     for (std::size_t k = first; k <= last; ++k)
       appendUtf8(item.text, cp437ToUnicode(static_cast<std::uint8_t>(text[k])));
     out.push_back(std::move(item));
@@ -150,9 +154,8 @@ void forgetScreenTexts() {
 void forgetTextsUnder(int left, int top, int right, int bottom) {
   auto& list = machine.graphicsTexts;
   const auto before = list.size();
-  std::erase_if(list, [&](const DrawnText& t) {
-    return t.x <= right && t.right - 1 >= left && t.y <= bottom && t.y + 7 >= top;
-  });
+  std::erase_if(
+      list, [&](const DrawnText& t) { return t.x <= right && t.right - 1 >= left && t.y <= bottom && t.y + 7 >= top; });
   bool changed = list.size() != before;
   if (machine.graphicsCellsUsed) {
     const int lastRow = std::min(bottom / graphicsCellSize, textRows - 1);

@@ -34,7 +34,7 @@ constexpr int maxSteps = 1000;
 
 struct Event {
   enum Kind { press, move, release } kind;
-  int x, y;  // image pixels
+  int x, y;                   // image pixels
   PointerDevice device = {};  // of a press
 };
 
@@ -152,9 +152,7 @@ std::optional<double> angleAt(int x, int y) {
 
 class PointerInput final : public PointerListener {
  public:
-  void pressed(int x, int y, const PointerDevice& device) override {
-    events_.push_back({Event::press, x, y, device});
-  }
+  void pressed(int x, int y, const PointerDevice& device) override { events_.push_back({Event::press, x, y, device}); }
   void moved(int x, int y) override {
     // Only the latest place of a move matters.
     if (!events_.empty() && events_.back().kind == Event::move) {
@@ -191,12 +189,12 @@ class PointerInput final : public PointerListener {
     bool released = false;
     bool dragged = false;
     int pressX = 0, pressY = 0;
-    int x = 0, y = 0;  // where the pointer is, image pixels
-    CursorTask task = CursorTask::none;  // what the cursor did at the press
+    int x = 0, y = 0;                       // where the pointer is, image pixels
+    CursorTask task = CursorTask::none;     // what the cursor did at the press
     std::optional<CursorPosition> capture;  // the point to take with HOME
-    bool captured = false;  // HOME given
-    std::optional<double> startAngle;  // none: pressed on the mean point
-    int turned = 0;  // "+" less "-" given
+    bool captured = false;                  // HOME given
+    std::optional<double> startAngle;       // none: pressed on the mean point
+    int turned = 0;                         // "+" less "-" given
     int wanted = 0;
     int steps = 0;  // cursor keys given towards the present place
   };

@@ -64,11 +64,7 @@ TEST(VisualisationMode, TogglesPressedTwiceRestoreTheScreen) {
     const char* once;
     const char* twice;
   } cases[] = {
-      {"F1", "F1 F1"},
-      {"F2", "F2 F2"},
-      {"F3", "F3 F3"},
-      {"F1 F2 F3", "F1 F2 F3 F3 F2 F1"},
-      {"F1 F3", "F1 F3 F1 F3"},
+      {"F1", "F1 F1"}, {"F2", "F2 F2"}, {"F3", "F3 F3"}, {"F1 F2 F3", "F1 F2 F3 F3 F2 F1"}, {"F1 F3", "F1 F3 F1 F3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.twice);
@@ -170,22 +166,23 @@ TEST(VisualisationMode, CloudOnOneYShowsRAsOneAndAHorizontalLine) {
   ASSERT_EQ(stats.slope, 0.0f);
   Screen before{};
   Screen after{};
-  const bool returned = runWith(VisualisationMode, {
-      [&] { before = machine.pixels; },
-      fn(2),
-      fn(3),
-      [] {
-        EXPECT_TRUE(textShownAt(" 1.00", 3, 232, 90));
-        for (int x = 1; x <= 199; ++x) {
-          const bool ringSide = x == 9 || x == 11 || x == 19 || x == 21 || x == 29 || x == 31;
-          EXPECT_EQ(pixel(x, 150), ringSide ? 1 : 2) << "at x " << x;
-        }
-        EXPECT_EQ(countColour(2, plotArea), 199 - 6) << "anything but the line in magenta";
-      },
-      fn(3),
-      fn(2),
-      [&] { after = machine.pixels; },
-  });
+  const bool returned = runWith(
+      VisualisationMode, {
+                             [&] { before = machine.pixels; },
+                             fn(2),
+                             fn(3),
+                             [] {
+                               EXPECT_TRUE(textShownAt(" 1.00", 3, 232, 90));
+                               for (int x = 1; x <= 199; ++x) {
+                                 const bool ringSide = x == 9 || x == 11 || x == 19 || x == 21 || x == 29 || x == 31;
+                                 EXPECT_EQ(pixel(x, 150), ringSide ? 1 : 2) << "at x " << x;
+                               }
+                               EXPECT_EQ(countColour(2, plotArea), 199 - 6) << "anything but the line in magenta";
+                             },
+                             fn(3),
+                             fn(2),
+                             [&] { after = machine.pixels; },
+                         });
   EXPECT_FALSE(returned) << "the mode ended by itself";
   EXPECT_EQ(firstDifference(before, after), "");
 }

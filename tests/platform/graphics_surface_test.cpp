@@ -1,6 +1,7 @@
+#include "platform/graphics_surface.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/graphics_surface.h"
 #include "platform/machine.h"
 
 namespace {

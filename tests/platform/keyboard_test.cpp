@@ -1,9 +1,10 @@
+#include "platform/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 

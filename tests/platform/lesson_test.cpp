@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/script/key_script.h"
-#include "support/script_steps.h"
-#include "platform/keyboard.h"
-#include "platform/script/lesson_player.h"
 #include "platform/input_stage.h"
-#include "platform/services.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"
+#include "platform/script/key_script.h"
+#include "platform/script/lesson_player.h"
 #include "platform/script/session_recorder.h"
+#include "platform/services.h"
+#include "support/script_steps.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ TEST(SessionRecorder, ARunLongerThanARepeatIsWrittenAsSeveral) {
   };
   for (const auto& c : cases) {
     std::string settled;
-    SessionRecorder recorder("", [&](std::string_view s, std::string_view) { settled += s; }, false, 3);
+    SessionRecorder recorder(
+        "", [&](std::string_view s, std::string_view) { settled += s; }, false, 3);
     for (const Event& e : c.events) {
       if (e.kind == Event::Press)
         recorder.keyTaken(e.key);
@@ -327,8 +328,7 @@ class InputStageTest : public testing::Test {
   // its file would hold it (when asked for).
   void start(const char* lesson = nullptr, std::string* text = nullptr) {
     if (lesson != nullptr) player.emplace(lesson, 400);
-    if (text != nullptr)
-      recorder.emplace("seed:9", [text](std::string_view s, std::string_view) { *text += s; });
+    if (text != nullptr) recorder.emplace("seed:9", [text](std::string_view s, std::string_view) { *text += s; });
     services.emplace(Services{.backend = &host,
                               .input = {.translation = &pointer,
                                         .lesson = player ? &*player : nullptr,

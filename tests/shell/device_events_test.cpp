@@ -74,12 +74,30 @@ DeviceEvent click(int at, int x, int y) {
 std::vector<DeviceEvent> stream() {
   const Key space = Key::character(' '), f1 = Key::extended(59), f2 = Key::extended(60), f3 = Key::extended(61),
             f4 = Key::extended(62), f9 = Key::extended(67);
-  return {key(5, space),   key(5, space),   key(6, space),   key(40, Key::character('1')), key(41, Key::character('1')),
-          key(300, f1),    key(301, f2),    key(302, f3),    key(900, f4),                 key(1400, Key::extended(77)),
-          key(1401, Key::extended(77)), key(1402, Key::extended(71)), key(2000, Key::extended(72)),
-          key(2001, Key::extended(79)), key(2600, Key::character('n')), click(3000, 430, 95), key(3200, f9),
-          key(3201, Key::character('2')), key(3202, Key::character('1')), key(3203, Key::character('2')),
-          key(3300, space), key(3301, Key::character('+')), key(3302, Key::character('+')), key(3303, Key::extended(71)),
+  return {key(5, space),
+          key(5, space),
+          key(6, space),
+          key(40, Key::character('1')),
+          key(41, Key::character('1')),
+          key(300, f1),
+          key(301, f2),
+          key(302, f3),
+          key(900, f4),
+          key(1400, Key::extended(77)),
+          key(1401, Key::extended(77)),
+          key(1402, Key::extended(71)),
+          key(2000, Key::extended(72)),
+          key(2001, Key::extended(79)),
+          key(2600, Key::character('n')),
+          click(3000, 430, 95),
+          key(3200, f9),
+          key(3201, Key::character('2')),
+          key(3202, Key::character('1')),
+          key(3203, Key::character('2')),
+          key(3300, space),
+          key(3301, Key::character('+')),
+          key(3302, Key::character('+')),
+          key(3303, Key::extended(71)),
           key(3304, space)};
 }
 
@@ -98,10 +116,9 @@ StreamRun runStream(bool recorded) {
   SessionRecorder recorder("seed:5", [&run](std::string_view settled, std::string_view) { run.record += settled; });
   EventBackend backend(stream());
   {
-    const ServicesScope services(
-        {.backend = &backend,
-         .input = {.translation = &pointerInput(), .recorder = recorded ? &recorder : nullptr},
-         .close = quitProgram});
+    const ServicesScope services({.backend = &backend,
+                                  .input = {.translation = &pointerInput(), .recorder = recorded ? &recorder : nullptr},
+                                  .close = quitProgram});
     try {
       runProgram();
     } catch (const EventsUsedUp&) {

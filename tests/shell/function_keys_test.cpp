@@ -8,8 +8,8 @@
 #include "platform/machine.h"
 #include "platform/script/session_recorder.h"
 #include "platform/services.h"
-#include "shell/program.h"
 #include "shell/expected_screens.h"
+#include "shell/program.h"
 #include "support/scenario.h"
 
 namespace {
@@ -139,8 +139,7 @@ bool endsWith(const std::string& script, void (*press)(PressingBackend&)) {
   source.seed = 1;
   chooseRandomSource(source);
   PressingBackend backend(script, press);
-  const ServicesScope services(
-      {.backend = &backend, .input = {.recorder = &backend.taken}, .close = quitProgram});
+  const ServicesScope services({.backend = &backend, .input = {.recorder = &backend.taken}, .close = quitProgram});
   try {
     runProgram();
   } catch (const ScriptEnded&) {

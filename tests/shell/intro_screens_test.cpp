@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/services.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "shell/expected_screens.h"
 #include "support/scenario.h"
 

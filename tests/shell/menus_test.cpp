@@ -8,9 +8,9 @@
 
 #include "platform/cp437.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/services.h"
-#include "platform/script/key_script.h"
 #include "platform/machine.h"
+#include "platform/script/key_script.h"
+#include "platform/services.h"
 #include "platform/text_screen.h"
 #include "shell/expected_screens.h"
 #include "stats/cloud_generators.h"

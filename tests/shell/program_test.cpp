@@ -1,4 +1,7 @@
+#include "shell/program.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,13 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "activities/activity_state.h"
 #include "graphics/cursors.h"
 #include "graphics/glyph_table.h"
 #include "platform/machine.h"
-#include "shell/program.h"
 #include "shell/expected_screens.h"
 #include "stats/point_cloud.h"
 #include "support/scenario.h"

@@ -243,7 +243,8 @@ void checkExerciseLabels(bool labels, bool plot) {
   if (shownHandler != (viewToggles.meanShown == 1))
     fail("toggle-handler",
          "F1: expected the handler that meanShown " + std::to_string(viewToggles.meanShown) + " calls for");
-  const bool lineHandlers = machine.traps.at(3).handler == exerciseShowLine || machine.traps.at(3).handler == exerciseHideLine;
+  const bool lineHandlers =
+      machine.traps.at(3).handler == exerciseShowLine || machine.traps.at(3).handler == exerciseHideLine;
   if (keyArmed(3) && lineHandlers && (machine.traps.at(3).handler == exerciseHideLine) != (viewToggles.lineShown == 1))
     fail("toggle-handler",
          "F3: expected the handler that lineShown " + std::to_string(viewToggles.lineShown) + " calls for");

@@ -5,7 +5,6 @@
 
 #include "platform/script/key_names.h"
 #include "platform/script/session_recorder.h"
-
 #include "soak/soak_engine.h"
 
 namespace soak {

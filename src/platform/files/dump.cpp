@@ -1,8 +1,8 @@
 #include "platform/files/dump.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,12 +14,11 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/screen_render.h"
-#include "platform/script/key_names.h"
 #include "platform/screen_text.h"
+#include "platform/script/key_names.h"
 #include "platform/utf8.h"
 
 namespace {
-
 
 const char* const dumpFiles[] = {"screen.png", "text.txt", "colours.txt", "pixels.pgm", "state.json"};
 
@@ -105,7 +104,7 @@ int walkFolders(const std::string& path, bool create, bool& absent, std::string&
           k = end + 1;
         }
         error = last ? "the dump folder " + escaped(path) + " " + what
-                    : "the dump folder " + escaped(path) + " goes through " + escaped(walked) + ", which " + what;
+                     : "the dump folder " + escaped(path) + " goes through " + escaped(walked) + ", which " + what;
       }
       ::close(fd);
       return -1;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 // Dumps of the machine: screen.png, text.txt and colours.txt (text screen),
 // pixels.pgm (graphics screen) and state.json. The program adds its own

@@ -214,12 +214,8 @@ struct PrefixedToken {
 };
 
 const PrefixedToken prefixedTokens[] = {
-    {"wait:", readWait, true},
-    {"dump:", readDump, false},
-    {"CLICK:", readClick, true},
-    {"DRAG:", readDrag, true},
-    {"seed:", readSeed, false},
-    {"uniform:", readUniform, false},
+    {"wait:", readWait, true}, {"dump:", readDump, false}, {"CLICK:", readClick, true},
+    {"DRAG:", readDrag, true}, {"seed:", readSeed, false}, {"uniform:", readUniform, false},
 };
 
 bool readStep(std::string_view token, ScriptStep& step, std::string& why) {
@@ -334,13 +330,15 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     }
     const std::uint64_t cost = stepCost(step);
     if (cost > maxScriptSteps - steps_) {
-      error = scriptError(token.line, token.text, "the script asks for more than 1000000000 keys and empty polls in all");
+      error =
+          scriptError(token.line, token.text, "the script asks for more than 1000000000 keys and empty polls in all");
       return false;
     }
     // The random source is set before the program starts, so a script
     // gives it once, ahead of what the program takes.
     if (step.kind == ScriptStep::Random && (actionSeen_ || randomSeen_)) {
-      error = scriptError(token.line, token.text, "the random source goes once, before the first key or pointer action");
+      error =
+          scriptError(token.line, token.text, "the random source goes once, before the first key or pointer action");
       return false;
     }
     // A second dump of one name would silently replace the first.

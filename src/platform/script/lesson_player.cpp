@@ -5,6 +5,7 @@
 LessonPlayer::Action LessonPlayer::next() {
   Action action;
   static_cast<ScriptCursor::Step&>(action) = cursor_.next();
-  if (action.kind == Action::Press || action.kind == Action::Pointer) action.pauseMs = action.first ? paceMs_ : repeatMs;
+  if (action.kind == Action::Press || action.kind == Action::Pointer)
+    action.pauseMs = action.first ? paceMs_ : repeatMs;
   return action;
 }

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "platform/cp437.h"
-#include "platform/script/key_names.h"
 #include "platform/key.h"
+#include "platform/script/key_names.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -25,7 +25,9 @@ struct TokenTable {
     for (const KeyName& named : keyNames())
       (named.key.kind == Key::Char ? characters[named.key.ch] : extended[named.key.code & 0xFF]) = named.name;
   }
-  const std::string& of(Key key) const { return key.kind == Key::Char ? characters[key.ch] : extended[key.code & 0xFF]; }
+  const std::string& of(Key key) const {
+    return key.kind == Key::Char ? characters[key.ch] : extended[key.code & 0xFF];
+  }
 };
 
 const TokenTable& tokens() {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/script/key_script.h"
 #include "platform/key.h"
+#include "platform/script/key_script.h"
 
 // Writes the keys the program takes, in the order it takes them, as a key
 // script that replays them: a key that the backend handed over at an empty

@@ -63,20 +63,13 @@ struct NamedKey {
   Key key;
 };
 const NamedKey namedKeys[] = {
-    {SDLK_HOME, Key::extended(keycode::home)},
-    {SDLK_UP, Key::extended(keycode::up)},
-    {SDLK_PAGEUP, Key::extended(keycode::pageUp)},
-    {SDLK_LEFT, Key::extended(keycode::left)},
-    {SDLK_RIGHT, Key::extended(keycode::right)},
-    {SDLK_END, Key::extended(keycode::end)},
-    {SDLK_DOWN, Key::extended(keycode::down)},
-    {SDLK_PAGEDOWN, Key::extended(keycode::pageDown)},
-    {SDLK_INSERT, Key::extended(keycode::insert)},
-    {SDLK_DELETE, Key::extended(keycode::del)},
-    {SDLK_RETURN, Key::character(keycode::enter)},
-    {SDLK_KP_ENTER, Key::character(keycode::enter)},
-    {SDLK_ESCAPE, Key::character(keycode::escape)},
-    {SDLK_BACKSPACE, Key::character(keycode::backspace)},
+    {SDLK_HOME, Key::extended(keycode::home)},      {SDLK_UP, Key::extended(keycode::up)},
+    {SDLK_PAGEUP, Key::extended(keycode::pageUp)},  {SDLK_LEFT, Key::extended(keycode::left)},
+    {SDLK_RIGHT, Key::extended(keycode::right)},    {SDLK_END, Key::extended(keycode::end)},
+    {SDLK_DOWN, Key::extended(keycode::down)},      {SDLK_PAGEDOWN, Key::extended(keycode::pageDown)},
+    {SDLK_INSERT, Key::extended(keycode::insert)},  {SDLK_DELETE, Key::extended(keycode::del)},
+    {SDLK_RETURN, Key::character(keycode::enter)},  {SDLK_KP_ENTER, Key::character(keycode::enter)},
+    {SDLK_ESCAPE, Key::character(keycode::escape)}, {SDLK_BACKSPACE, Key::character(keycode::backspace)},
     {SDLK_TAB, Key::character(keycode::tab)},
 };
 
@@ -177,8 +170,8 @@ class Trace {
 void setWindowIcon(SDL_Window* window) {
   constexpr int size = 64;
   std::vector<std::uint32_t> pixels = drawAppIcon(size);
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
   if (icon == nullptr) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -271,9 +264,7 @@ class SdlBackend : public Backend {
     takeTimedChanges();
   }
 
-  double nowMs() override {
-    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-  }
+  double nowMs() override { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
 
   void lessonPlaying(bool playing) override {
     playing_ = playing;

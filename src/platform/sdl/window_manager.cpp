@@ -1,7 +1,9 @@
 #include "platform/sdl/window_manager.h"
 
+// clang-format off
 // Ours first: Xlib defines None, which our key names use.
 #include "platform/input_stage.h"
+// clang-format on
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -82,4 +84,3 @@ void closeOnHangUp() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGHUP, &action, nullptr);
 }
-

@@ -9,9 +9,8 @@
 #include "platform/screen_text.h"
 
 // The page's side is Module.veldamor (page.js).
-EM_JS(void, pagePresent, (const std::uint8_t* rgba, int length, int border), {
-  Module.veldamor.present(HEAPU8.subarray(rgba, rgba + length), border);
-});
+EM_JS(void, pagePresent, (const std::uint8_t* rgba, int length, int border),
+      { Module.veldamor.present(HEAPU8.subarray(rgba, rgba + length), border); });
 EM_JS(int, pageTakeKey, (), { return Module.veldamor.takeKey(); });
 EM_JS(double, pagePointerScale, (), { return Module.veldamor.pointerScale(); });
 EM_JS(void, pageKeyTaken, (), { Module.veldamor.keyTaken(); });
@@ -22,18 +21,15 @@ EM_JS(void, pagePlaying, (const char* title), { Module.veldamor.playing(title ? 
 // The length in bytes of a parameter of the page's address, -1 without it.
 EM_JS(int, pageParameterLength, (const char* name), {
   const text = Module.veldamor.parameter(UTF8ToString(name));
-  return text === null ? -1 : lengthBytesUTF8(text);
+  return text == = null ? -1 : lengthBytesUTF8(text);
 });
-EM_JS(void, pageParameterCopy, (const char* name, char* buffer, int size), {
-  stringToUTF8(Module.veldamor.parameter(UTF8ToString(name)), buffer, size);
-});
-EM_JS(void, pageRecord, (const char* settled, int settledLength, const char* open, int openLength), {
-  Module.veldamor.record(UTF8ToString(settled, settledLength), UTF8ToString(open, openLength));
-});
+EM_JS(void, pageParameterCopy, (const char* name, char* buffer, int size),
+      { stringToUTF8(Module.veldamor.parameter(UTF8ToString(name)), buffer, size); });
+EM_JS(void, pageRecord, (const char* settled, int settledLength, const char* open, int openLength),
+      { Module.veldamor.record(UTF8ToString(settled, settledLength), UTF8ToString(open, openLength)); });
 EM_JS(void, pageBeep, (), { Module.veldamor.beep(); });
-EM_JS(void, pageMirror, (const char* lines, const char* points), {
-  Module.veldamor.mirror(UTF8ToString(lines), UTF8ToString(points));
-});
+EM_JS(void, pageMirror, (const char* lines, const char* points),
+      { Module.veldamor.mirror(UTF8ToString(lines), UTF8ToString(points)); });
 EM_JS(void, pageEnded, (), { Module.veldamor.ended(); });
 EM_ASYNC_JS(void, pageRestartWanted, (), { await Module.veldamor.restartWanted(); });
 EM_JS(void, pageFail, (const char* message), { Module.veldamor.fail(UTF8ToString(message)); });
@@ -60,7 +56,9 @@ void pointerEvent(int code) {
   const int y = value & 0x3FF;
   if (kind == 0)
     postPointer(PointerAction::press, x, y,
-                {device == 1 ? PointerKind::touch : device == 2 ? PointerKind::pen : PointerKind::mouse,
+                {device == 1   ? PointerKind::touch
+                 : device == 2 ? PointerKind::pen
+                               : PointerKind::mouse,
                  static_cast<float>(pagePointerScale())});
   else
     postPointer(kind == 1 ? PointerAction::move : PointerAction::release, x, y);
