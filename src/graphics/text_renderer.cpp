@@ -1,7 +1,8 @@
 #include "graphics/text_renderer.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <string_view>
 
 #include "graphics/glyph_table.h"
 #include "platform/graphics_surface.h"
@@ -17,25 +18,36 @@ struct Marked {
   std::size_t first, last;
 };
 
-// The text as it is drawn, without its braces, and the runs they mark.
-std::string withoutMarks(const std::string& text, std::vector<Marked>& marked) {
-  std::string shown;
+// A text as it is drawn, without its braces, and the runs they mark (a
+// text marks a few at most).
+struct Shown {
+  std::string_view text;
+  std::string stripped;  // only for a text with braces
+  std::array<Marked, 4> marked{};
+  std::size_t marks = 0;
+};
+
+void withoutMarks(const std::string& text, Shown& shown) {
+  if (text.find('{') == std::string::npos) {
+    shown.text = text;
+    return;
+  }
   std::size_t open = 0;
   for (const char c : text) {
     if (c == '{') {
-      open = shown.size();
+      open = shown.stripped.size();
     } else if (c == '}') {
-      marked.push_back({open, shown.size()});
+      if (shown.marks < shown.marked.size()) shown.marked[shown.marks++] = {open, shown.stripped.size()};
     } else {
-      shown.push_back(c);
+      shown.stripped.push_back(c);
     }
   }
-  return shown;
+  shown.text = shown.stripped;
 }
 
 // The key a marked run stands for: its one character that is not a
 // parenthesis.
-Key keyOf(const std::string& shown, const Marked& run) {
+Key keyOf(std::string_view shown, const Marked& run) {
   for (std::size_t k = run.first; k < run.last; ++k)
     if (shown[k] != '(' && shown[k] != ')') return Key::character(static_cast<std::uint8_t>(shown[k]));
   return Key{};
@@ -44,15 +56,19 @@ Key keyOf(const std::string& shown, const Marked& run) {
 }  // namespace
 
 void drawText(const std::string& text, int colour, float x, float y, std::optional<LineKey> line) {
-  std::vector<Marked> marked;
-  const std::string shown = withoutMarks(text, marked);
+  Shown marks;
+  withoutMarks(text, marks);
+  const std::string_view shown = marks.text;
+  if (shown.empty()) return;
+  DrawnText drawn;
+  // Where each character stands (as far as a text is kept), and the pen
+  // past the last.
+  std::array<int, DrawnText{}.text.size() + 1> columns{};
+  const std::size_t kept = std::min(shown.size(), drawn.text.size());
   const float startX = x;
-  // Where each character stands, and the pen past the last.
-  std::vector<int> columns;
-  columns.reserve(shown.size() + 1);
-  for (const char ch : shown) {
-    const auto c = static_cast<unsigned char>(ch);
-    columns.push_back(roundCoordinate(x));
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const auto c = static_cast<unsigned char>(shown[k]);
+    if (k < kept) columns[k] = roundCoordinate(x);
     {
       // The one glyph sprite is shared: no handler may draw between the
       // building of a glyph and its put.
@@ -66,43 +82,41 @@ void drawText(const std::string& text, int colour, float x, float y, std::option
     }
     pollPoint();
     x += static_cast<float>(glyphAdvance(c));
+    if (k + 1 == kept) columns[kept] = roundCoordinate(x);
   }
-  columns.push_back(roundCoordinate(x));
-  if (shown.empty()) return;
 
-  DrawnText drawn;
   drawn.x = roundCoordinate(startX);
   drawn.y = roundCoordinate(y);
-  drawn.right = columns.back();
+  drawn.right = roundCoordinate(x);
   drawn.colour = colour;
-  drawn.length = static_cast<std::uint8_t>(std::min(shown.size(), drawn.text.size()));
-  std::copy_n(shown.begin(), drawn.length, drawn.text.begin());
+  drawn.length = static_cast<std::uint8_t>(kept);
+  std::copy_n(shown.begin(), kept, drawn.text.begin());
   // The area from the first character that is not a blank to the last.
   std::size_t first = 0;
-  while (first < shown.size() && blank(static_cast<unsigned char>(shown[first]))) ++first;
-  std::size_t last = shown.size();
+  while (first < kept && blank(static_cast<unsigned char>(shown[first]))) ++first;
+  std::size_t last = kept;
   while (last > first && blank(static_cast<unsigned char>(shown[last - 1]))) --last;
   drawn.areaLeft = columns[first];
   drawn.areaRight = first < last ? columns[last] : columns[first];
-  auto target = [&](Key key, ClickTarget::Kind kind, int left, int right) {
+  auto target = [&](Key key, ClickTarget::Kind kind, std::size_t from, std::size_t to) {
     drawn.targets.push_back({.key = key,
                              .kind = kind,
-                             .left = left,
+                             .left = columns[std::min(from, kept)],
                              .top = drawn.y,
-                             .right = right,
+                             .right = columns[std::min(to, kept)],
                              .bottom = drawn.y + 8,
                              .lineLeft = drawn.areaLeft,
                              .lineRight = drawn.areaRight});
   };
   if (line && line->kind == ClickTarget::Kind::namesKey) {
-    target(line->key, line->kind, drawn.areaLeft, drawn.areaRight);
+    target(line->key, line->kind, first, last);
   } else if (line) {
     // An answer: its marked characters, if any, outside the answers' waits.
-    const Marked run = marked.empty() ? Marked{first, first} : marked.front();
-    target(line->key, line->kind, columns[run.first], columns[run.last]);
+    const Marked run = marks.marks == 0 ? Marked{first, first} : marks.marked[0];
+    target(line->key, line->kind, run.first, run.last);
   } else {
-    for (const Marked& run : marked)
-      target(keyOf(shown, run), ClickTarget::Kind::inSentence, columns[run.first], columns[run.last]);
+    for (std::size_t m = 0; m < marks.marks; ++m)
+      target(keyOf(shown, marks.marked[m]), ClickTarget::Kind::inSentence, marks.marked[m].first, marks.marked[m].last);
   }
   noteGraphicsText(std::move(drawn));
 }

@@ -1,8 +1,8 @@
 #include "platform/input_stage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <utility>
 
@@ -17,9 +17,39 @@ namespace {
 // loses them.
 constexpr std::size_t heldCapacity = 64;
 
+// The user's keys waiting for the program, oldest first.
+class HeldKeys {
+ public:
+  bool empty() const { return count_ == 0; }
+  void push(Key key) {
+    if (count_ < keys_.size()) keys_[(first_ + count_++) % keys_.size()] = key;
+  }
+  Key pop() {
+    const Key key = keys_[first_];
+    first_ = (first_ + 1) % keys_.size();
+    --count_;
+    return key;
+  }
+  // Keeps only the keys that pass.
+  template <typename Keep>
+  void keepOnly(Keep keep) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < count_; ++k) {
+      const Key key = keys_[(first_ + k) % keys_.size()];
+      if (keep(key)) keys_[(first_ + kept++) % keys_.size()] = key;
+    }
+    count_ = kept;
+  }
+
+ private:
+  std::array<Key, heldCapacity> keys_{};
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+};
+
 struct Stage {
   InputSetup setup;
-  std::deque<Key> held;
+  HeldKeys held;
   bool pointerDown = false;                  // a press inside the image, not yet released
   std::optional<LessonPlayer::Action> next;  // the lesson's action due
   double dueAt = 0;
@@ -142,7 +172,7 @@ void postKey(Key key) {
   if (keyToken(key).empty()) return;
   // A key of the user stops a lesson; it and the ones after are the user's.
   stopLesson();
-  if (stage.held.size() < heldCapacity) stage.held.push_back(key);
+  stage.held.push(key);
 }
 
 void postPointer(PointerAction action, int x, int y, const PointerDevice& device) {
@@ -162,9 +192,7 @@ bool handOverAtEmptyPoll(Wait kind) {
     // the key is held, or what the pointer stands for comes next.
     if (stage.held.empty() && played != Played::takenOver) currentBackend().waitForInput(kind);
     if (!stage.held.empty()) {
-      const Key key = stage.held.front();
-      stage.held.pop_front();
-      hand(key);
+      hand(stage.held.pop());
       return true;
     }
   }
@@ -175,7 +203,7 @@ bool handOverAtEmptyPoll(Wait kind) {
 
 void forgetHeldInput() {
   // A pending F10 stays, as in the keyboard's own list.
-  std::erase_if(stage.held, [](const Key& key) { return key != Key::extended(keycode::f10); });
+  stage.held.keepOnly([](const Key& key) { return key == Key::extended(keycode::f10); });
   if (stage.setup.translation != nullptr) stage.setup.translation->forget();
 }
 

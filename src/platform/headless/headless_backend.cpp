@@ -29,7 +29,7 @@ void HeadlessBackend::pumpEvents() { throwIfSignalled(); }
 void HeadlessBackend::waitForInput(Wait) {
   throwIfSignalled();
   for (;;) {
-    const ScriptCursor::Step step = cursor_.next();
+    const ScriptCursor::Step& step = cursor_.next();
     switch (step.kind) {
       case ScriptCursor::Step::Press:
         postKey(step.key);

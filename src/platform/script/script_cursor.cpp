@@ -1,11 +1,14 @@
 #include "platform/script/script_cursor.h"
 
-ScriptCursor::Step ScriptCursor::next() {
-  Step out;
+const ScriptCursor::Step& ScriptCursor::next() {
+  Step& out = out_;
   for (;;) {
     if (!haveStep_) {
       std::string error;
-      if (!reader_.next(step_, error)) return out;  // End
+      if (!reader_.next(step_, error)) {
+        out.kind = Step::End;
+        return out;
+      }
       haveStep_ = true;
       done_ = 0;
     }

@@ -24,10 +24,12 @@ class ScriptCursor {
   };
 
   explicit ScriptCursor(KeyScriptReader reader) : reader_(std::move(reader)) {}
-  Step next();
+  // Valid until the next call.
+  const Step& next();
 
  private:
   KeyScriptReader reader_;
+  Step out_;
   ScriptStep step_;
   bool haveStep_ = false;
   std::uint64_t done_ = 0;  // keys, polls or pointer actions of the token already given
