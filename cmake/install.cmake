@@ -12,7 +12,7 @@ set(VELDAMOR_ICON_SIZES 16 32 48 64 128 256)
 
 # The theme's icons, drawn by the program's own routine (the window's icon).
 add_executable(veldamor_icongen "${PROJECT_SOURCE_DIR}/tools/icongen.cpp"
-  "${PROJECT_SOURCE_DIR}/src/platform/sdl/app_icon.cpp")
+  "${PROJECT_SOURCE_DIR}/src/platform/app_icon.cpp")
 set_target_properties(veldamor_icongen PROPERTIES OUTPUT_NAME icongen)
 target_include_directories(veldamor_icongen PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(veldamor_icongen PRIVATE PNG::PNG)

@@ -1,11 +1,13 @@
 # The one list of the program's sources, for the native build, the browser
 # build and the fuzzer. Set VELDAMOR_ROOT before including it.
 #
-#   VELDAMOR_CORE_SOURCES  the program and the emulated machine: no files,
-#                          no libpng, no JSON (the browser build links this)
-#   VELDAMOR_DUMP_SOURCES  the headless backend: its files and the dump
-#                          writer (libpng, JSON); the key script reader is
-#                          core, since lessons play in the browser too
+#   VELDAMOR_CORE_SOURCES  the program, the emulated machine and its input
+#                          stage with the key-script engine (platform/script:
+#                          lessons play in the browser too): no files, no
+#                          libpng, no JSON (the browser build links this)
+#   VELDAMOR_DUMP_SOURCES  the files of a run (platform/files: the script
+#                          file, the dumps and PNG pictures, libpng and JSON)
+#                          and the headless backend
 #   VELDAMOR_APP_SOURCES   what both entries share (src/app/ less the mains)
 #   VELDAMOR_STATE_SOURCES the program's fields of state.json (JSON), the
 #                          window's screenshots (libpng) and the record file
@@ -14,10 +16,11 @@ file(GLOB VELDAMOR_CORE_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/activities/*.cpp"
   "${VELDAMOR_ROOT}/src/graphics/*.cpp"
   "${VELDAMOR_ROOT}/src/stats/*.cpp"
-  "${VELDAMOR_ROOT}/src/platform/*.cpp")
-file(GLOB VELDAMOR_DUMP_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform/headless/*.cpp")
-list(REMOVE_ITEM VELDAMOR_DUMP_SOURCES "${VELDAMOR_ROOT}/src/platform/headless/key_script.cpp")
-list(APPEND VELDAMOR_CORE_SOURCES "${VELDAMOR_ROOT}/src/platform/headless/key_script.cpp")
+  "${VELDAMOR_ROOT}/src/platform/*.cpp"
+  "${VELDAMOR_ROOT}/src/platform/script/*.cpp")
+file(GLOB VELDAMOR_DUMP_SOURCES CONFIGURE_DEPENDS
+  "${VELDAMOR_ROOT}/src/platform/files/*.cpp"
+  "${VELDAMOR_ROOT}/src/platform/headless/*.cpp")
 set(VELDAMOR_APP_SOURCES "${VELDAMOR_ROOT}/src/app/options.cpp" "${VELDAMOR_ROOT}/src/app/session_setup.cpp")
 set(VELDAMOR_STATE_SOURCES "${VELDAMOR_ROOT}/src/app/state_report.cpp" "${VELDAMOR_ROOT}/src/app/screenshot_file.cpp"
     "${VELDAMOR_ROOT}/src/app/record_file.cpp")

@@ -16,6 +16,22 @@ if(NOT VELDAMOR_ICONGEN OR NOT EXISTS "${VELDAMOR_ICONGEN}")
     "(scripts/build-web does both)")
 endif()
 
+set(VELDAMOR_KEYNAMES "" CACHE FILEPATH
+  "Host keynames executable (target veldamor_keynames of a host build) that writes the page's key names")
+if(NOT VELDAMOR_KEYNAMES OR NOT EXISTS "${VELDAMOR_KEYNAMES}")
+  message(FATAL_ERROR
+    "VELDAMOR_KEYNAMES: build target veldamor_keynames in a host build and pass -DVELDAMOR_KEYNAMES=<path to it> "
+    "(scripts/build-web does both)")
+endif()
+set(key_names_js "${CMAKE_BINARY_DIR}/key_names.js")
+add_custom_command(
+  OUTPUT "${key_names_js}"
+  COMMAND "${VELDAMOR_KEYNAMES}" "${key_names_js}"
+  DEPENDS "${VELDAMOR_KEYNAMES}"
+  COMMENT "Writing the page's key names from the program's table"
+  VERBATIM)
+add_custom_target(veldamor_web_key_names DEPENDS "${key_names_js}")
+
 add_library(veldamor_web_objects OBJECT ${VELDAMOR_CORE_SOURCES} ${VELDAMOR_APP_SOURCES}
   ${VELDAMOR_WEB_SOURCES} ${VELDAMOR_WEB_MAIN_SOURCE} ${VELDAMOR_FONT_SOURCES})
 target_include_directories(veldamor_web_objects PUBLIC src)
@@ -43,6 +59,7 @@ set(web_link_options
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
+  "SHELL:--pre-js ${key_names_js}"
   "SHELL:--pre-js ${web_dir}/page.js")
 
 foreach(variant site single)
@@ -52,7 +69,8 @@ foreach(variant site single)
   set_target_properties(veldamor_web_${variant} PROPERTIES
     SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY "${site}"
-    LINK_DEPENDS "${CMAKE_BINARY_DIR}/page-${variant}.html;${web_dir}/page.js")
+    LINK_DEPENDS "${CMAKE_BINARY_DIR}/page-${variant}.html;${web_dir}/page.js;${key_names_js}")
+  add_dependencies(veldamor_web_${variant} veldamor_web_key_names)
 endforeach()
 set_target_properties(veldamor_web_site PROPERTIES OUTPUT_NAME index)
 set_target_properties(veldamor_web_single PROPERTIES OUTPUT_NAME veldamor)

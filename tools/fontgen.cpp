@@ -47,8 +47,7 @@ std::vector<std::uint8_t> readGzip(const std::string& path) {
 
 Font loadPsf1(const std::string& path) {
   const std::vector<std::uint8_t> data = readGzip(path);
-  if (data.size() < 4 || data[0] != 0x36 || data[1] != 0x04)
-    throw std::runtime_error(path + ": not a PSF1 font");
+  if (data.size() < 4 || data[0] != 0x36 || data[1] != 0x04) throw std::runtime_error(path + ": not a PSF1 font");
   const std::uint8_t mode = data[2];
   Font font;
   font.path = path;
@@ -71,8 +70,10 @@ Font loadPsf1(const std::string& path) {
       const unsigned value = data[pos] | (data[pos + 1] << 8);
       pos += 2;
       if (value == 0xFFFF) break;
-      if (value == 0xFFFE) inSequence = true;
-      else if (!inSequence) font.glyphOf.emplace(static_cast<char32_t>(value), g);
+      if (value == 0xFFFE)
+        inSequence = true;
+      else if (!inSequence)
+        font.glyphOf.emplace(static_cast<char32_t>(value), g);
     }
   }
   return font;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/app_icon.h"
+#include "platform/app_icon.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

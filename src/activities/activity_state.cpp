@@ -8,7 +8,16 @@ bool fitHelpSeen = false;
 PreviousStats previousStats;
 float oldX = 0;
 float oldY = 0;
+float studentSlope = 1;
 
-void takePreviousStats() {
-  previousStats = PreviousStats{stats.r, stats.slope, stats.meanX, stats.meanY, exactSums()};
+void resetActivityState() {
+  viewToggles = ViewToggles{};
+  moveHelpSeen = false;
+  fitHelpSeen = false;
+  previousStats = PreviousStats{};
+  oldX = 0;
+  oldY = 0;
+  studentSlope = 1;
 }
+
+void takePreviousStats() { previousStats = PreviousStats{stats.r, stats.slope, stats.meanX, stats.meanY, exactSums()}; }

@@ -30,3 +30,9 @@ extern PreviousStats previousStats;
 void takePreviousStats();
 extern float oldX;
 extern float oldY;
+
+// The slope of the student's white line in exercise 2.
+extern float studentSlope;
+
+// Every state above as at power-on.
+void resetActivityState();

@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr float turningStep = 0.025f;  // radians
-
-// The slope of the student's white line through the mean point.
-float studentSlope = 1;
-
 // Thrown by giveUpFit: the exercise goes on at its ending and the wait
 // that F3 interrupted is abandoned.
 struct FitGivenUp {};
@@ -33,8 +28,8 @@ void drawLongHelp() {
   drawTextCell(cp437("color blanc fent servir"), 3, 6, 53);
   drawTextCell(cp437("les  tecles   +   i   -"), 3, 7, 53);
   drawTextCell(cp437("segons vulgueu:        "), 3, 8, 53);
-  drawTextCell(cp437(" +  augmentar  pendent "), 3, 10, 53);
-  drawTextCell(cp437(" -  disminuir  pendent"), 3, 11, 53);
+  drawTextCell(cp437(" +  augmentar  pendent "), 3, 10, 53, namesKey(Key::character('+')));
+  drawTextCell(cp437(" -  disminuir  pendent"), 3, 11, 53, namesKey(Key::character('-')));
   drawTextCell(cp437("per tal  d'aproximar la"), 3, 13, 53);
   drawTextCell(cp437("recta   de   regressió."), 3, 14, 53);
   drawTextCell(cp437("Premeu  la  tecla  HOME"), 3, 16, 53);
@@ -49,10 +44,10 @@ void drawLongHelp() {
 
 void drawShortHelp() {
   drawText(cp437("Recordeu:"), 3, 208, 35);
-  drawText(cp437("   +  augmenta pendent"), 3, 208, 50);
-  drawText(cp437("   -  disminueix pendent"), 3, 208, 60);
-  drawText(cp437("HOME  comprovació       "), 3, 208, 70);
-  drawText(cp437("  F3  recta de regressió"), 3, 208, 80);
+  drawText(cp437("   +  augmenta pendent"), 3, 208, 50, namesKey(Key::character('+')));
+  drawText(cp437("   -  disminueix pendent"), 3, 208, 60, namesKey(Key::character('-')));
+  drawText(cp437("HOME  comprovació       "), 3, 208, 70, namesKey(Key::extended(keycode::home)));
+  drawText(cp437("  F3  recta de regressió"), 3, 208, 80, namesKey(Key::extended(functionKeyCode(3))));
 }
 
 void showHint() {
@@ -75,7 +70,8 @@ void turnUntilRight() {
     if (key.isChar('+') || key.isChar('-')) {
       drawStudentLine(0);
       const float angle = std::atan(studentSlope);
-      studentSlope = key.isChar('+') ? std::tan(angle + turningStep) : std::tan(angle - turningStep);
+      const float step = static_cast<float>(turningStep);
+      studentSlope = key.isChar('+') ? std::tan(angle + step) : std::tan(angle - step);
       drawStudentLine(3);
       continue;
     }
@@ -90,7 +86,7 @@ void turnUntilRight() {
     if (slopeWithinTolerance(studentSlope, exactSums())) break;
     showHint();
   }
-  fillBox(202, 0, 319, 199, 0);
+  clearTextPanel();
   drawTextCell(cp437("Correcte.              "), 3, 12, 53);
   drawTextCell(cp437("Aquesta és la"), 3, 14, 53);
   drawTextCell(cp437("recta de regressió."), 3, 15, 53);
@@ -101,7 +97,7 @@ void turnUntilRight() {
 void FitLineExercise() {
   drawText(cp437("veure"), 2, 208, 2);
   drawText(cp437(" esborrar"), 1, 250, 2);
-  drawText(cp437("F1  mitjana i eixos"), 2, 208, 15);
+  drawText(cp437("F1  mitjana i eixos"), 2, 208, 15, namesKey(Key::extended(functionKeyCode(1))));
 
   // A null r starts rising, like a positive one.
   studentSlope = signOfR(exactSums()) >= 0 ? 1.0f : -1.0f;

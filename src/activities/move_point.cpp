@@ -1,10 +1,10 @@
 #include "activities/move_point.h"
 
+#include <optional>
 #include <string>
 
 #include "activities/activity_state.h"
 #include "activities/pointer_view.h"
-#include "activities/visualisation_mode.h"
 #include "graphics/cursors.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-void helpLine(const char* text, float y) { drawText(cp437(text), 3, 208, y); }
+void helpLine(const char* text, float y, std::optional<LineKey> line = {}) { drawText(cp437(text), 3, 208, y, line); }
 
 void drawLongHelp() {
   helpLine("Per moure un  punt l'haureu", 10);
@@ -36,15 +36,13 @@ void drawLongHelp() {
 void drawShortHelp() {
   helpLine("Recordeu:", 30);
   helpLine("   CURSORS, per moure.", 50);
-  helpLine("   HOME, per capturar.", 65);
-  helpLine("   END,  per fixar.", 80);
+  helpLine("   HOME, per capturar.", 65, namesKey(Key::extended(keycode::home)));
+  helpLine("   END,  per fixar.", 80, namesKey(Key::extended(keycode::end)));
 }
 
-void clearPanel() { fillBox(202, 0, 319, 199, 0); }
-
 bool isArrow(const Key& key) {
-  return key.isExtended(keycode::right) || key.isExtended(keycode::left) ||
-         key.isExtended(keycode::down) || key.isExtended(keycode::up);
+  return key.isExtended(keycode::right) || key.isExtended(keycode::left) || key.isExtended(keycode::down) ||
+         key.isExtended(keycode::up);
 }
 
 // The first point lying exactly at the hot spot, or 0.
@@ -73,7 +71,7 @@ int lookForPoint(CursorPosition& position) {
   for (;;) {
     const Key key = pollKey();
     if (key.kind != Key::Extended) continue;
-    if (!panelCleared) clearPanel();
+    if (!panelCleared) clearTextPanel();
     panelCleared = true;
     if (isArrow(key)) {
       position = stepCursor(moveCursor, position, key);
@@ -100,8 +98,7 @@ void carryPoint(int k, CursorPosition position) {
         beep();
         continue;
       }
-      putSpriteXor(cursorSprite(heldCursor), static_cast<float>(position.x),
-                   static_cast<float>(position.y));
+      putSpriteXor(cursorSprite(heldCursor), static_cast<float>(position.x), static_cast<float>(position.y));
       drawCircle(cloud.x[k], 200.0f - cloud.y[k], 2);
       computeStats();
       return;
@@ -111,9 +108,12 @@ void carryPoint(int k, CursorPosition position) {
 
 const char* changeText(Change change) {
   switch (change) {
-    case Change::smaller: return "ha disminuït";
-    case Change::greater: return "ha augmentat";
-    case Change::equal: break;
+    case Change::smaller:
+      return "ha disminuït";
+    case Change::greater:
+      return "ha augmentat";
+    case Change::equal:
+      break;
   }
   return "no ha variat";
 }
@@ -130,12 +130,11 @@ void drawComparison() {
   drawText(cp437("de regressió        "), 3, 210, 110);
   drawText(cp437(changeText(verdict(Measure::slope))), 3, 226, 125);
   drawLineThrough(previousStats.meanX, previousStats.meanY, previousStats.slope, 1);
-  drawText(cp437("Antic pendent: ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 210,
-           140);
+  drawText(cp437("Antic pendent: ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 210, 140);
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
   drawText(cp437("Actual pendent:") + formatNumber(shownSlope(stats.slope, now)), 2, 210, 150);
   drawText(cp437("Voleu moure algun"), 3, 220, 180);
-  drawText(cp437("altre punt (s/n)?"), 3, 220, 190);
+  drawText(cp437("altre punt ({s}/{n})?"), 3, 220, 190);
 }
 
 // True for another point, false for no.
@@ -158,8 +157,7 @@ void MovePointDialog() {
     drawShortHelp();
   }
   CursorPosition position{96, 96};
-  putSpriteXor(cursorSprite(moveCursor), static_cast<float>(position.x),
-               static_cast<float>(position.y));
+  putSpriteXor(cursorSprite(moveCursor), static_cast<float>(position.x), static_cast<float>(position.y));
 
   const int k = lookForPoint(position);
   oldX = cloud.x[k];
@@ -179,9 +177,9 @@ Change verdict(Measure measure) {
   return c < 0 ? Change::smaller : c > 0 ? Change::greater : Change::equal;
 }
 
-void moveAndCompare() {
+void movePointsAndCompare() {
   for (;;) {
-    clearPanel();
+    clearTextPanel();
     drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
     drawMeanCross(0);
     drawPlotFrame();
@@ -196,8 +194,8 @@ void moveAndCompare() {
     drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
     drawOldPositionMark(oldX, oldY, 0);
     if (!another) {
-      clearPanel();
-      resumeVisualisation();
+      clearTextPanel();
+      return;
     }
     drawPlotFrame();
   }

@@ -10,6 +10,6 @@ void MovePointDialog();
 enum class Change { smaller, equal, greater };
 enum class Measure { r, slope };
 Change verdict(Measure measure);
-// The F4 handler of the visualisation mode. It never returns to the
-// interrupted idle loop: it ends in resumeVisualisation.
-void moveAndCompare();
+// The work of the visualisation mode's F4 (moveAndCompare): points moved
+// and compared until the student wants no other; then the panel is cleared.
+void movePointsAndCompare();

@@ -19,9 +19,12 @@ namespace {
 // Judged on the absolute values: a change of sign alone is "=".
 char expectedAnswer(Measure measure) {
   switch (verdict(measure)) {
-    case Change::greater: return '+';
-    case Change::smaller: return '-';
-    case Change::equal: break;
+    case Change::greater:
+      return '+';
+    case Change::smaller:
+      return '-';
+    case Change::equal:
+      break;
   }
   return '=';
 }
@@ -39,16 +42,16 @@ void askAboutR() {
   drawText(cp437("Creieu  que  el  valor"), 3, 208, 20);
   drawText(cp437("absolut del coeficient"), 3, 208, 30);
   drawText(cp437("de correlació ha  aug-"), 3, 208, 40);
-  drawText(cp437("mentat (+), ha  dismi-"), 3, 208, 50);
-  drawText(cp437("nuit (-) o no  ha can-"), 3, 208, 60);
-  drawText(cp437("viat (=) ?            "), 3, 208, 70);
+  drawText(cp437("mentat {(+)}, ha  dismi-"), 3, 208, 50);
+  drawText(cp437("nuit {(-)} o no  ha can-"), 3, 208, 60);
+  drawText(cp437("viat {(=)} ?            "), 3, 208, 70);
   const char answer = pollUntilOneOf("-+=");
   drawText(std::string(1, answer), 3, 256, 70);
   drawText(cp437(judgement(answer, Measure::r)), 3, 208, 90);
   drawText(cp437("Antic coeficient:  ") + formatNumber(shownR(previousStats.r, previousStats.sums)), 1, 208, 110);
   drawText(cp437("Actual coeficient: ") + formatNumber(shownR(stats.r, exactSums())), 2, 208, 120);
   waitForSpaceBar();
-  fillBox(202, 0, 319, 199, 0);
+  clearTextPanel();
 }
 
 void askAboutSlope() {
@@ -58,21 +61,20 @@ void askAboutSlope() {
   drawText(cp437("Creieu que  el valor ab-"), 3, 208, 50);
   drawText(cp437("solut del  pendent de la"), 3, 208, 60);
   drawText(cp437("nova recta de  regressió"), 3, 208, 70);
-  drawText(cp437("és major (+),  menor (-)"), 3, 208, 80);
-  drawText(cp437("o igual (=)  que  el  de"), 3, 208, 90);
+  drawText(cp437("és major {(+)},  menor {(-)}"), 3, 208, 80);
+  drawText(cp437("o igual {(=)}  que  el  de"), 3, 208, 90);
   drawText(cp437("l'antiga ?"), 3, 208, 100);
   const char answer = pollUntilOneOf("-+=");
   drawText(std::string(1, answer), 3, 256, 100);
   drawText(cp437(judgement(answer, Measure::slope)), 3, 210, 120);
-  drawText(cp437("Antic pendent:  ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 208,
-           140);
+  drawText(cp437("Antic pendent:  ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 208, 140);
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
   drawText(cp437("Actual pendent: ") + formatNumber(shownSlope(stats.slope, exactSums())), 2, 208, 150);
   waitForSpaceBar();
 }
 
 void tidyPlot() {
-  fillBox(202, 0, 319, 199, 0);
+  clearTextPanel();
   drawOldPositionMark(oldX, oldY, 0);
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
   drawLineThrough(previousStats.meanX, previousStats.meanY, previousStats.slope, 0);
@@ -90,7 +92,7 @@ void MovePointExercise() {
     askAboutSlope();
     tidyPlot();
     drawText(cp437("Voleu moure algun"), 3, 220, 180);
-    drawText(cp437("altre punt (s/n)?"), 3, 220, 190);
+    drawText(cp437("altre punt ({s}/{n})?"), 3, 220, 190);
     const char answer = pollUntilOneOf("nNsS");
     if (answer == 'n' || answer == 'N') break;
   }

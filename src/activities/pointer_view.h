@@ -16,8 +16,8 @@ enum class CursorTask {
 struct PointerView {
   CursorTask task = CursorTask::none;
   const CursorPosition* position = nullptr;  // the activity's own, while it waits
-  bool answersOnLines = false;  // each answer of the wait on a line of its own
-  bool lineTurning = false;     // "+" and "-" turn a line through the mean point
+  bool answersOnLines = false;               // each answer of the wait on a line of its own
+  bool lineTurning = false;                  // "+" and "-" turn a line through the mean point
 };
 
 const PointerView& pointerView();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "activities/activity_state.h"
+#include "activities/overlay_toggles.h"
 #include "activities/pointer_view.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
@@ -43,8 +44,12 @@ std::string optionLine(int k, const Bounds& bounds) {
   return line;
 }
 
-void drawMeanLabel(int colour) { drawText(cp437("F1  mitjana i eixos"), colour, 208, 15); }
-void drawLineLabel(int colour) { drawText(cp437("F3  recta regressió"), colour, 208, 24); }
+void drawMeanLabel(int colour) {
+  drawText(cp437("F1  mitjana i eixos"), colour, 208, 15, namesKey(Key::extended(functionKeyCode(1))));
+}
+void drawLineLabel(int colour) {
+  drawText(cp437("F3  recta regressió"), colour, 208, 24, namesKey(Key::extended(functionKeyCode(3))));
+}
 
 // Returns true when the student's digit is the class of r.
 bool askInterval(int rightClass) {
@@ -70,9 +75,9 @@ void SignExercise() {
 
   drawTextCell(cp437("Creieu que el coef."), 3, 8, 53);
   drawTextCell(cp437("de  correlació  és:"), 3, 9, 53);
-  drawTextCell(cp437("   positiu (+)"), 3, 11, 53);
-  drawTextCell(cp437("   negatiu (-)"), 3, 12, 53);
-  drawTextCell(cp437("   o nul   (0) ?"), 3, 13, 53);
+  drawTextCell(cp437("   positiu {(+)}"), 3, 11, 53, answerKey('+'));
+  drawTextCell(cp437("   negatiu {(-)}"), 3, 12, 53, answerKey('-'));
+  drawTextCell(cp437("   o nul   {(0)} ?"), 3, 13, 53, answerKey('0'));
 
   armKey(1, exerciseShowMean);
   viewToggles.meanShown = 0;
@@ -109,7 +114,8 @@ void SignExercise() {
     drawTextCell(cp437("reu  d'estimar  el"), 3, 9, 53);
     drawTextCell(cp437("seu valor.        "), 3, 10, 53);
     drawTextCell(cp437("Opcions:"), 3, 12, 53);
-    for (int k = 1; k <= 5; ++k) drawTextCell(optionLine(k, bounds), 3, 13 + k, 53);
+    for (int k = 1; k <= 5; ++k)
+      drawTextCell(optionLine(k, bounds), 3, 13 + k, 53, answerKey(static_cast<char>('0' + k)));
     drawTextCell(cp437("Opció? "), 3, 20, 53);
     // With the handlers they had, so a shown overlay can still be hidden.
     armKey(1);
@@ -125,51 +131,17 @@ void SignExercise() {
   setTextColour(7, 1, 1);
 }
 
-void exerciseShowMean() {
-  disarmKey(1);
-  viewToggles.meanShown = 1;
-  fillBox(202, 15, 319, 23, 0);
-  drawMeanCross(2);
-  drawPoints();
-  drawMeanLabel(1);
-  armKey(1, exerciseHideMean);
-}
+// F1 and F3 of the exercises: the strips cleared differ between the
+// states.
+constexpr OverlayToggle meanShowing{1, exerciseHideMean, drawMeanLabel, 202, 15, 319, 23};
+constexpr OverlayToggle meanHiding{1, exerciseShowMean, drawMeanLabel, 207, 15, 321, 23};
+constexpr OverlayToggle lineShowing{3, exerciseHideLine, drawLineLabel, 207, 23, 321, 31};
+constexpr OverlayToggle lineHiding{3, exerciseShowLine, drawLineLabel, 207, 23, 321, 31};
 
-void exerciseHideMean() {
-  disarmKey(1);
-  viewToggles.meanShown = 0;
-  fillBox(207, 15, 321, 23, 0);
-  drawMeanCross(0);
-  drawPoints();
-  // The erased cross-hair cut through the regression line.
-  if (viewToggles.lineShown == 1) {
-    drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
-    drawPoints();
-  }
-  drawMeanLabel(2);
-  armKey(1, exerciseShowMean);
-}
+void exerciseShowMean() { showMeanCross(meanShowing); }
 
-void exerciseShowLine() {
-  disarmKey(3);
-  viewToggles.lineShown = 1;
-  fillBox(207, 23, 321, 31, 0);
-  drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
-  drawPlotFrame();
-  drawLineLabel(1);
-  armKey(3, exerciseHideLine);
-}
+void exerciseHideMean() { hideMeanCross(meanHiding); }
 
-void exerciseHideLine() {
-  disarmKey(3);
-  viewToggles.lineShown = 0;
-  fillBox(207, 23, 321, 31, 0);
-  drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
-  if (viewToggles.meanShown == 1) {
-    drawMeanCross(2);
-    drawPoints();
-  }
-  drawPlotFrame();
-  drawLineLabel(2);
-  armKey(3, exerciseShowLine);
-}
+void exerciseShowLine() { showRegressionLine(lineShowing); }
+
+void exerciseHideLine() { hideRegressionLine(lineHiding, false); }

@@ -1,5 +1,6 @@
 #include "activities/user_built_cloud.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -20,8 +21,6 @@ namespace {
 
 // The largest and the smallest x fixed so far; equal at the end exactly
 // when every point shares one x.
-float xMax = 0;
-float xMin = 1000;
 
 // The clear of a refused answer removes nine cells: the prompt and five
 // characters. A longer answer would leave characters behind.
@@ -60,9 +59,7 @@ void refuseOneX() {
   drawText(cp437("2 valors diferents. Intro-"), 3, 208, 100);
   drawText(cp437("duïu  novament  els punts."), 3, 208, 115);
   drawTextCell(cp437("   Premeu l'espaiador"), 3, 24, 53);
-  const KeyWaitScope wait(KeyWait{.characters = " "});
-  while (!pollKey().isChar(keycode::space)) {
-  }
+  pollUntilOneOf(" ");
   fillBox(201, 0, 319, 199, 0);
 }
 
@@ -104,15 +101,13 @@ void UserBuiltCloud() {
     drawPlotGrid();
     drawSetUpTexts();
     cloud.n = askPointCount();
-    xMax = 0;
-    xMin = 1000;
     for (int i = 1; i <= cloud.n; ++i) {
       fillBox(202, 180, 319, 199, 0);
       drawText(pointLabel(i), 3, 208, 185);
       placePoint(i);
       fixed = i;
     }
-    if (xMax != xMin) {
+    if (std::any_of(cloud.x + 2, cloud.x + cloud.n + 1, [](float x) { return x != cloud.x[1]; })) {
       clearGraphicsScreen();
       return;
     }
@@ -140,8 +135,6 @@ void placePoint(int i) {
         const Point spot = cursorHotSpot(position);
         cloud.x[i] = spot.x;
         cloud.y[i] = spot.y;
-        if (cloud.x[i] >= xMax) xMax = cloud.x[i];
-        if (cloud.x[i] <= xMin) xMin = cloud.x[i];
         putSpriteXor(sprite, static_cast<float>(position.x), static_cast<float>(position.y));
         drawCircle(cloud.x[i], 200.0f - cloud.y[i], 1);
         return;

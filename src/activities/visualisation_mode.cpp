@@ -4,6 +4,7 @@
 
 #include "activities/activity_state.h"
 #include "activities/move_point.h"
+#include "activities/overlay_toggles.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
 #include "platform/cp437.h"
@@ -20,17 +21,19 @@ namespace {
 // of nesting one more level for every point moved.
 struct BackToVisualisation {};
 
-void drawMeanLabel(int colour) { drawText(cp437("F1 mitjana i eixos"), colour, 210, 45); }
-void drawRLabel(int colour) { drawText(cp437("F2 coef.correlació"), colour, 210, 75); }
-void drawLineLabel(int colour) { drawText(cp437("F3 recta regressió"), colour, 210, 105); }
+void drawMeanLabel(int colour) {
+  drawText(cp437("F1 mitjana i eixos"), colour, 210, 45, namesKey(Key::extended(functionKeyCode(1))));
+}
+void drawRLabel(int colour) {
+  drawText(cp437("F2 coef.correlació"), colour, 210, 75, namesKey(Key::extended(functionKeyCode(2))));
+}
+void drawLineLabel(int colour) {
+  drawText(cp437("F3 recta regressió"), colour, 210, 105, namesKey(Key::extended(functionKeyCode(3))));
+}
 
 // drawText is an exclusive-or: a label changes colour by clearing its strip
 // and drawing it again.
-void clearMeanStrip() { fillBox(209, 45, 319, 53, 0); }
 void clearRStrip() { fillBox(210, 75, 319, 83, 0); }
-void clearLineStrip() { fillBox(210, 105, 319, 113, 0); }
-
-void drawRegressionLine(int colour) { drawLineThrough(stats.meanX, stats.meanY, stats.slope, colour); }
 
 // From the frame on: what resumeVisualisation repeats.
 void setUpPlotAndPanel() {
@@ -40,9 +43,9 @@ void setUpPlotAndPanel() {
   drawMeanLabel(2);
   drawRLabel(2);
   drawLineLabel(2);
-  drawText(cp437("F4  moure punts"), 3, 210, 160);
-  drawText(cp437("F9  acabar exemple"), 3, 210, 170);
-  drawText(cp437("F10 acabar programa"), 3, 210, 180);
+  drawText(cp437("F4  moure punts"), 3, 210, 160, namesKey(Key::extended(functionKeyCode(4))));
+  drawText(cp437("F9  acabar exemple"), 3, 210, 170, namesKey(Key::extended(functionKeyCode(9))));
+  drawText(cp437("F10 acabar programa"), 3, 210, 180, namesKey(Key::extended(functionKeyCode(10))));
   armKey(1, showMean);
   viewToggles.meanShown = 0;
   armKey(2, showR);
@@ -67,6 +70,11 @@ void VisualisationMode() {
 
 void resumeVisualisation() { throw BackToVisualisation{}; }
 
+void moveAndCompare() {
+  movePointsAndCompare();
+  resumeVisualisation();
+}
+
 std::string rAsShown() {
   std::string text = formatNumber(shownR(stats.r, exactSums()));
   // A whole value comes without decimals; the box shows it with two.
@@ -74,30 +82,15 @@ std::string rAsShown() {
   return text;
 }
 
-void showMean() {
-  disarmKey(1);
-  viewToggles.meanShown = 1;
-  clearMeanStrip();
-  drawMeanCross(2);
-  drawPoints();
-  drawMeanLabel(1);
-  armKey(1, hideMean);
-}
+// F1 and F3: the strips are cleared alike for both states.
+constexpr OverlayToggle meanShowing{1, hideMean, drawMeanLabel, 209, 45, 319, 53};
+constexpr OverlayToggle meanHiding{1, showMean, drawMeanLabel, 209, 45, 319, 53};
+constexpr OverlayToggle lineShowing{3, hideLine, drawLineLabel, 210, 105, 319, 113};
+constexpr OverlayToggle lineHiding{3, showLine, drawLineLabel, 210, 105, 319, 113};
 
-void hideMean() {
-  disarmKey(1);
-  viewToggles.meanShown = 0;
-  clearMeanStrip();
-  drawMeanCross(0);
-  drawPoints();
-  if (viewToggles.lineShown == 1) {
-    // Erasing the cross-hair cut gaps into the line.
-    drawRegressionLine(2);
-    drawPoints();
-  }
-  drawMeanLabel(2);
-  armKey(1, showMean);
-}
+void showMean() { showMeanCross(meanShowing); }
+
+void hideMean() { hideMeanCross(meanHiding); }
 
 void showR() {
   disarmKey(2);
@@ -116,26 +109,6 @@ void hideR() {
   armKey(2, showR);
 }
 
-void showLine() {
-  disarmKey(3);
-  viewToggles.lineShown = 1;
-  clearLineStrip();
-  drawRegressionLine(2);
-  drawPlotFrame();
-  drawLineLabel(1);
-  armKey(3, hideLine);
-}
+void showLine() { showRegressionLine(lineShowing); }
 
-void hideLine() {
-  disarmKey(3);
-  viewToggles.lineShown = 0;
-  clearLineStrip();
-  drawRegressionLine(0);
-  drawPlotFrame();
-  if (viewToggles.meanShown == 1) {
-    drawMeanCross(2);
-    drawPoints();
-  }
-  drawLineLabel(2);
-  armKey(3, showLine);
-}
+void hideLine() { hideRegressionLine(lineHiding, true); }

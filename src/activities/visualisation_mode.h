@@ -7,6 +7,9 @@
 [[noreturn]] void VisualisationMode();
 // Set-up again after moving points, without recomputing the statistics.
 [[noreturn]] void resumeVisualisation();
+// The F4 handler: moves points and compares, then sets the mode up again.
+// It never returns to the interrupted idle loop.
+[[noreturn]] void moveAndCompare();
 
 // r as F2 shows it in its box.
 std::string rAsShown();

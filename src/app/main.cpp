@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/options.h"
@@ -15,16 +16,14 @@
 #include "app/screenshot_file.h"
 #include "app/session_setup.h"
 #include "app/state_report.h"
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
+#include "platform/files/script_file.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
-#include "platform/headless/script_file.h"
-#include "platform/keyboard.h"
-#include "platform/lesson_session.h"
-#include "platform/pointer.h"
-#include "platform/screenshot.h"
+#include "platform/script/key_script.h"
+#include "platform/script/lesson_player.h"
+#include "platform/script/session_recorder.h"
+#include "platform/services.h"
 #include "platform/utf8.h"
-#include "platform/session_recorder.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
 #include "stats/uniform_random.h"
@@ -45,9 +44,9 @@ int fail(const std::string& message, int code = 2) {
 std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile& file, std::string& error) {
   if (!options.record) return nullptr;
   if (!file.begin(*options.record, error)) return nullptr;
-  auto recorder = std::make_unique<SessionRecorder>(
-      recordHeader(options.random, std::time(nullptr)),
-      [&file](std::string_view settled, std::string_view) { file.write(settled); });
+  auto recorder =
+      std::make_unique<SessionRecorder>(recordHeader(options.random, std::time(nullptr)),
+                                        [&file](std::string_view settled, std::string_view) { file.write(settled); });
   if (file.failed()) {
     error = "cannot write the record file " + *options.record;
     return nullptr;
@@ -57,7 +56,7 @@ std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile&
 
 int runHeadless(const Options& options, std::string text) {
   std::string error;
-  DumpFolder dumps;
+  DumpFolder dumps(reportProgramState);
   if (options.dump && !prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
   RecordFile file;
   std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
@@ -65,26 +64,27 @@ int runHeadless(const Options& options, std::string text) {
   HeadlessBackend backend(KeyScriptReader(std::move(text)), options.dump ? &dumps : nullptr);
   stopAtSignals();
   if (options.record && !file.putInPlace(error)) return fail(error);
-  setBackend(&backend);
-  setSessionRecorder(recorder.get());
   int code = 0;
   bool finalDump = true;
-  try {
-    runProgram();
-  } catch (const ScriptEnded&) {
-  } catch (const Interrupted& stop) {
-    // As a shell reports a program ended by the signal; the record keeps
-    // every key taken, but no final dump stands for a run cut short.
-    code = 128 + stop.signal;
-    finalDump = false;
-  } catch (const UniformExhausted& e) {
-    code = fail(e.what(), 3);
-  } catch (const DumpFailed& e) {
-    code = fail(e.what(), 4);
-    finalDump = false;
+  {
+    const ServicesScope services({.backend = &backend,
+                                  .input = {.translation = &pointerInput(), .recorder = recorder.get()},
+                                  .close = quitProgram});
+    try {
+      runProgram();
+    } catch (const ScriptEnded&) {
+    } catch (const Interrupted& stop) {
+      // As a shell reports a program ended by the signal; the record keeps
+      // every key taken, but no final dump stands for a run cut short.
+      code = 128 + stop.signal;
+      finalDump = false;
+    } catch (const UniformExhausted& e) {
+      code = fail(e.what(), 3);
+    } catch (const DumpFailed& e) {
+      code = fail(e.what(), 4);
+      finalDump = false;
+    }
   }
-  setSessionRecorder(nullptr);
-  setBackend(nullptr);
   if (recorder) {
     recorder->finish();
     if (!file.close(error)) code = fail(error, 4);
@@ -119,37 +119,32 @@ int runWindow(const Options& options, std::string lesson) {
   // The window first: without a display nothing else is made or touched.
   std::unique_ptr<Backend> backend = makeSdlBackend(error);
   if (!backend) return fail(error + "; use --headless to run without a window", 1);
-  LessonSession session;
-  if (options.play) session.play(std::move(lesson), options.paceMs);
-  DumpFolder dumps;
-  if (options.dump) {
-    if (!prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
-    session.setDumpWriter([&dumps](const std::string& name) { dumps.write(name); });
-  }
+  std::optional<LessonPlayer> player;
+  if (options.play) player.emplace(std::move(lesson), options.paceMs);
+  DumpFolder dumps(reportProgramState);
+  if (options.dump && !prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
   RecordFile file;
   std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
   if (options.record && !recorder) return fail(error);
   if (options.record && !file.putInPlace(error)) return fail(error);
-  session.record(std::move(recorder));
-  if (options.play || options.record) {
-    setLessonSession(&session);
-    setSessionRecorder(session.recorder());
-  }
-  setScreenshotHandler(saveScreenshotOfWindow);
-  setBackend(backend.get());
+  InputSetup input{.translation = &pointerInput(), .lesson = player ? &*player : nullptr, .recorder = recorder.get()};
+  if (options.dump) input.lessonDumps = [&dumps](const std::string& name) { dumps.write(name); };
   int code = 0;
-  try {
-    runProgram();
-  } catch (const UniformExhausted& e) {
-    code = fail(e.what(), 3);
-  } catch (const DumpFailed& e) {
-    code = fail(e.what(), 4);
+  {
+    const ServicesScope services({.backend = backend.get(),
+                                  .input = std::move(input),
+                                  .close = quitProgram,
+                                  .screenshot = saveScreenshotOfWindow});
+    try {
+      runProgram();
+    } catch (const UniformExhausted& e) {
+      code = fail(e.what(), 3);
+    } catch (const DumpFailed& e) {
+      code = fail(e.what(), 4);
+    }
   }
-  setSessionRecorder(nullptr);
-  session.finish();
+  if (recorder) recorder->finish();
   if (!file.close(error)) code = fail(error, 4);
-  setBackend(nullptr);
-  setLessonSession(nullptr);
   return code;
 #else
   (void)options;
@@ -193,15 +188,10 @@ int main(int argc, char** argv) {
     if (options.record && !RecordFile::check(*options.record, source, options.dump, error)) return fail(error);
     settleRandomSource(options.random, fromScript, options.record.has_value());
     chooseRandomSource(options.random);
-    setCloseHandler(quitProgram);
-    setPointerListener(&pointerInput());
-    setProgramStateReporter(reportProgramState);
     return options.headless ? runHeadless(options, std::move(script)) : runWindow(options, std::move(script));
   } catch (const std::bad_alloc&) {
-    setBackend(nullptr);
     return fail("out of memory", 5);
   } catch (const std::exception& e) {
-    setBackend(nullptr);
     return fail(e.what(), 5);
   }
 }

@@ -14,8 +14,8 @@ struct Options {
   bool headless = false;
   std::optional<std::string> keys;
   std::optional<std::string> dump;
-  std::optional<std::string> play;    // a lesson for the window
-  int paceMs = 400;                   // the pause before each of its keys
+  std::optional<std::string> play;  // a lesson for the window
+  int paceMs = 400;                 // the pause before each of its keys
   bool paceGiven = false;
   std::optional<std::string> record;  // where the session's keys are written
   RandomSource random;

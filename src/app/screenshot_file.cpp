@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "stats/uniform_random.h"
 
 bool scriptRandomSource(const std::string& script, RandomSource& source, std::string& error) {
@@ -37,10 +37,7 @@ void settleRandomSource(RandomSource& fromCommandLine, const RandomSource& fromS
     fromCommandLine = fromScript;
     return;
   }
-  if (recording) {
-    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    fromCommandLine.seed = static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
-  }
+  if (recording) fromCommandLine.seed = timeOfDaySeed();
 }
 
 std::string recordHeader(const RandomSource& source, std::time_t when) {

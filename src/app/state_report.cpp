@@ -11,7 +11,7 @@ void reportProgramState(nlohmann::json& state) {
     y.push_back(cloud.y[i]);
   }
   state["cloud"] = {{"n", cloud.n}, {"x", x}, {"y", y}};
-  state["stats"] = {{"sumX", stats.sumX}, {"sumY", stats.sumY}, {"meanX", stats.meanX},
+  state["stats"] = {{"sumX", stats.sumX},   {"sumY", stats.sumY}, {"meanX", stats.meanX},
                     {"meanY", stats.meanY}, {"sxx", stats.sxx},   {"syy", stats.syy},
                     {"sxy", stats.sxy},     {"r", stats.r},       {"slope", stats.slope}};
   state["toggles"] = {{"meanShown", viewToggles.meanShown}, {"lineShown", viewToggles.lineShown}};

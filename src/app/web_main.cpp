@@ -13,17 +13,19 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/options.h"
 #include "app/session_setup.h"
-#include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
-#include "platform/lesson_session.h"
 #include "platform/pointer.h"
-#include "platform/session_recorder.h"
+#include "platform/script/key_script.h"
+#include "platform/script/lesson_player.h"
+#include "platform/script/session_recorder.h"
+#include "platform/services.h"
 #include "platform/web/web_backend.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
@@ -44,8 +46,7 @@ bool readAddress(Options& options, std::string& error) {
   if (const auto seed = pageParameter("seed")) {
     std::uint32_t value = 0;
     if (!parseSeed(*seed, value)) {
-      error = "A l'adreça de la pàgina, ?seed= és " + shown(*seed) +
-              ", i ha de ser un nombre enter de 0 a 4294967295.";
+      error = "A l'adreça de la pàgina, ?seed= és " + shown(*seed) + ", i ha de ser un nombre enter de 0 a 4294967295.";
       return false;
     }
     options.random.seed = value;
@@ -138,10 +139,8 @@ int main() {
     showWebFailure("A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (" + error + ").");
     return 2;
   }
-  const std::string values = options.random.values ? "la llista ?uniform= de l'adreça"
-                                                    : "la llista uniform: de la lliçó de ?play=";
-  setCloseHandler(quitProgram);
-  setPointerListener(&pointerInput());
+  const std::string values =
+      options.random.values ? "la llista ?uniform= de l'adreça" : "la llista uniform: de la lliçó de ?play=";
   for (bool first = true;; first = false) {
     resetProgramState();
     // A record needs a known source: without one from the page or the
@@ -149,22 +148,22 @@ int main() {
     RandomSource random = options.random;
     settleRandomSource(random, fromLesson, true);
     chooseRandomSource(random);
-    LessonSession session;
     // The lesson plays once; a run started again is the user's own.
-    if (first && !lesson.empty()) session.play(lesson, options.paceMs);
-    session.record(
-        std::make_unique<SessionRecorder>(recordHeader(random, std::time(nullptr)), showRecordOnPage, true));
-    setLessonSession(&session);
-    setSessionRecorder(session.recorder());
+    std::optional<LessonPlayer> player;
+    if (first && !lesson.empty()) player.emplace(lesson, options.paceMs);
+    SessionRecorder recorder(recordHeader(random, std::time(nullptr)), showRecordOnPage, true);
     ScreenReading reading;
     WebBackend backend([&reading] { return PageMirror{reading.lines(), pointsJson()}; });
-    setBackend(&backend);
-    const bool ran = runInPage(values);
-    setSessionRecorder(nullptr);
-    session.finish();
+    bool ran = false;
+    {
+      const ServicesScope services(
+          {.backend = &backend,
+           .input = {.translation = &pointerInput(), .lesson = player ? &*player : nullptr, .recorder = &recorder},
+           .close = quitProgram});
+      ran = runInPage(values);
+    }
+    recorder.finish();
     backend.finish();
-    setBackend(nullptr);
-    setLessonSession(nullptr);
     // After a failure no run could go further.
     if (!ran) return 0;
     waitForWebRestart();

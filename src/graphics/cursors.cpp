@@ -1,20 +1,23 @@
 #include "graphics/cursors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/graphics_surface.h"
 
 namespace {
 
 struct CursorLook {
   int colour;
-  float topX, topY;  // top vertex of the rhombus
+  float topX, topY;                // top vertex of the rhombus
   float left, top, right, bottom;  // captured rectangle
   bool dot;
 };
 
 const CursorLook looks[] = {
-    {2, 260, 34, 256, 34, 266, 42, false},   // placeCursor
-    {3, 260, 44, 256, 44, 266, 52, false},   // moveCursor
-    {3, 260, 94, 256, 94, 264, 102, true},   // heldCursor
+    {2, 260, 34, 256, 34, 266, 42, false},  // placeCursor
+    {3, 260, 44, 256, 44, 266, 52, false},  // moveCursor
+    {3, 260, 94, 256, 94, 264, 102, true},  // heldCursor
 };
 
 Sprite sprites[3];
@@ -36,6 +39,10 @@ void makeCursorSprite(CursorSprite which) {
 }
 
 const Sprite& cursorSprite(CursorSprite which) { return sprites[which]; }
+
+void forgetCursorSprites() {
+  for (Sprite& sprite : sprites) sprite = Sprite{};
+}
 
 CursorPosition stepCursor(CursorSprite which, CursorPosition position, const Key& key) {
   if (key.kind != Key::Extended) return position;
@@ -64,6 +71,15 @@ CursorPosition stepCursor(CursorSprite which, CursorPosition position, const Key
   putSpriteXor(sprite, static_cast<float>(position.x), static_cast<float>(position.y));
   putSpriteXor(sprite, static_cast<float>(next.x), static_cast<float>(next.y));
   return next;
+}
+
+CursorPosition positionWithHotSpotAt(int gx, int gy) {
+  return CursorPosition{std::clamp(gx - 4, 0, 192), std::clamp(gy - 4, 0, 189)};
+}
+
+std::optional<CursorPosition> positionOnPoint(float x, float y) {
+  if (x != std::floor(x) || y != std::floor(y) || x < 4 || x > 196 || y < 7 || y > 196) return std::nullopt;
+  return CursorPosition{static_cast<int>(x) - 4, 196 - static_cast<int>(y)};
 }
 
 Point cursorHotSpot(CursorPosition position) {

@@ -1,5 +1,8 @@
 #include "graphics/glyph_table.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "graphics/font_data.h"
 
 std::int16_t GlyphTable[134][16];
@@ -14,4 +17,9 @@ void loadGlyphTable() {
     for (auto& entry : glyph) entry = 0;
   for (int code = 39; code <= 165; ++code)
     for (int row = 0; row < 8; ++row) GlyphTable[code - 32][row + 2] = builtInFontData[code - 39][row];
+}
+
+void clearGlyphTable() {
+  for (auto& row : GlyphTable) std::fill(std::begin(row), std::end(row), 0);
+  glyphSprite = Sprite{};
 }

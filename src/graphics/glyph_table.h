@@ -11,3 +11,5 @@ extern std::int16_t GlyphTable[134][16];
 extern Sprite glyphSprite;
 
 void loadGlyphTable();
+// The table and the sprite empty, as at power-on.
+void clearGlyphTable();

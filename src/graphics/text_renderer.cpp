@@ -1,14 +1,74 @@
 #include "graphics/text_renderer.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "graphics/glyph_table.h"
-#include "platform/keyboard.h"
 #include "platform/graphics_surface.h"
+#include "platform/keyboard.h"
 #include "platform/screen_text.h"
 
-void drawText(const std::string& text, int colour, float x, float y) {
+namespace {
+
+bool blank(unsigned char c) { return c == ' ' || c == 0 || c == 255; }
+
+// A run of characters marked with braces: [first, last) of the shown text.
+struct Marked {
+  std::size_t first, last;
+};
+
+// A text as it is drawn, without its braces, and the runs they mark (a
+// text marks a few at most).
+struct Shown {
+  std::string_view text;
+  std::string stripped;  // only for a text with braces
+  std::array<Marked, 4> marked{};
+  std::size_t marks = 0;
+};
+
+void withoutMarks(const std::string& text, Shown& shown) {
+  if (text.find('{') == std::string::npos) {
+    shown.text = text;
+    return;
+  }
+  std::size_t open = 0;
+  for (const char c : text) {
+    if (c == '{') {
+      open = shown.stripped.size();
+    } else if (c == '}') {
+      if (shown.marks < shown.marked.size()) shown.marked[shown.marks++] = {open, shown.stripped.size()};
+    } else {
+      shown.stripped.push_back(c);
+    }
+  }
+  shown.text = shown.stripped;
+}
+
+// The key a marked run stands for: its one character that is not a
+// parenthesis.
+Key keyOf(std::string_view shown, const Marked& run) {
+  for (std::size_t k = run.first; k < run.last; ++k)
+    if (shown[k] != '(' && shown[k] != ')') return Key::character(static_cast<std::uint8_t>(shown[k]));
+  return Key{};
+}
+
+}  // namespace
+
+void drawText(const std::string& text, int colour, float x, float y, std::optional<LineKey> line) {
+  Shown marks;
+  withoutMarks(text, marks);
+  const std::string_view shown = marks.text;
+  if (shown.empty()) return;
+  DrawnText drawn;
+  // Where each character stands (as far as a text is kept), and the pen
+  // past the last.
+  std::array<int, DrawnText{}.text.size() + 1> columns{};
+  const std::size_t kept = std::min(shown.size(), drawn.text.size());
   const float startX = x;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const auto c = static_cast<unsigned char>(shown[k]);
+    if (k < kept) columns[k] = roundCoordinate(x);
     {
       // The one glyph sprite is shared: no handler may draw between the
       // building of a glyph and its put.
@@ -21,13 +81,48 @@ void drawText(const std::string& text, int colour, float x, float y) {
       putSpriteXor(glyphSprite, x, y);
     }
     pollPoint();
-    x += 4;
-    if (c == 78) x += 1;  // the capital N is one pixel wider
+    x += static_cast<float>(glyphAdvance(c));
+    if (k + 1 == kept) columns[kept] = roundCoordinate(x);
   }
-  const int left = roundCoordinate(startX);
-  noteGraphicsText(text, colour, left, roundCoordinate(y), roundCoordinate(x) - left);
+
+  drawn.x = roundCoordinate(startX);
+  drawn.y = roundCoordinate(y);
+  drawn.right = roundCoordinate(x);
+  drawn.colour = colour;
+  drawn.length = static_cast<std::uint8_t>(kept);
+  std::copy_n(shown.begin(), kept, drawn.text.begin());
+  // The area from the first character that is not a blank to the last.
+  std::size_t first = 0;
+  while (first < kept && blank(static_cast<unsigned char>(shown[first]))) ++first;
+  std::size_t last = kept;
+  while (last > first && blank(static_cast<unsigned char>(shown[last - 1]))) --last;
+  drawn.areaLeft = columns[first];
+  drawn.areaRight = first < last ? columns[last] : columns[first];
+  auto target = [&](Key key, ClickTarget::Kind kind, std::size_t from, std::size_t to) {
+    drawn.targets.push_back({.key = key,
+                             .kind = kind,
+                             .left = columns[std::min(from, kept)],
+                             .top = drawn.y,
+                             .right = columns[std::min(to, kept)],
+                             .bottom = drawn.y + 8,
+                             .lineLeft = drawn.areaLeft,
+                             .lineRight = drawn.areaRight});
+  };
+  if (line && line->kind == ClickTarget::Kind::namesKey) {
+    target(line->key, line->kind, first, last);
+  } else if (line) {
+    // An answer: its marked characters, if any, outside the answers' waits.
+    const Marked run = marks.marks == 0 ? Marked{first, first} : marks.marked[0];
+    target(line->key, line->kind, run.first, run.last);
+  } else {
+    for (std::size_t m = 0; m < marks.marks; ++m)
+      target(keyOf(shown, marks.marked[m]), ClickTarget::Kind::inSentence, marks.marked[m].first, marks.marked[m].last);
+  }
+  noteGraphicsText(std::move(drawn));
 }
 
-void drawTextCell(const std::string& text, int colour, int row, int column) {
-  drawText(text, colour, static_cast<float>(4 * column - 4), static_cast<float>(8 * row - 8));
+void drawTextCell(const std::string& text, int colour, int row, int column, std::optional<LineKey> line) {
+  drawText(text, colour, static_cast<float>(4 * column - 4), static_cast<float>(8 * row - 8), line);
 }
+
+void clearTextPanel() { fillBox(202, 0, 319, 199, 0); }

@@ -1,8 +1,9 @@
 #pragma once
 
 // What a real display, keyboard and loudspeaker do for the emulated machine.
-// A backend only shows the machine's screen and feeds it key presses
-// (pressKey); everything the program draws lives in the machine.
+// A backend only shows the machine's screen and posts the events of its
+// devices to the input stage (platform/input_stage.h); everything the
+// program draws lives in the machine.
 enum class Wait {
   Brief,    // an empty poll of a counted wait: about a millisecond
   Forever,  // a wait without limit: sleep until the next event
@@ -17,7 +18,19 @@ class Backend {
   // if it changed, then sleeps as the kind of wait allows.
   virtual void waitForInput(Wait kind) = 0;
   virtual void beep() = 0;
+
+  // What a lesson's pace needs of a backend with a clock (the headless
+  // driver plays no lesson): show the screen and take events for up to the
+  // time given (more than a millisecond: a shorter wait is a counted
+  // poll's), less when an event comes; the time now; whether a lesson plays
+  // (the title says so, lessonPlayingTitle).
+  virtual void sleepUpTo(int milliseconds) { (void)milliseconds; }
+  virtual double nowMs() { return 0; }
+  virtual void lessonPlaying(bool playing) { (void)playing; }
 };
+
+// The title of the window or the page while a lesson plays.
+inline constexpr const char* lessonPlayingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)";
 
 void setBackend(Backend* backend);
 Backend& currentBackend();

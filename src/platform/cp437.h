@@ -10,7 +10,6 @@
 // The Unicode character that code page 437 shows for a byte (the control
 // codes as the PC draws them; 0 as a blank).
 char32_t cp437ToUnicode(std::uint8_t byte);
-std::string cp437ToUtf8(const std::string& text);
 
 // The code page 437 byte of a character, or -1 if code page 437 lacks it.
 // The ASCII characters below 127, control codes included, are their own

@@ -86,8 +86,7 @@ void clearGraphicsScreen() {
 
 void drawLine(float x0, float y0, float x1, float y1, int colour, std::uint16_t style) {
   pollPoint();
-  rasteriseLine(roundCoordinate(x0), roundCoordinate(y0), roundCoordinate(x1), roundCoordinate(y1), colour,
-                style);
+  rasteriseLine(roundCoordinate(x0), roundCoordinate(y0), roundCoordinate(x1), roundCoordinate(y1), colour, style);
   setCurrentPoint(x1, y1);
   changed();
 }
@@ -95,12 +94,6 @@ void drawLine(float x0, float y0, float x1, float y1, int colour, std::uint16_t 
 void drawLineTo(float x1, float y1, int colour, std::uint16_t style) {
   drawLine(machine.currentX, machine.currentY, x1, y1, colour, style);
 }
-
-void drawLineRelative(float dx, float dy, int colour, std::uint16_t style) {
-  drawLine(machine.currentX, machine.currentY, machine.currentX + dx, machine.currentY + dy, colour, style);
-}
-
-Point currentPoint() { return Point{machine.currentX, machine.currentY}; }
 
 void drawBox(float x0, float y0, float x1, float y1, int colour) {
   pollPoint();

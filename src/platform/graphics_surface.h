@@ -27,11 +27,8 @@ void clearGraphicsScreen();
 // the line (k = 0 at the start) is drawn when bit 15 - (k mod 16) of the
 // style is set, else left unchanged.
 void drawLine(float x0, float y0, float x1, float y1, int colour, std::uint16_t style = solidLine);
-// From currentPoint to an end, given absolutely or relative to the start.
+// From the end of the last line drawn to the end given.
 void drawLineTo(float x1, float y1, int colour, std::uint16_t style = solidLine);
-void drawLineRelative(float dx, float dy, int colour, std::uint16_t style = solidLine);
-// The end of the last line drawn.
-Point currentPoint();
 
 void drawBox(float x0, float y0, float x1, float y1, int colour);
 void fillBox(float x0, float y0, float x1, float y1, int colour);

@@ -10,8 +10,8 @@ struct Key {
   std::uint8_t ch = 0;  // the character, for Char
   int code = 0;         // the extended code, for Extended
 
-  static Key character(std::uint8_t c) { return Key{Char, c, 0}; }
-  static Key extended(int c) { return Key{Extended, 0, c}; }
+  static constexpr Key character(std::uint8_t c) { return Key{Char, c, 0}; }
+  static constexpr Key extended(int c) { return Key{Extended, 0, c}; }
   bool none() const { return kind == None; }
   bool isChar(std::uint8_t c) const { return kind == Char && ch == c; }
   bool isExtended(int c) const { return kind == Extended && code == c; }

@@ -1,27 +1,11 @@
 #include "platform/keyboard.h"
 
-#include "platform/lesson_session.h"
-#include "platform/pointer.h"
-#include "platform/session_recorder.h"
+#include "platform/input_stage.h"
 
 namespace {
 
 KeyHandler closeHandler = nullptr;
 KeyWait publishedWait;
-
-bool trappable(int number) { return (number >= 1 && number <= 4) || (number >= 8 && number <= 10); }
-
-int functionKeyNumber(const Key& key) {
-  if (key.kind != Key::Extended) return 0;
-  if (key.code < keycode::f1 || key.code > keycode::f10) return 0;
-  return key.code - keycode::f1 + 1;
-}
-
-void bufferKey(Key key) {
-  // The keyboard buffer holds a limited number of presses, as on the PC;
-  // further presses are lost.
-  if (machine.keyBuffer.size() < keyBufferCapacity) machine.keyBuffer.push_back(key);
-}
 
 void dispatchTraps() {
   // The common case at every poll point: nothing pressed.
@@ -39,7 +23,7 @@ void dispatchTraps() {
     if (!trap.armed) {
       // Disarmed since it was pressed: it reaches the key poll like any
       // press of a disarmed key.
-      bufferKey(Key::extended(functionKeyCode(number)));
+      pressKey(Key::extended(functionKeyCode(number)));
     } else if (trap.handler != nullptr) {
       if (activityKey) {
         ActivityKeysDeferred scope;
@@ -56,29 +40,6 @@ void dispatchTraps() {
   }
 }
 
-// An empty poll: the key the pointer stands for next, if one is due, is
-// pressed now, as a backend presses a key at an empty poll. A record holds
-// it as that key.
-bool takePointerKey() {
-  Key key;
-  if (!nextPointerKey(key)) return false;
-  pressKey(key);
-  if (SessionRecorder* recorder = sessionRecorder()) recorder->keyTaken(key);
-  return true;
-}
-
-// The backend's wait, then the pointer's key if the backend pressed none.
-// A poll at which the program took nothing is an empty poll of the record.
-void waitThenTakePointerKey(Wait kind) {
-  const std::size_t keys = machine.keyBuffer.size();
-  const std::size_t traps = machine.pendingTraps.size();
-  SessionRecorder* recorder = sessionRecorder();
-  const std::uint64_t recorded = recorder != nullptr ? recorder->keysTaken() : 0;
-  currentBackend().waitForInput(kind);
-  if (machine.keyBuffer.size() == keys && machine.pendingTraps.size() == traps) takePointerKey();
-  if (recorder != nullptr && recorder->keysTaken() == recorded) recorder->emptyPoll(kind);
-}
-
 }  // namespace
 
 void pollPoint() {
@@ -90,7 +51,7 @@ void pollPoint() {
 Key pollKey(Wait kind) {
   pollPoint();
   if (machine.keyBuffer.empty()) {
-    if (!takePointerKey()) waitThenTakePointerKey(kind);
+    handOverAtEmptyPoll(kind);
     pollPoint();
   }
   if (machine.keyBuffer.empty()) return Key{};
@@ -110,9 +71,9 @@ char pollUntilOneOf(std::string_view accepted) {
 
 void idle() {
   pollPoint();
-  // Nothing reads the buffer here: a key the pointer stands for (a label's
-  // function key) is pressed whatever waits in it, as a typed one would be.
-  if (!takePointerKey()) waitThenTakePointerKey(Wait::Forever);
+  // Nothing reads the buffer here: the next key due (a label's function
+  // key) is pressed whatever waits in it, as a typed one would be.
+  handOverAtEmptyPoll(Wait::Forever);
   pollPoint();
 }
 
@@ -121,17 +82,6 @@ const KeyWait& currentKeyWait() { return publishedWait; }
 KeyWaitScope::KeyWaitScope(const KeyWait& wait) : previous_(publishedWait) { publishedWait = wait; }
 
 KeyWaitScope::~KeyWaitScope() { publishedWait = previous_; }
-
-void pressKey(Key key) {
-  const int number = functionKeyNumber(key);
-  if (number != 0 && trappable(number) && machine.traps[number].armed) {
-    machine.pendingTraps.push_back(number);
-    return;
-  }
-  bufferKey(key);
-}
-
-void requestClose() { machine.closeRequested = true; }
 
 void setCloseHandler(KeyHandler handler) { closeHandler = handler; }
 
@@ -153,14 +103,11 @@ void disarmKey(int number) {
 
 bool keyArmed(int number) { return machine.traps[number].armed; }
 
-KeyHandler keyHandler(int number) { return machine.traps[number].handler; }
-
 void flushKeyboard() {
   machine.keyBuffer.clear();
   // A pending F10 stays: ending the program is never undone by the work
   // being left.
   std::erase_if(machine.pendingTraps, [](int number) { return number != 10; });
-  forgetPointerInput();
-  // Keys the window holds for the program were typed before this too.
-  if (LessonSession* session = lessonSession()) session->forgetHeldKeys();
+  // Keys held for the program were typed before this too.
+  forgetHeldInput();
 }

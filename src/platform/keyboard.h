@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/key.h"
+#include "platform/key_press.h"
 #include "platform/machine.h"
 
 // Keyboard and function-key traps.
@@ -35,7 +36,7 @@ void idle();
 // published wait, nothing.
 struct KeyWait {
   std::string_view characters = {};  // the characters it takes
-  bool anyKey = false;          // any key at all ends it
+  bool anyKey = false;               // any key at all ends it
   bool arrows = false;
   bool home = false;
   bool end = false;
@@ -53,13 +54,7 @@ class KeyWaitScope {
   KeyWait previous_;
 };
 
-// Called by a backend for each key pressed. A press of an armed function
-// key is consumed by its trap; every other press goes to the keyboard
-// buffer, where pollKey finds it.
-void pressKey(Key key);
-
-// Called by a backend when the user closes the window.
-void requestClose();
+// What closing the window does, at the next poll point after requestClose.
 void setCloseHandler(KeyHandler handler);
 
 // Traps for F1-F4 and F8-F10, numbered 1..10.
@@ -67,7 +62,6 @@ void armKey(int number, KeyHandler handler);  // arms and installs the handler
 void armKey(int number);                      // arms with the handler it has
 void disarmKey(int number);                   // disarms, keeps the handler
 bool keyArmed(int number);
-KeyHandler keyHandler(int number);
 
 // Forgets every key waiting in the buffer, every trap not yet acted on but
 // F10, and what the pointer still had to give.

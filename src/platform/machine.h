@@ -26,15 +26,40 @@ struct TextCell {
   std::uint8_t bg = 0;
 };
 
-// A text of the 4 x 8 font standing on the graphics screen, as drawn: code
-// page 437 bytes, its first character's top-left corner at (x, y).
-struct GraphicsText {
+// A place on the screen that stands for a key, as the screen that drew it
+// published it (nothing reads the wording of a text to find one).
+struct ClickTarget {
+  enum class Kind : std::uint8_t {
+    // A line that names one key (a function key's label, a help line that
+    // begins with its key): the mouse on it gives that key or nothing.
+    namesKey,
+    // Characters of a sentence that stand for a key: "(+)", the s of "(s/n)".
+    inSentence,
+    // An answer: its whole line while the answers stand on lines of their
+    // own (the activity says so), else its characters, if it has any.
+    answer,
+  };
+  Key key;
+  Kind kind = Kind::namesKey;
+  // Pixels of the screen it stands on, right and bottom exclusive: its
+  // characters, and (from left to right) its whole line.
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int lineLeft = 0, lineRight = 0;
+};
+
+// A text standing on the graphics screen, as a renderer above drew it by
+// exclusive-or: code page 437 bytes, its first character's top-left corner
+// at (x, y), `right` past its last column; the area from its first to its
+// last character that is not a blank; what its characters stand for.
+struct DrawnText {
   int x = 0;
   int y = 0;
   int right = 0;  // exclusive
+  int areaLeft = 0, areaRight = 0;
   int colour = 0;
   std::uint8_t length = 0;
   std::array<char, 80> text{};  // a line longer than the screen is cut
+  std::vector<ClickTarget> targets;
 };
 
 using KeyHandler = void (*)();
@@ -59,7 +84,8 @@ struct Machine {
   std::array<std::array<std::uint8_t, graphicsWidth>, graphicsHeight> pixels{};
   // The texts on the graphics screen (screen_text.h): the font's, and the
   // characters printed in its 40 x 25 cells (0 where none stands).
-  std::vector<GraphicsText> graphicsTexts;
+  std::vector<DrawnText> graphicsTexts;
+  std::vector<ClickTarget> textScreenTargets;  // pixels of the image
   std::array<std::array<std::uint8_t, graphicsTextColumns>, textRows> graphicsCells{};
   bool graphicsCellsUsed = false;  // false: every cell is 0
   std::uint64_t screenTextVersion = 0;
@@ -67,10 +93,10 @@ struct Machine {
   float currentY = 0;
 
   std::deque<Key> keyBuffer;
-  std::deque<int> pendingTraps;  // function keys (1..10) pressed while armed
+  std::deque<int> pendingTraps;             // function keys (1..10) pressed while armed
   std::array<FunctionKeyTrap, 11> traps{};  // index 1..10
-  int handlerDepth = 0;  // F1-F4 handlers running
-  int shieldDepth = 0;   // poll points suspended
+  int handlerDepth = 0;                     // F1-F4 handlers running
+  int shieldDepth = 0;                      // poll points suspended
   bool closeRequested = false;
 
   std::int64_t beeps = 0;  // a long run beeps past any 32-bit count

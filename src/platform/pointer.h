@@ -3,10 +3,10 @@
 #include "platform/key.h"
 
 // Mouse, touch and pen, in pixels of the 640 x 400 screen image. A backend
-// reports the presses, moves and releases of the one pointer it follows;
-// the program's translation turns them into the keys they stand for, which
-// reach the program one at a time as it waits for a key (an empty poll),
-// never through the keyboard buffer.
+// posts the presses, moves and releases of the one pointer it follows to
+// the input stage; the program's translation turns them into the keys they
+// stand for, which reach the program one at a time as it waits for a key
+// (an empty poll), never through the keyboard buffer.
 
 enum class PointerKind { mouse, touch, pen };
 
@@ -29,15 +29,3 @@ class PointerListener {
   // Drops what the pointer still had to give (F9 and F10 flush the keys).
   virtual void forget() = 0;
 };
-
-void setPointerListener(PointerListener* listener);
-
-// For the backends. A press outside the image is no press; a move or a
-// release outside it counts at the nearest pixel of the image.
-void pointerPressed(int x, int y, const PointerDevice& device = {});
-void pointerMoved(int x, int y);
-void pointerReleased(int x, int y);
-
-// For the keyboard services.
-bool nextPointerKey(Key& key);
-void forgetPointerInput();

@@ -3,9 +3,8 @@
 #include "platform/fonts.h"
 #include "platform/machine.h"
 
-const std::uint32_t textPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+const std::uint32_t textPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                       0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 const std::uint32_t graphicsPalette[4] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
 
 void renderScreen(std::vector<std::uint32_t>& rgb) {

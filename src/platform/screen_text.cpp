@@ -58,24 +58,19 @@ void characterRuns(std::vector<ScreenText>& out) {
 }
 
 void fontTexts(std::vector<ScreenText>& out) {
-  for (const GraphicsText& drawn : machine.graphicsTexts) {
+  for (const DrawnText& drawn : machine.graphicsTexts) {
     const std::string_view text(drawn.text.data(), drawn.length);
     std::size_t first = 0;
     while (first < text.size() && blank(static_cast<std::uint8_t>(text[first]))) ++first;
     if (first == text.size()) continue;
     std::size_t last = text.size() - 1;
     while (blank(static_cast<std::uint8_t>(text[last]))) --last;
-    // The pen advances 4 pixels a character, 5 past a capital N.
-    int x = drawn.x;
-    int left = x;
-    int right = x;
-    for (std::size_t k = 0; k <= last; ++k) {
-      if (k == first) left = x;
-      x += text[k] == 'N' ? 5 : 4;
-    }
-    right = x;
-    ScreenText item{left * graphicsScale, drawn.y * graphicsScale, right * graphicsScale,
-                    (drawn.y + 8) * graphicsScale, {}, drawn.colour};
+    ScreenText item{drawn.areaLeft * graphicsScale,
+                    drawn.y * graphicsScale,
+                    drawn.areaRight * graphicsScale,
+                    (drawn.y + 8) * graphicsScale,
+                    {},
+                    drawn.colour};
     for (std::size_t k = first; k <= last; ++k)
       appendUtf8(item.text, cp437ToUnicode(static_cast<std::uint8_t>(text[k])));
     out.push_back(std::move(item));
@@ -100,32 +95,55 @@ std::vector<ScreenText> screenTexts() {
 
 std::uint64_t screenTextVersion() { return machine.screenTextVersion; }
 
-void noteGraphicsText(std::string_view text, int colour, int x, int y, int width) {
-  if (text.empty()) return;
-  const std::size_t length = std::min(text.size(), GraphicsText{}.text.size());
-  text = text.substr(0, length);
+void noteGraphicsText(DrawnText drawn) {
+  if (drawn.length == 0) return;
+  const std::string_view text(drawn.text.data(), drawn.length);
   auto& list = machine.graphicsTexts;
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->x != x || it->y != y || std::string_view(it->text.data(), it->length) != text) continue;
+    if (it->x != drawn.x || it->y != drawn.y || std::string_view(it->text.data(), it->length) != text) continue;
     // The same text again at its place: in its colour the exclusive-or
     // removes it; in another it still stands, in a mixed colour.
-    if (it->colour == colour) list.erase(it);
+    if (it->colour == drawn.colour) list.erase(it);
     ++machine.screenTextVersion;
     return;
   }
-  GraphicsText drawn;
-  drawn.x = x;
-  drawn.y = y;
-  drawn.right = x + width;
-  drawn.colour = colour;
-  drawn.length = static_cast<std::uint8_t>(length);
-  std::copy(text.begin(), text.end(), drawn.text.begin());
-  list.push_back(drawn);
+  list.push_back(std::move(drawn));
   ++machine.screenTextVersion;
+}
+
+void publishRowsTarget(int firstRow, int lastRow, Key key) {
+  ClickTarget target{.key = key,
+                     .kind = ClickTarget::Kind::answer,
+                     .left = 0,
+                     .top = (firstRow - 1) * cellHeight,
+                     .right = textColumns * cellWidth,
+                     .bottom = lastRow * cellHeight,
+                     .lineLeft = 0,
+                     .lineRight = textColumns * cellWidth};
+  machine.textScreenTargets.push_back(target);
+}
+
+std::vector<ClickTarget> clickTargets() {
+  if (machine.mode == ScreenMode::Text) return machine.textScreenTargets;
+  // Text by text in reading order, as the screen's texts come.
+  std::vector<const DrawnText*> texts;
+  for (const DrawnText& drawn : machine.graphicsTexts) texts.push_back(&drawn);
+  std::stable_sort(texts.begin(), texts.end(), [](const DrawnText* a, const DrawnText* b) {
+    return a->y != b->y ? a->y < b->y : a->areaLeft < b->areaLeft;
+  });
+  std::vector<ClickTarget> out;
+  for (const DrawnText* drawn : texts) {
+    for (ClickTarget t : drawn->targets) {
+      for (int* v : {&t.left, &t.top, &t.right, &t.bottom, &t.lineLeft, &t.lineRight}) *v *= graphicsScale;
+      out.push_back(t);
+    }
+  }
+  return out;
 }
 
 void forgetScreenTexts() {
   machine.graphicsTexts.clear();
+  machine.textScreenTargets.clear();
   if (machine.graphicsCellsUsed) {
     for (auto& row : machine.graphicsCells) row.fill(0);
     machine.graphicsCellsUsed = false;
@@ -136,9 +154,8 @@ void forgetScreenTexts() {
 void forgetTextsUnder(int left, int top, int right, int bottom) {
   auto& list = machine.graphicsTexts;
   const auto before = list.size();
-  std::erase_if(list, [&](const GraphicsText& t) {
-    return t.x <= right && t.right - 1 >= left && t.y <= bottom && t.y + 7 >= top;
-  });
+  std::erase_if(
+      list, [&](const DrawnText& t) { return t.x <= right && t.right - 1 >= left && t.y <= bottom && t.y + 7 >= top; });
   bool changed = list.size() != before;
   if (machine.graphicsCellsUsed) {
     const int lastRow = std::min(bottom / graphicsCellSize, textRows - 1);

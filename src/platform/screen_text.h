@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine.h"
+
 // The texts the screen shows now: what a screen reader reads, and where the
 // pointer finds labels, menu lines and answers. One list for both.
 //
@@ -23,15 +25,21 @@ struct ScreenText {
   int colour = -1;  // a text of the 4 x 8 font: the colour it was drawn in; -1 elsewhere
 };
 
+// What the screen shows that stands for a key, in pixels of the image, in
+// reading order.
+std::vector<ClickTarget> clickTargets();
+
 // What the screen shows now, in reading order (by y, then x).
 std::vector<ScreenText> screenTexts();
 // Changes whenever that list changes.
 std::uint64_t screenTextVersion();
 
-// For the graphics text renderer: the text (code page 437) has been drawn
-// by exclusive-or with its first character's top-left corner at (x, y),
-// `width` pixels wide.
-void noteGraphicsText(std::string_view text, int colour, int x, int y, int width);
+// For a graphics text renderer: the text has been drawn by exclusive-or.
+void noteGraphicsText(DrawnText drawn);
+
+// For the text screen's menus: rows first to last (1 to 25) stand for the
+// key across the screen, until the text screen is cleared or left.
+void publishRowsTarget(int firstRow, int lastRow, Key key);
 
 // For the platform's own services: every clear and change of screen
 // empties the list; a box filled in colour 0 takes away what it overlaps

@@ -31,8 +31,14 @@ void scrollGraphics() {
   for (int r = 0; r + 1 < textRows; ++r) machine.graphicsCells[r] = machine.graphicsCells[r + 1];
   machine.graphicsCells[textRows - 1].fill(0);
   auto& texts = machine.graphicsTexts;
-  for (GraphicsText& t : texts) t.y -= 8;
-  std::erase_if(texts, [](const GraphicsText& t) { return t.y < 0; });
+  for (DrawnText& t : texts) {
+    t.y -= 8;
+    for (ClickTarget& target : t.targets) {
+      target.top -= 8;
+      target.bottom -= 8;
+    }
+  }
+  std::erase_if(texts, [](const DrawnText& t) { return t.y < 0; });
   ++machine.screenTextVersion;
 }
 

@@ -45,8 +45,7 @@ bool printable(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;
   if (c >= 0xD800 && c < 0xE000) return false;  // halves of UTF-16 pairs
   // Invisible marks that reorder or hide what follows them.
-  if ((c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-      c == 0xFEFF)
+  if ((c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF)
     return false;
   return c <= 0x10FFFF;
 }

@@ -7,7 +7,6 @@
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "shell/menus.h"
-#include "shell/program.h"
 
 namespace {
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "activities/fit_line_exercise.h"
 #include "activities/pointer_view.h"
 #include "graphics/cursors.h"
+#include "graphics/plot_area.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen_render.h"
@@ -19,8 +21,7 @@
 
 namespace {
 
-// Image pixels per pixel of the graphics screen.
-constexpr int scale = 2;
+constexpr int scale = imageScale;
 // A point within this many graphics pixels of the click is the one meant.
 constexpr int pointReach = 3;
 // A finger's reach, in CSS pixels: a point or a target this near is meant.
@@ -28,14 +29,12 @@ constexpr float touchReach = 22;
 // A press that moves this far (image pixels) is a drag, not a click: a
 // finger is never quite still.
 constexpr int dragDistance = 2 * scale;
-// The turning step of the fitted line, in radians.
-constexpr double turningStep = 0.025;
 // More keys than any walk of the cursor to one place needs.
 constexpr int maxSteps = 1000;
 
 struct Event {
   enum Kind { press, move, release } kind;
-  int x, y;  // image pixels
+  int x, y;                   // image pixels
   PointerDevice device = {};  // of a press
 };
 
@@ -55,89 +54,6 @@ bool takes(const Key& key) {
   return wait.anyKey;
 }
 
-std::u32string decode(const std::string& utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? b : b & (0x7F >> length);
-    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
-    out.push_back(c);
-    i += static_cast<std::size_t>(length);
-  }
-  return out;
-}
-
-// The image columns of each character of a text: [left, right).
-std::vector<std::array<int, 2>> characterSpans(const ScreenText& text, const std::u32string& chars) {
-  std::vector<std::array<int, 2>> spans;
-  const int n = static_cast<int>(chars.size());
-  int advance = 8;  // a cell of the text screen, or of the 4 x 8 font
-  if (machine.mode == ScreenMode::Graphics && text.right - text.left == 16 * n) advance = 16;  // 8 x 8
-  int left = text.left;
-  for (char32_t c : chars) {
-    const int width = advance == 8 && machine.mode == ScreenMode::Graphics && c == U'N' ? 10 : advance;
-    spans.push_back({left, left + width});
-    left += width;
-  }
-  return spans;
-}
-
-bool startsWithWord(const std::u32string& s, std::u32string_view word) {
-  if (s.size() < word.size() || s.compare(0, word.size(), word) != 0) return false;
-  return s.size() == word.size() ? false : s[word.size()] == U' ' || s[word.size()] == U',';
-}
-
-// A line that names one key: a function-key label ("F1 mitjana i eixos")
-// or a help line that begins with its key ("+  augmenta pendent",
-// "HOME  comprovació", "END,  per fixar.").
-std::optional<Key> keyOfLine(const std::u32string& s) {
-  if (s.size() >= 3 && s[0] == U'F' && s[1] >= U'1' && s[1] <= U'9') {
-    std::size_t k = 1;
-    int number = 0;
-    while (k < s.size() && s[k] >= U'0' && s[k] <= U'9') number = number * 10 + static_cast<int>(s[k++] - U'0');
-    if (k < s.size() && s[k] == U' ' && number >= 1 && number <= 10) return Key::extended(functionKeyCode(number));
-    return std::nullopt;
-  }
-  if (startsWithWord(s, U"+")) return Key::character('+');
-  if (startsWithWord(s, U"-")) return Key::character('-');
-  if (startsWithWord(s, U"HOME")) return Key::extended(keycode::home);
-  if (startsWithWord(s, U"END")) return Key::extended(keycode::end);
-  return std::nullopt;
-}
-
-std::optional<Key> characterKey(char32_t c) {
-  if (c < 32 || c > 126) return std::nullopt;
-  return Key::character(static_cast<std::uint8_t>(c));
-}
-
-// An answer on a line of its own: "positiu (+)", or an option "1) 0 a 0.2".
-std::optional<Key> keyOfAnswerLine(const std::u32string& s) {
-  if (s.size() >= 2 && s[1] == U')') return characterKey(s[0]);
-  for (std::size_t k = 0; k + 2 < s.size(); ++k)
-    if (s[k] == U'(' && s[k + 2] == U')') return characterKey(s[k + 1]);
-  return std::nullopt;
-}
-
-// A key inside a sentence: character i of "(+)" or of "(s/n)".
-std::optional<Key> keyInSentence(const std::u32string& s, std::size_t i) {
-  const std::size_t open = s.rfind(U'(', i);
-  if (open == std::u32string::npos) return std::nullopt;
-  const std::size_t close = s.find(U')', open);
-  if (close == std::u32string::npos || close < i) return std::nullopt;
-  const std::u32string inside = s.substr(open + 1, close - open - 1);
-  if (inside.size() == 1) return characterKey(inside[0]);
-  for (char32_t c : inside)
-    if (c != U'/' && (c < U'a' || c > U'z') && (c < U'A' || c > U'Z')) return std::nullopt;
-  if (s[i] == U'(' || s[i] == U')' || s[i] == U'/') return std::nullopt;
-  return characterKey(s[i]);
-}
-
-bool isOptionLine(const std::u32string& s) {
-  return s.size() >= 4 && s[0] >= U'0' && s[0] <= U'9' && s.compare(1, 3, U".- ") == 0;
-}
-
 // A place on the screen that stands for a key.
 struct Target {
   int left, top, right, bottom;  // image pixels, right and bottom exclusive
@@ -145,66 +61,19 @@ struct Target {
   bool namesKey = false;  // a line that names one key: the mouse on it gives that key or nothing
 };
 
-// A menu: each option line with the rows it continues on (right below it,
-// indented under its text), across the whole width of the screen.
-void menuTargets(std::vector<Target>& out) {
-  const std::vector<ScreenText> rows = screenTexts();
-  std::array<const ScreenText*, textRows> byRow{};
-  for (const ScreenText& t : rows) byRow[static_cast<std::size_t>(t.top / 16)] = &t;
-  for (int r = 0; r < textRows; ++r) {
-    const ScreenText* line = byRow[static_cast<std::size_t>(r)];
-    if (line == nullptr) continue;
-    const std::u32string s = decode(line->text);
-    if (!isOptionLine(s)) continue;
-    int last = r;
-    for (int below = r + 1; below < textRows; ++below) {
-      const ScreenText* t = byRow[static_cast<std::size_t>(below)];
-      if (t == nullptr || isOptionLine(decode(t->text)) || t->left <= line->left ||
-          t->left != byRow[static_cast<std::size_t>(r + 1)]->left)
-        break;
-      last = below;
-    }
-    out.push_back({0, r * 16, renderWidth, (last + 1) * 16, *characterKey(s[0])});
-  }
-}
-
-// The graphics screen: lines that name one key, answers on lines of their
-// own, and keys inside sentences (each run of characters that gives one).
-void textTargets(std::vector<Target>& out) {
-  for (const ScreenText& t : screenTexts()) {
-    const std::u32string s = decode(t.text);
-    if (s.empty()) continue;
-    if (const auto key = keyOfLine(s)) {
-      out.push_back({t.left, t.top, t.right, t.bottom, *key, true});
-      continue;
-    }
-    if (pointerView().answersOnLines) {
-      if (const auto key = keyOfAnswerLine(s)) {
-        out.push_back({t.left, t.top, t.right, t.bottom, *key});
-        continue;
-      }
-    }
-    const std::vector<std::array<int, 2>> spans = characterSpans(t, s);
-    std::optional<Key> run;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const std::optional<Key> key = keyInSentence(s, i);
-      if (key && run && *key == *run && out.back().right == spans[i][0]) {
-        out.back().right = spans[i][1];
-      } else if (key) {
-        out.push_back({spans[i][0], t.top, spans[i][1], t.bottom, *key});
-      }
-      run = key;
-    }
-  }
-}
-
-// What the screen offers the pointer now, in reading order.
+// What the screen offers the pointer now, in reading order, as the screens
+// published it where they drew it. An answer takes its whole line while
+// the answers stand on lines of their own, else its characters.
 std::vector<Target> screenTargets() {
   std::vector<Target> targets;
-  if (machine.mode == ScreenMode::Text)
-    menuTargets(targets);
-  else
-    textTargets(targets);
+  const bool answering = pointerView().answersOnLines;
+  for (const ClickTarget& t : clickTargets()) {
+    const bool wholeLine = t.kind == ClickTarget::Kind::answer && answering;
+    const int left = wholeLine ? t.lineLeft : t.left;
+    const int right = wholeLine ? t.lineRight : t.right;
+    if (right <= left) continue;
+    targets.push_back({left, t.top, right, t.bottom, t.key, t.kind == ClickTarget::Kind::namesKey});
+  }
   return targets;
 }
 
@@ -222,12 +91,6 @@ float distanceTo(int x, int y, int left, int top, int right, int bottom) {
   return std::hypot(static_cast<float>(dx), static_cast<float>(dy));
 }
 
-// The cursor position whose hot spot is the graphics pixel (gx, gy), or the
-// nearest one the cursor can take.
-CursorPosition positionFor(int gx, int gy) {
-  return CursorPosition{std::clamp(gx - 4, 0, 192), std::clamp(gy - 4, 0, 189)};
-}
-
 // The next arrow from a position towards a target, across first.
 std::optional<Key> arrowTowards(CursorPosition from, CursorPosition to) {
   if (from.x < to.x) return Key::extended(keycode::right);
@@ -237,17 +100,6 @@ std::optional<Key> arrowTowards(CursorPosition from, CursorPosition to) {
   return std::nullopt;
 }
 
-// Whether the cursor's hot spot can stand exactly on the point: only there
-// does HOME capture it.
-bool reachable(float x, float y) {
-  return x == std::floor(x) && y == std::floor(y) && x >= 4 && x <= 196 && y >= 7 && y <= 196;
-}
-
-// The cursor position that captures point i with HOME.
-CursorPosition captureOf(int i) {
-  return CursorPosition{static_cast<int>(cloud.x[i]) - 4, 196 - static_cast<int>(cloud.y[i])};
-}
-
 // The point within reach of the graphics pixel that the cursor can take
 // with HOME, as the cursor position that does; the nearest one, and of
 // coinciding points the first.
@@ -255,9 +107,10 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
   int best = 0;
   float bestDistance = 0;
   for (int i = 1; i <= cloud.n; ++i) {
-    if (!reachable(cloud.x[i], cloud.y[i])) continue;
+    // HOME captures a point only where the cursor's hot spot stands on it.
+    if (!positionOnPoint(cloud.x[i], cloud.y[i])) continue;
     const float dx = cloud.x[i] - static_cast<float>(gx);
-    const float dy = 200.0f - cloud.y[i] - static_cast<float>(gy);
+    const float dy = screenY(cloud.y[i]) - static_cast<float>(gy);
     const float d = dx * dx + dy * dy;
     if (d > static_cast<float>(pointReach * pointReach)) continue;
     if (best == 0 || d < bestDistance) {
@@ -266,7 +119,7 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
     }
   }
   if (best == 0) return std::nullopt;
-  return captureOf(best);
+  return positionOnPoint(cloud.x[best], cloud.y[best]);
 }
 
 // The point the cursor can take with HOME nearest to image pixel (x, y),
@@ -275,9 +128,9 @@ std::optional<CursorPosition> pointNear(int gx, int gy) {
 int pointWithin(int x, int y, float reach, float& distance) {
   int best = 0;
   for (int i = 1; i <= cloud.n; ++i) {
-    if (!reachable(cloud.x[i], cloud.y[i])) continue;
+    if (!positionOnPoint(cloud.x[i], cloud.y[i])) continue;
     const int left = scale * static_cast<int>(cloud.x[i]);
-    const int top = scale * (200 - static_cast<int>(cloud.y[i]));
+    const int top = scale * (plotBaseline - static_cast<int>(cloud.y[i]));
     const float d = distanceTo(x, y, left, top, left + scale, top + scale);
     if (d <= reach && (best == 0 || d < distance)) {
       best = i;
@@ -292,16 +145,14 @@ int pointWithin(int x, int y, float reach, float& distance) {
 // positive); none right there.
 std::optional<double> angleAt(int x, int y) {
   const double dx = x - (scale * static_cast<double>(stats.meanX) + 1);
-  const double dy = (scale * (200.0 - stats.meanY) + 1) - y;
+  const double dy = (scale * (static_cast<double>(plotBaseline) - stats.meanY) + 1) - y;
   if (dx == 0 && dy == 0) return std::nullopt;
   return std::atan2(dy, dx);
 }
 
 class PointerInput final : public PointerListener {
  public:
-  void pressed(int x, int y, const PointerDevice& device) override {
-    events_.push_back({Event::press, x, y, device});
-  }
+  void pressed(int x, int y, const PointerDevice& device) override { events_.push_back({Event::press, x, y, device}); }
   void moved(int x, int y) override {
     // Only the latest place of a move matters.
     if (!events_.empty() && events_.back().kind == Event::move) {
@@ -338,12 +189,12 @@ class PointerInput final : public PointerListener {
     bool released = false;
     bool dragged = false;
     int pressX = 0, pressY = 0;
-    int x = 0, y = 0;  // where the pointer is, image pixels
-    CursorTask task = CursorTask::none;  // what the cursor did at the press
+    int x = 0, y = 0;                       // where the pointer is, image pixels
+    CursorTask task = CursorTask::none;     // what the cursor did at the press
     std::optional<CursorPosition> capture;  // the point to take with HOME
-    bool captured = false;  // HOME given
-    std::optional<double> startAngle;  // none: pressed on the mean point
-    int turned = 0;  // "+" less "-" given
+    bool captured = false;                  // HOME given
+    std::optional<double> startAngle;       // none: pressed on the mean point
+    int turned = 0;                         // "+" less "-" given
     int wanted = 0;
     int steps = 0;  // cursor keys given towards the present place
   };
@@ -411,7 +262,7 @@ class PointerInput final : public PointerListener {
       if (point != 0 && (nearest == nullptr || pointDistance < distance)) {
         gesture_.kind = Kind::cursor;
         gesture_.task = view.task;
-        gesture_.capture = captureOf(point);
+        gesture_.capture = positionOnPoint(cloud.x[point], cloud.y[point]);
         return true;
       }
     }
@@ -435,15 +286,15 @@ class PointerInput final : public PointerListener {
     if (hit != nullptr && hit->namesKey) return;
     const int gx = x / scale;
     const int gy = y / scale;
-    const bool onPlot = gx <= 200 && gy <= 199;
+    const bool plot = onPlot(gx, gy);
     const PointerView& view = pointerView();
-    if (onPlot && view.task != CursorTask::none && view.position != nullptr) {
+    if (plot && view.task != CursorTask::none && view.position != nullptr) {
       gesture_.kind = Kind::cursor;
       gesture_.task = view.task;
       if (view.task == CursorTask::looking) gesture_.capture = pointNear(gx, gy);
       return;
     }
-    if (onPlot && view.lineTurning && takesCharacter('+')) {
+    if (plot && view.lineTurning && takesCharacter('+')) {
       gesture_.kind = Kind::turning;
       gesture_.startAngle = angleAt(x, y);
       return;
@@ -502,7 +353,7 @@ class PointerInput final : public PointerListener {
       if (gesture_.released) finish();
       return false;
     }
-    if (const auto arrow = arrowTowards(at, positionFor(gesture_.x / scale, gesture_.y / scale))) {
+    if (const auto arrow = arrowTowards(at, positionWithHotSpotAt(gesture_.x / scale, gesture_.y / scale))) {
       key = *arrow;
       return true;
     }

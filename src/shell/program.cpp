@@ -5,12 +5,12 @@
 #include "activities/activity_state.h"
 #include "activities/points_shown.h"
 #include "activities/visualisation_mode.h"
+#include "graphics/cursors.h"
 #include "graphics/glyph_table.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "shell/intro_screens.h"
-#include "platform/pointer.h"
 #include "shell/menus.h"
 #include "stats/point_cloud.h"
 #include "stats/uniform_random.h"
@@ -38,7 +38,6 @@ void resetKeyboardState() { flushKeyboard(); }
 void chooseRandomSource(RandomSource source) { randomSource = std::move(source); }
 
 void runProgram() {
-  forgetPointerInput();
   try {
     startUp();
   } catch (const QuitProgram&) {
@@ -48,14 +47,11 @@ void runProgram() {
 
 void resetProgramState() {
   resetMachine();
+  clearGlyphTable();
+  forgetCursorSprites();
   cloud = PointCloud{};
   stats = CloudStats{};
-  viewToggles = ViewToggles{};
-  moveHelpSeen = false;
-  fitHelpSeen = false;
-  previousStats = PreviousStats{};
-  oldX = 0;
-  oldY = 0;
+  resetActivityState();
 }
 
 void startUp() {

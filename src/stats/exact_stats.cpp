@@ -97,9 +97,7 @@ int signOfSlope(const ExactSums& s) {
   return sign(crossA(s));
 }
 
-int compareAbsR(const ExactSums& after, const ExactSums& before) {
-  return compare(rSquared(after), rSquared(before));
-}
+int compareAbsR(const ExactSums& after, const ExactSums& before) { return compare(rSquared(after), rSquared(before)); }
 
 int compareAbsSlope(const ExactSums& after, const ExactSums& before) {
   return compare(absSlope(after), absSlope(before));

@@ -37,10 +37,12 @@ void seedUniform(std::uint32_t seed) {
   nextListed = 0;
 }
 
-void seedUniformFromTimeOfDay() {
+std::uint32_t timeOfDaySeed() {
   const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  seedUniform(static_cast<std::uint32_t>(ticks ^ (ticks >> 32)));
+  return static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
 }
+
+void seedUniformFromTimeOfDay() { seedUniform(timeOfDaySeed()); }
 
 void useUniformList(std::vector<float> values) {
   listInUse = true;

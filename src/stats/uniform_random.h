@@ -10,6 +10,8 @@ float nextUniform();
 
 // Restarts the generator on a repeatable stream (and leaves any value list).
 void seedUniform(std::uint32_t seed);
+// A seed from the time of day, so that each run draws other clouds.
+std::uint32_t timeOfDaySeed();
 void seedUniformFromTimeOfDay();
 
 // Replaces the generator: the values are returned in order, then

@@ -21,6 +21,7 @@
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "shell/program.h"
 #include "stats/point_cloud.h"
 
@@ -37,9 +38,7 @@ using Step = std::variant<Key, std::function<void()>>;
 inline Key fn(int number) { return Key::extended(functionKeyCode(number)); }
 inline Key ext(int code) { return Key::extended(code); }
 inline Key chr(char c) { return Key::character(static_cast<std::uint8_t>(c)); }
-inline std::vector<Step> times(int count, Key key) {
-  return std::vector<Step>(static_cast<std::size_t>(count), key);
-}
+inline std::vector<Step> times(int count, Key key) { return std::vector<Step>(static_cast<std::size_t>(count), key); }
 inline std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -85,14 +84,13 @@ inline void setUpCloud(const std::vector<Point>& points) {
 // (rather than being stopped at the end of the steps).
 inline bool runWith(void (*routine)(), std::vector<Step> steps) {
   StepBackend backend(std::move(steps));
-  setBackend(&backend);
+  const ServicesScope services({.backend = &backend});
   bool returned = true;
   try {
     routine();
   } catch (const StepsUsedUp&) {
     returned = false;
   }
-  setBackend(nullptr);
   return returned;
 }
 
@@ -114,8 +112,8 @@ inline ::testing::AssertionResult textShownAt(const std::string& text, int colou
     for (int px = x; px < x + width && px < graphicsWidth; ++px)
       if (machine.pixels[py][px] != alone[py][px]) {
         std::ostringstream out;
-        out << "text \"" << text << "\" at (" << x << ", " << y << "): pixel (" << px << ", " << py
-            << ") expected " << int{alone[py][px]} << ", got " << int{machine.pixels[py][px]};
+        out << "text \"" << text << "\" at (" << x << ", " << y << "): pixel (" << px << ", " << py << ") expected "
+            << int{alone[py][px]} << ", got " << int{machine.pixels[py][px]};
         return ::testing::AssertionFailure() << out.str();
       }
   return ::testing::AssertionSuccess();
@@ -157,8 +155,7 @@ inline std::string firstDifference(const Screen& expected, const Screen& got, Bo
     for (int x = box.left; x <= box.right; ++x)
       if (expected[y][x] != got[y][x]) {
         std::ostringstream out;
-        out << "pixel (" << x << ", " << y << "): expected " << int{expected[y][x]} << ", got "
-            << int{got[y][x]};
+        out << "pixel (" << x << ", " << y << "): expected " << int{expected[y][x]} << ", got " << int{got[y][x]};
         return out.str();
       }
   return "";

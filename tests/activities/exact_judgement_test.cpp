@@ -33,7 +33,8 @@ const std::string twoPoints = "2 ENTER LEFT*88 DOWN*31 END RIGHT*26 UP*10 END ";
 const std::string nullRCloud =
     "5 ENTER RIGHT*81 UP*77 END LEFT*70 UP*50 END LEFT*75 UP*8 END RIGHT*85 DOWN*24 END RIGHT*22 UP*64 END ";
 // |r| is exactly 0.8; single precision makes it 0.80000007.
-const std::string onTheLimit = "4 ENTER LEFT*19 DOWN*34 END LEFT*4 DOWN*19 END LEFT*14 DOWN*39 END RIGHT*1 DOWN*24 END ";
+const std::string onTheLimit =
+    "4 ENTER LEFT*19 DOWN*34 END LEFT*4 DOWN*19 END LEFT*14 DOWN*39 END RIGHT*1 DOWN*24 END ";
 
 // Slopes of 49/50 (two points and three), 51/50, 99/100 and 97/100: the
 // unturned line (slope 1) is exactly 0.02 away, or 0.01, or 0.03.
@@ -58,7 +59,8 @@ std::string visualisation(const std::string& cloud, const std::string& keys) {
 }
 
 std::vector<PanelLine> hintOf(char key) {
-  return {atCell("Per  millorar l'aproxi-", 3, 19, 53), atCell(std::string("mació haureu de prémer:  ") + key, 3, 20, 53)};
+  return {atCell("Per  millorar l'aproxi-", 3, 19, 53),
+          atCell(std::string("mació haureu de prémer:  ") + key, 3, 20, 53)};
 }
 
 // The text is shown at its place, and nothing else in its strip.
@@ -76,28 +78,42 @@ TEST(ExactJudgement, FollowsTheExactValuesInEveryActivity) {
   } cases[] = {
       {"exercise 3: a point at the mean of x does not turn the line",
        exercise(meanOfXCloud, "3 " + upAtTheMean + "+ SPACE ="),
-       {{"=", 3, 256, 100}, {"Correcte", 3, 210, 120}, {"Antic pendent:   0.176", 1, 208, 140},
+       {{"=", 3, 256, 100},
+        {"Correcte", 3, 210, 120},
+        {"Antic pendent:   0.176", 1, 208, 140},
         {"Actual pendent:  0.176", 2, 208, 150}},
        0},
-      {"exercise 3: two points are always perfectly correlated", exercise(twoPoints, "3 " + secondOfTwo + "="),
+      {"exercise 3: two points are always perfectly correlated",
+       exercise(twoPoints, "3 " + secondOfTwo + "="),
        {{"Correcte", 3, 208, 90}, {"Antic coeficient:   1", 1, 208, 110}, {"Actual coeficient:  1", 2, 208, 120}},
        0},
-      {"F4: a point at the mean of x does not turn the line", visualisation(meanOfXCloud, "F4 " + upAtTheMean),
-       {{"ha augmentat", 3, 226, 45}, {"no ha variat", 3, 226, 125}, {"Antic pendent:  0.176", 1, 210, 140},
+      {"F4: a point at the mean of x does not turn the line",
+       visualisation(meanOfXCloud, "F4 " + upAtTheMean),
+       {{"ha augmentat", 3, 226, 45},
+        {"no ha variat", 3, 226, 125},
+        {"Antic pendent:  0.176", 1, 210, 140},
         {"Actual pendent: 0.176", 2, 210, 150}},
        0},
-      {"F4: two points are always perfectly correlated", visualisation(twoPoints, "F4 " + secondOfTwo),
+      {"F4: two points are always perfectly correlated",
+       visualisation(twoPoints, "F4 " + secondOfTwo),
        {{"no ha variat", 3, 226, 45}, {"Antic coeficient:  1", 1, 210, 60}, {"Actual coeficient: 1", 2, 210, 70}},
        0},
-      {"F4: a null r and slope stay null and show as 0", visualisation(nullRCloud, "F4 " + fifthInPlace),
-       {{"no ha variat", 3, 226, 45}, {"Antic coeficient:  0", 1, 210, 60}, {"Actual coeficient: 0", 2, 210, 70},
-        {"no ha variat", 3, 226, 125}, {"Antic pendent:  0", 1, 210, 140}, {"Actual pendent: 0", 2, 210, 150}},
+      {"F4: a null r and slope stay null and show as 0",
+       visualisation(nullRCloud, "F4 " + fifthInPlace),
+       {{"no ha variat", 3, 226, 45},
+        {"Antic coeficient:  0", 1, 210, 60},
+        {"Actual coeficient: 0", 2, 210, 70},
+        {"no ha variat", 3, 226, 125},
+        {"Antic pendent:  0", 1, 210, 140},
+        {"Actual pendent: 0", 2, 210, 150}},
        0},
       {"F2: a null r shows as 0 in the box", visualisation(nullRCloud, "F2"), {{" 0.00", 3, 232, 90}}, 0},
-      {"exercise 1: a null r", exercise(nullRCloud, "1 0"),
+      {"exercise 1: a null r",
+       exercise(nullRCloud, "1 0"),
        {atCell("   Correcte", 2, 17, 53), atCell("   Coeficient nul", 2, 20, 53)},
        0},
-      {"exercise 1: |r| exactly on a class limit", exercise(onTheLimit, "1 + SPACE 4"),
+      {"exercise 1: |r| exactly on a class limit",
+       exercise(onTheLimit, "1 + SPACE 4"),
        {atCell("4", 2, 20, 61), atCell("Correcte", 2, 22, 53)},
        0},
       {"exercise 2: a null r starts the line rising", exercise(nullRCloud, "2 SPACE"), {}, 1},
@@ -105,8 +121,10 @@ TEST(ExactJudgement, FollowsTheExactValuesInEveryActivity) {
       {"exercise 2: exactly 0.02 above b = 49/50, three points", exercise(slope49of50Three, "2 SPACE HOME"),
        hintOf('-'), 0},
       {"exercise 2: exactly 0.02 below b = 51/50", exercise(slope51of50, "2 SPACE HOME"), hintOf('+'), 0},
-      {"exercise 2: 0.01 away is close enough", exercise(slope99of100, "2 SPACE HOME"),
-       {atCell("Correcte.              ", 3, 12, 53)}, 0},
+      {"exercise 2: 0.01 away is close enough",
+       exercise(slope99of100, "2 SPACE HOME"),
+       {atCell("Correcte.              ", 3, 12, 53)},
+       0},
       {"exercise 2: 0.03 away is not", exercise(slope97of100, "2 SPACE HOME"), hintOf('-'), 0},
   };
   for (const auto& c : cases) {
@@ -116,7 +134,8 @@ TEST(ExactJudgement, FollowsTheExactValuesInEveryActivity) {
     ASSERT_EQ(machine.mode, ScreenMode::Graphics);
     for (const PanelLine& line : c.shown) EXPECT_EQ(textDifference(line), "") << '"' << line.utf8 << '"';
     if (c.startingSlope != 0) {
-      const activity_driver::Screen line = drawnAlone([&] { drawLineThrough(stats.meanX, stats.meanY, c.startingSlope, 3); });
+      const activity_driver::Screen line =
+          drawnAlone([&] { drawLineThrough(stats.meanX, stats.meanY, c.startingSlope, 3); });
       EXPECT_EQ(firstMissing(line, machine.pixels, Box{1, 1, 199, 198}), "");
     }
   }

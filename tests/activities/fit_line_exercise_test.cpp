@@ -14,6 +14,7 @@
 #include "graphics/plot_area.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "stats/point_cloud.h"
 #include "support/scenario.h"
 
@@ -76,7 +77,8 @@ Screen lineAlone(float slope, int colour) {
   return drawnAlone([&] { drawLineThrough(stats.meanX, stats.meanY, slope, colour); });
 }
 
-const std::vector<PanelLine> legend = {{"veure", 2, 208, 2}, {" esborrar", 1, 250, 2}, {"F1  mitjana i eixos", 2, 208, 15}};
+const std::vector<PanelLine> legend = {
+    {"veure", 2, 208, 2}, {" esborrar", 1, 250, 2}, {"F1  mitjana i eixos", 2, 208, 15}};
 const std::vector<PanelLine> shortHelp = {{"Recordeu:", 3, 208, 35},
                                           {"   +  augmenta pendent", 3, 208, 50},
                                           {"   -  disminueix pendent", 3, 208, 60},
@@ -93,8 +95,7 @@ const std::vector<PanelLine> longHelp = {
     atCell("l'exemple.             ", 3, 23, 53), atCell("Premeu l'espaiador", 2, 25, 53)};
 const PanelLine spaceBar = atCell("  Premeu  l'espaiador", 2, 25, 53);
 const std::vector<PanelLine> success = {atCell("Correcte.              ", 3, 12, 53),
-                                        atCell("Aquesta és la", 3, 14, 53),
-                                        atCell("recta de regressió.", 3, 15, 53)};
+                                        atCell("Aquesta és la", 3, 14, 53), atCell("recta de regressió.", 3, 15, 53)};
 
 std::vector<PanelLine> hint(char key) {
   return {atCell("Per  millorar l'aproxi-", 3, 19, 53),
@@ -129,8 +130,8 @@ TEST(FitLineExercise, StartsWithAWhiteLineOfSlopeOneOrMinusOne) {
     EXPECT_EQ(firstDifference(want, turning, plotArea), "");
     EXPECT_EQ(firstDifference(textsAlone(legend + shortHelp), turning, textPanel), "");
     EXPECT_TRUE(keyArmed(1));
-    EXPECT_EQ(keyHandler(1), exerciseShowMean);
-    EXPECT_EQ(keyHandler(3), giveUpFit);
+    EXPECT_EQ(machine.traps.at(1).handler, exerciseShowMean);
+    EXPECT_EQ(machine.traps.at(3).handler, giveUpFit);
   }
 }
 
@@ -138,8 +139,8 @@ TEST(FitLineExercise, ShowsTheLongHelpOnlyOnTheFirstRun) {
   startOn(rising, false);
   Screen first, after;
   bool seenWhileShown = false;
-  EXPECT_FALSE(runWith(FitLineExercise, {keep(first), look([&] { seenWhileShown = fitHelpSeen; }), chr('+'),
-                                         fn(1), ext(keycode::home), chr(' '), keep(after)}));
+  EXPECT_FALSE(runWith(FitLineExercise, {keep(first), look([&] { seenWhileShown = fitHelpSeen; }), chr('+'), fn(1),
+                                         ext(keycode::home), chr(' '), keep(after)}));
   EXPECT_TRUE(seenWhileShown);
   EXPECT_EQ(firstDifference(textsAlone(legend + longHelp), first, textPanel), "");
   // Keys before the space bar are ignored: the line was not turned.
@@ -187,8 +188,8 @@ TEST(FitLineExercise, JudgesTheSlopesThemselvesAgainstTheTolerance) {
     startOn(c.points);
     const float s = turned(1, '+', c.presses);
     Screen judged;
-    const bool returned = runWith(FitLineExercise, times(c.presses, chr('+')) +
-                                                       std::vector<Step>{ext(keycode::home), keep(judged), chr(' ')});
+    const bool returned = runWith(
+        FitLineExercise, times(c.presses, chr('+')) + std::vector<Step>{ext(keycode::home), keep(judged), chr(' ')});
     if (c.want != 0) {
       EXPECT_EQ(firstDifference(textsAlone(legend + shortHelp + hint(c.want)), judged, textPanel), "");
       EXPECT_FALSE(returned);
@@ -238,7 +239,9 @@ TEST(FitLineExercise, GivingUpShowsTheRegressionLineAndEnds) {
   } cases[] = {
       {"while turning", {chr('+'), chr('+')}, false},
       {"while a hint waits", {ext(keycode::home)}, true},
-      {"while a hint waits, after turning", {chr('-'), ext(keycode::home), chr(' '), chr('+'), ext(keycode::home)}, true},
+      {"while a hint waits, after turning",
+       {chr('-'), ext(keycode::home), chr(' '), chr('+'), ext(keycode::home)},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,9 +249,8 @@ TEST(FitLineExercise, GivingUpShowsTheRegressionLineAndEnds) {
     Screen ending;
     bool armedAtEnding = true;
     const bool returned =
-        runWith(FitLineExercise, c.before + std::vector<Step>{fn(3), keep(ending), look([&] {
-                                                                armedAtEnding = keyArmed(1) || keyArmed(3);
-                                                              }),
+        runWith(FitLineExercise, c.before + std::vector<Step>{fn(3), keep(ending),
+                                                              look([&] { armedAtEnding = keyArmed(1) || keyArmed(3); }),
                                                               ext(keycode::home), chr('+'), chr(' ')});
     EXPECT_TRUE(returned) << "the space bar ends it; HOME and + are ignored";
     EXPECT_FALSE(armedAtEnding);
@@ -309,14 +311,15 @@ TEST(FitLineExercise, GivingUpOnTheWayToTheEndingStillEndsOnce) {
     const float regression = stats.slope;
     Screen ending;
     GiveUpLateBackend backend({ext(keycode::home), keep(ending), chr(' ')}, k);
-    setBackend(&backend);
     bool returned = true;
-    try {
-      FitLineExercise();
-    } catch (const StepsUsedUp&) {
-      returned = false;
+    {
+      const ServicesScope services({.backend = &backend});
+      try {
+        FitLineExercise();
+      } catch (const StepsUsedUp&) {
+        returned = false;
+      }
     }
-    setBackend(nullptr);
     EXPECT_TRUE(returned);
     armedWhileTheFinalLineIsDrawn += backend.armed && backend.finalLineBegun;
     ignored += !backend.armed;
@@ -340,10 +343,16 @@ TEST(FitLineExercise, F1TogglesTheMeanCrossButNeverDrawsTheRegressionLine) {
                                          keep(hidden), fn(1), ext(keycode::home), keep(judged)}));
   EXPECT_EQ(whileShown.meanShown, 1);
   EXPECT_EQ(whileShown.lineShown, 0);
-  EXPECT_EQ(firstMissing(drawnAlone([] { drawMeanCross(2); drawPoints(); }), shown, plotArea), "");
-  EXPECT_EQ(firstDifference(textsAlone({{"veure", 2, 208, 2}, {" esborrar", 1, 250, 2}, {"F1  mitjana i eixos", 1, 208, 15}}),
-                            shown, Box{201, 0, 319, 30}),
+  EXPECT_EQ(firstMissing(drawnAlone([] {
+                           drawMeanCross(2);
+                           drawPoints();
+                         }),
+                         shown, plotArea),
             "");
+  EXPECT_EQ(
+      firstDifference(textsAlone({{"veure", 2, 208, 2}, {" esborrar", 1, 250, 2}, {"F1  mitjana i eixos", 1, 208, 15}}),
+                      shown, Box{201, 0, 319, 30}),
+      "");
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x <= 200; ++x) ASSERT_NE(hidden[y][x], 2) << "at (" << x << ", " << y << ")";
   EXPECT_EQ(firstDifference(textsAlone(legend + shortHelp), hidden, textPanel), "");

@@ -100,17 +100,23 @@ void expectEndedOnTheTextScreen() {
 struct Move {
   const char* name;
   const std::vector<Point>* points;
-  int k;            // the point carried
-  Point to;         // where to
+  int k;                   // the point carried
+  Point to;                // where to
   std::vector<Step> keys;  // from the start of the dialog to END
 };
 
 TEST(MovePointExercise, JudgesEachPredictionOnTheAbsoluteValues) {
   const Move moves[] = {
       {"fixed at once", &scattered, 1, {100, 100}, {home(), end()}},
-      {"carried up and right", &scattered, 1, {130, 120},
+      {"carried up and right",
+       &scattered,
+       1,
+       {130, 120},
        std::vector<Step>{home()} + steps(30, keycode::right) + steps(20, keycode::up) + std::vector<Step>{end()}},
-      {"mirrored", &mirrorable, 4, {40, 160},
+      {"mirrored",
+       &mirrorable,
+       4,
+       {40, 160},
        steps(60, keycode::right) + steps(60, keycode::up) + std::vector<Step>{home()} + steps(120, keycode::left) +
            std::vector<Step>{end()}},
   };
@@ -151,12 +157,11 @@ TEST(MovePointExercise, JudgesEachPredictionOnTheAbsoluteValues) {
       drawPlotFrame();
       Screen q1, q2, closing;
       PreviousStats saved;
-      const bool returned =
-          runWith(MovePointExercise,
-                  move.keys + std::vector<Step>{chr(' '), chr('0'), chr(answerR), keep(q1),
-                                                look([&] { saved = previousStats; }), chr('+'), chr(' '),
-                                                chr(answerSlope), keep(q2), chr(' '), keep(closing), chr('+'),
-                                                chr(' '), ext(keycode::home), chr('n')});
+      const bool returned = runWith(
+          MovePointExercise, move.keys + std::vector<Step>{chr(' '), chr('0'), chr(answerR), keep(q1),
+                                                           look([&] { saved = previousStats; }), chr('+'), chr(' '),
+                                                           chr(answerSlope), keep(q2), chr(' '), keep(closing),
+                                                           chr('+'), chr(' '), ext(keycode::home), chr('n')});
       EXPECT_TRUE(returned);
       expectEndedOnTheTextScreen();
       EXPECT_EQ(saved.r, before.r);
@@ -183,16 +188,16 @@ TEST(MovePointExercise, AnswerSStartsTheNextMoveAtOnce) {
   Screen next;
   PreviousStats saved;
   CloudStats current;
-  const bool returned = runWith(
-      MovePointExercise,
-      std::vector<Step>{home()} + steps(9, keycode::right) +
-          std::vector<Step>{end(), chr('-'), chr(' '), chr('-'), chr(' '), chr('s'), keep(next), look([&] {
-                              saved = previousStats;
-                              current = stats;
-                            }),
-                            chr('1')} +
-          steps(9, keycode::right) +
-          std::vector<Step>{home(), end(), chr('='), chr(' '), chr('='), chr(' '), chr('N')});
+  const bool returned =
+      runWith(MovePointExercise,
+              std::vector<Step>{home()} + steps(9, keycode::right) +
+                  std::vector<Step>{end(), chr('-'), chr(' '), chr('-'), chr(' '), chr('s'), keep(next), look([&] {
+                                      saved = previousStats;
+                                      current = stats;
+                                    }),
+                                    chr('1')} +
+                  steps(9, keycode::right) +
+                  std::vector<Step>{home(), end(), chr('='), chr(' '), chr('='), chr(' '), chr('N')});
   EXPECT_TRUE(returned);
   // The closing question stays beside the short help until the dialog's
   // first extended key.

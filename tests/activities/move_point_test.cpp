@@ -38,14 +38,10 @@ Screen moving(const std::string& keys, const std::vector<Point>& points = spread
 }
 
 const std::vector<PanelText> longHelp = {
-    {"Per moure un  punt l'haureu", 3, 208, 10},
-    {"de  capturar i resituar amb", 3, 208, 20},
-    {"ajuda del cursor  romboidal", 3, 208, 30},
-    {"que  moureu  amb les tecles", 3, 208, 60},
-    {"cursor. El punt el captura-", 3, 208, 70},
-    {"reu  prement la tecla  HOME", 3, 208, 80},
-    {"i el fixareu en la nova po-", 3, 208, 110},
-    {"sició prement la tecla END", 3, 208, 120},
+    {"Per moure un  punt l'haureu", 3, 208, 10},  {"de  capturar i resituar amb", 3, 208, 20},
+    {"ajuda del cursor  romboidal", 3, 208, 30},  {"que  moureu  amb les tecles", 3, 208, 60},
+    {"cursor. El punt el captura-", 3, 208, 70},  {"reu  prement la tecla  HOME", 3, 208, 80},
+    {"i el fixareu en la nova po-", 3, 208, 110}, {"sició prement la tecla END", 3, 208, 120},
 };
 
 const std::vector<PanelText> shortHelp = {
@@ -125,8 +121,7 @@ TEST(MovePointDialog, CarriesThePointAsTheHeldCursorsDotAndFixesItWithEnd) {
   drawPlotFrame();
   const CloudStats before = stats;
   Screen carrying{};
-  const bool returned = runWith(MovePointDialog, std::vector<Step>{ext(keycode::home)} +
-                                                     times(5, ext(keycode::right)) +
+  const bool returned = runWith(MovePointDialog, std::vector<Step>{ext(keycode::home)} + times(5, ext(keycode::right)) +
                                                      times(2, ext(keycode::up)) +
                                                      std::vector<Step>{
                                                          [&] { carrying = machine.pixels; },
@@ -182,13 +177,12 @@ TEST(MovePointDialog, RefusesToFixAPointWhereEveryPointSharesOneX) {
     };
   };
   const bool returned = runWith(
-      MovePointDialog,
-      std::vector<Step>{ext(keycode::home)} + times(30, ext(keycode::right)) +
-          std::vector<Step>{[&] { held = machine.pixels; }, ext(keycode::end), stillHeld(1, 100)} +
-          // Onto the other point itself: refused too.
-          times(40, ext(keycode::up)) +
-          std::vector<Step>{[&] { held = machine.pixels; }, ext(keycode::end), stillHeld(2, 140),
-                            ext(keycode::left), ext(keycode::end)});
+      MovePointDialog, std::vector<Step>{ext(keycode::home)} + times(30, ext(keycode::right)) +
+                           std::vector<Step>{[&] { held = machine.pixels; }, ext(keycode::end), stillHeld(1, 100)} +
+                           // Onto the other point itself: refused too.
+                           times(40, ext(keycode::up)) +
+                           std::vector<Step>{[&] { held = machine.pixels; }, ext(keycode::end), stillHeld(2, 140),
+                                             ext(keycode::left), ext(keycode::end)});
   ASSERT_TRUE(returned) << "the point was never fixed";
   EXPECT_EQ(currentState()["beeps"], 2);
   EXPECT_EQ(cloud.x[1], 129.0f);
@@ -228,13 +222,11 @@ TEST(MovePointDialog, HomeOnePixelAwayFromEveryPointCapturesNothing) {
     EXPECT_EQ(countColour(2, plotArea), 0) << "an X was drawn";
     EXPECT_EQ(countColour(3, textPanel), 0) << "the panel was not cleared";
     // Still looking: back on the point, HOME captures it.
-    const std::string back = std::string(away) == "RIGHT" ? "LEFT"
+    const std::string back = std::string(away) == "RIGHT"  ? "LEFT"
                              : std::string(away) == "LEFT" ? "RIGHT"
                              : std::string(away) == "UP"   ? "DOWN"
                                                            : "UP";
-    EXPECT_EQ(firstDifference(captured, moving(std::string(away) + " HOME " + back + " HOME"),
-                              plotArea),
-              "");
+    EXPECT_EQ(firstDifference(captured, moving(std::string(away) + " HOME " + back + " HOME"), plotArea), "");
   }
 }
 
@@ -334,19 +326,30 @@ TEST(MoveAndCompare, TellsHowTheAbsoluteValuesChanged) {
     const char* rVerdict;
     const char* slopeVerdict;
   } cases[] = {
-      {"off the line", {{100, 100}, {130, 130}, {160, 160}}, 1,
-       std::vector<Step>{ext(keycode::home)} + times(30, ext(keycode::up)), "ha disminuït",
+      {"off the line",
+       {{100, 100}, {130, 130}, {160, 160}},
+       1,
+       std::vector<Step>{ext(keycode::home)} + times(30, ext(keycode::up)),
+       "ha disminuït",
        "ha disminuït"},
-      {"onto the line", {{100, 130}, {130, 130}, {160, 160}}, 1,
-       times(30, ext(keycode::up)) + std::vector<Step>{ext(keycode::home)} +
-           times(30, ext(keycode::down)),
-       "ha augmentat", "ha augmentat"},
-      {"steeper but scattered", {{100, 100}, {130, 110}, {160, 120}}, 3,
-       times(60, ext(keycode::right)) + times(20, ext(keycode::up)) +
-           std::vector<Step>{ext(keycode::home)} + times(40, ext(keycode::up)),
-       "ha disminuït", "ha augmentat"},
-      {"mirrored", {{100, 100}, {130, 130}}, 1,
-       std::vector<Step>{ext(keycode::home)} + times(60, ext(keycode::up)), "no ha variat",
+      {"onto the line",
+       {{100, 130}, {130, 130}, {160, 160}},
+       1,
+       times(30, ext(keycode::up)) + std::vector<Step>{ext(keycode::home)} + times(30, ext(keycode::down)),
+       "ha augmentat",
+       "ha augmentat"},
+      {"steeper but scattered",
+       {{100, 100}, {130, 110}, {160, 120}},
+       3,
+       times(60, ext(keycode::right)) + times(20, ext(keycode::up)) + std::vector<Step>{ext(keycode::home)} +
+           times(40, ext(keycode::up)),
+       "ha disminuït",
+       "ha augmentat"},
+      {"mirrored",
+       {{100, 100}, {130, 130}},
+       1,
+       std::vector<Step>{ext(keycode::home)} + times(60, ext(keycode::up)),
+       "no ha variat",
        "no ha variat"},
   };
   for (const auto& c : cases) {
@@ -354,7 +357,7 @@ TEST(MoveAndCompare, TellsHowTheAbsoluteValuesChanged) {
     setUpCloud(c.points);
     drawPlotFrame();
     const CloudStats before = stats;
-    const bool returned = runWith(moveAndCompare, c.keys + std::vector<Step>{ext(keycode::end)});
+    const bool returned = runWith(movePointsAndCompare, c.keys + std::vector<Step>{ext(keycode::end)});
     ASSERT_FALSE(returned) << "no question asked";
     EXPECT_EQ(previousStats.r, before.r);
     EXPECT_EQ(previousStats.slope, before.slope);

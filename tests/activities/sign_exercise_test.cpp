@@ -14,6 +14,7 @@
 #include "graphics/plot_area.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "stats/exact_stats.h"
 #include "stats/point_cloud.h"
 
@@ -146,10 +147,10 @@ TEST(SignExercise, JudgesTheSignAndEndsAtOnceWhenRIsZero) {
     const bool returned = runWith(SignExercise, {keep(asked), chr('1'), ext(keycode::home), chr(' '), chr(c.key),
                                                  chr('-'), keep(judged), chr(' ')});
     EXPECT_EQ(firstDifference(textsAlone(legend() + signQuestion()), asked, textPanel), "");
-    const Screen want = textsAlone(legend() + signQuestion() +
-                                   std::vector<PanelLine>{atCell(std::string(1, c.key), 3, 13, 71),
-                                                          atCell(c.verdict, 2, 17, 53), atCell(c.trueSign, 2, 20, 53),
-                                                          atCell("   Premeu l'espaiador", 3, 24, 53)});
+    const Screen want =
+        textsAlone(legend() + signQuestion() +
+                   std::vector<PanelLine>{atCell(std::string(1, c.key), 3, 13, 71), atCell(c.verdict, 2, 17, 53),
+                                          atCell(c.trueSign, 2, 20, 53), atCell("   Premeu l'espaiador", 3, 24, 53)});
     EXPECT_EQ(firstDifference(want, judged, textPanel), "");
     // Only r = 0 skips the interval question; the others wait for a digit.
     EXPECT_EQ(returned, zero);
@@ -181,9 +182,9 @@ TEST(SignExercise, AsksTheIntervalAgainUntilTheDigitIsRight) {
   startOn(rising);
   ASSERT_EQ(stats.r, 0.8f);  // on the limit, so class 4
   Screen wrong, cleared, again, right;
-  const bool returned = runWith(SignExercise, {chr('+'), chr(' '), chr('0'), chr('6'), chr('5'), keep(wrong), chr('1'),
-                                               chr(' '), keep(cleared), chr('3'), keep(again), chr(' '), chr('4'),
-                                               keep(right), chr(' ')});
+  const bool returned =
+      runWith(SignExercise, {chr('+'), chr(' '), chr('0'), chr('6'), chr('5'), keep(wrong), chr('1'), chr(' '),
+                             keep(cleared), chr('3'), keep(again), chr(' '), chr('4'), keep(right), chr(' ')});
   EXPECT_TRUE(returned);
   expectEndedOnTheTextScreen();
 
@@ -195,9 +196,10 @@ TEST(SignExercise, AsksTheIntervalAgainUntilTheDigitIsRight) {
   const std::vector<PanelLine> spaceBar = {atCell("Premeu l'espaiador", 3, 25, 53)};
   const std::vector<PanelLine> wrongVerdict = {atCell("No és correcte", 2, 22, 53)};
 
-  EXPECT_EQ(firstDifference(textsAlone(asked + std::vector<PanelLine>{atCell("5", 2, 20, 61)} + wrongVerdict + spaceBar),
-                            wrong, textPanel),
-            "");
+  EXPECT_EQ(
+      firstDifference(textsAlone(asked + std::vector<PanelLine>{atCell("5", 2, 20, 61)} + wrongVerdict + spaceBar),
+                      wrong, textPanel),
+      "");
   // The prompt, the digit, the verdict and the space-bar line go; the
   // options stay.
   EXPECT_EQ(firstDifference(textsAlone(withoutPrompt(asked)), cleared, textPanel), "");
@@ -246,9 +248,9 @@ TEST(SignExercise, FunctionKeysToggleTheirOverlaysWhileAWaitGoesOn) {
   ViewToggles ta, tb, tc, td, te;
   auto toggles = [](ViewToggles& into) { return look([&into] { into = viewToggles; }); };
   const bool returned =
-      runWith(SignExercise, {fn(1), keep(a), toggles(ta), chr('+'), fn(3), keep(b), toggles(tb), chr(' '), keep(c),
-                             toggles(tc), fn(1), keep(d), toggles(td), chr('2'), fn(3), keep(e), toggles(te), chr(' '),
-                             chr('3'), chr(' ')});
+      runWith(SignExercise,
+              {fn(1), keep(a), toggles(ta), chr('+'), fn(3), keep(b), toggles(tb), chr(' '), keep(c),  toggles(tc),
+               fn(1), keep(d), toggles(td), chr('2'), fn(3), keep(e), toggles(te), chr(' '), chr('3'), chr(' ')});
   EXPECT_TRUE(returned);
 
   // F1 in the sign question, F3 while its verdict waits.
@@ -300,17 +302,17 @@ class PressingBackend : public StepBackend {
 TEST(SignExercise, FunctionKeysPressedWhileTheIntervalIsDrawnAreIgnored) {
   auto run = [](int key, int k, Screen& waiting, ViewToggles& toggles) {
     startOn(rising);
-    PressingBackend backend({chr('+'), chr(' '), keep(waiting), look([&toggles] { toggles = viewToggles; }), chr('4'),
-                             chr(' ')},
-                            key, k);
-    setBackend(&backend);
+    PressingBackend backend(
+        {chr('+'), chr(' '), keep(waiting), look([&toggles] { toggles = viewToggles; }), chr('4'), chr(' ')}, key, k);
     bool returned = true;
-    try {
-      SignExercise();
-    } catch (const StepsUsedUp&) {
-      returned = false;
+    {
+      const ServicesScope services({.backend = &backend});
+      try {
+        SignExercise();
+      } catch (const StepsUsedUp&) {
+        returned = false;
+      }
     }
-    setBackend(nullptr);
     EXPECT_TRUE(returned);
     return backend.seen();
   };
@@ -322,8 +324,7 @@ TEST(SignExercise, FunctionKeysPressedWhileTheIntervalIsDrawnAreIgnored) {
 
   for (const int key : {1, 3}) {
     for (const int k : {2, during / 2, during}) {
-      SCOPED_TRACE("F" + std::to_string(key) + " at poll point " + std::to_string(k) + " of " +
-                   std::to_string(during));
+      SCOPED_TRACE("F" + std::to_string(key) + " at poll point " + std::to_string(k) + " of " + std::to_string(during));
       run(key, k, waiting, toggles);
       EXPECT_EQ(toggles.meanShown, 0);
       EXPECT_EQ(toggles.lineShown, 0);
@@ -335,8 +336,8 @@ TEST(SignExercise, FunctionKeysPressedWhileTheIntervalIsDrawnAreIgnored) {
   startOn(rising);
   bool armed = false;
   runWith(SignExercise, {chr('+'), chr(' '), look([&] {
-                           armed = keyArmed(1) && keyArmed(3) && keyHandler(1) == exerciseShowMean &&
-                                   keyHandler(3) == exerciseShowLine;
+                           armed = keyArmed(1) && keyArmed(3) && machine.traps.at(1).handler == exerciseShowMean &&
+                                   machine.traps.at(3).handler == exerciseShowLine;
                          })});
   EXPECT_TRUE(armed);
 }

@@ -50,10 +50,10 @@ TEST(VisualisationMode, SetUpShowsFramePointsLegendAndLabels) {
   EXPECT_EQ(firstDifference(machine.pixels, shown, plotArea), "");
   const nlohmann::json state = currentState();
   EXPECT_EQ(state["armed"], nlohmann::json({"F1", "F2", "F3", "F4", "F8", "F9", "F10"}));
-  EXPECT_EQ(keyHandler(1), &showMean);
-  EXPECT_EQ(keyHandler(2), &showR);
-  EXPECT_EQ(keyHandler(3), &showLine);
-  EXPECT_EQ(keyHandler(4), &moveAndCompare);
+  EXPECT_EQ(machine.traps.at(1).handler, &showMean);
+  EXPECT_EQ(machine.traps.at(2).handler, &showR);
+  EXPECT_EQ(machine.traps.at(3).handler, &showLine);
+  EXPECT_EQ(machine.traps.at(4).handler, &moveAndCompare);
 }
 
 // Each toggle pressed twice, and keys that the idle loop never reads, leave
@@ -64,11 +64,7 @@ TEST(VisualisationMode, TogglesPressedTwiceRestoreTheScreen) {
     const char* once;
     const char* twice;
   } cases[] = {
-      {"F1", "F1 F1"},
-      {"F2", "F2 F2"},
-      {"F3", "F3 F3"},
-      {"F1 F2 F3", "F1 F2 F3 F3 F2 F1"},
-      {"F1 F3", "F1 F3 F1 F3"},
+      {"F1", "F1 F1"}, {"F2", "F2 F2"}, {"F3", "F3 F3"}, {"F1 F2 F3", "F1 F2 F3 F3 F2 F1"}, {"F1 F3", "F1 F3 F1 F3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.twice);
@@ -76,9 +72,9 @@ TEST(VisualisationMode, TogglesPressedTwiceRestoreTheScreen) {
     EXPECT_EQ(firstDifference(initial, visualise(c.twice)), "");
     EXPECT_EQ(viewToggles.meanShown, 0);
     EXPECT_EQ(viewToggles.lineShown, 0);
-    EXPECT_EQ(keyHandler(1), &showMean);
-    EXPECT_EQ(keyHandler(2), &showR);
-    EXPECT_EQ(keyHandler(3), &showLine);
+    EXPECT_EQ(machine.traps.at(1).handler, &showMean);
+    EXPECT_EQ(machine.traps.at(2).handler, &showR);
+    EXPECT_EQ(machine.traps.at(3).handler, &showLine);
   }
   EXPECT_EQ(firstDifference(initial, visualise("a 1 s n SPACE ENTER HOME END RIGHT")), "")
       << "the idle loop acted on a key";
@@ -154,12 +150,12 @@ TEST(VisualisationMode, ShowRWritesTwoDecimalsOnlyForWholeValues) {
     EXPECT_EQ(firstDifference(machine.pixels, shown, Box{229, 87, 259, 101}), "");
     machine.pixels = shown;
     EXPECT_TRUE(textShownAt(cp437("F2 coef.correlació"), 1, 210, 75));
-    EXPECT_EQ(keyHandler(2), &hideR);
+    EXPECT_EQ(machine.traps.at(2).handler, &hideR);
 
     runWith(hideR, {});
     EXPECT_EQ(countColour(3, Box{229, 87, 259, 101}), 0) << "box or number left behind";
     EXPECT_TRUE(textShownAt(cp437("F2 coef.correlació"), 2, 210, 75));
-    EXPECT_EQ(keyHandler(2), &showR);
+    EXPECT_EQ(machine.traps.at(2).handler, &showR);
   }
 }
 
@@ -170,22 +166,23 @@ TEST(VisualisationMode, CloudOnOneYShowsRAsOneAndAHorizontalLine) {
   ASSERT_EQ(stats.slope, 0.0f);
   Screen before{};
   Screen after{};
-  const bool returned = runWith(VisualisationMode, {
-      [&] { before = machine.pixels; },
-      fn(2),
-      fn(3),
-      [] {
-        EXPECT_TRUE(textShownAt(" 1.00", 3, 232, 90));
-        for (int x = 1; x <= 199; ++x) {
-          const bool ringSide = x == 9 || x == 11 || x == 19 || x == 21 || x == 29 || x == 31;
-          EXPECT_EQ(pixel(x, 150), ringSide ? 1 : 2) << "at x " << x;
-        }
-        EXPECT_EQ(countColour(2, plotArea), 199 - 6) << "anything but the line in magenta";
-      },
-      fn(3),
-      fn(2),
-      [&] { after = machine.pixels; },
-  });
+  const bool returned = runWith(
+      VisualisationMode, {
+                             [&] { before = machine.pixels; },
+                             fn(2),
+                             fn(3),
+                             [] {
+                               EXPECT_TRUE(textShownAt(" 1.00", 3, 232, 90));
+                               for (int x = 1; x <= 199; ++x) {
+                                 const bool ringSide = x == 9 || x == 11 || x == 19 || x == 21 || x == 29 || x == 31;
+                                 EXPECT_EQ(pixel(x, 150), ringSide ? 1 : 2) << "at x " << x;
+                               }
+                               EXPECT_EQ(countColour(2, plotArea), 199 - 6) << "anything but the line in magenta";
+                             },
+                             fn(3),
+                             fn(2),
+                             [&] { after = machine.pixels; },
+                         });
   EXPECT_FALSE(returned) << "the mode ended by itself";
   EXPECT_EQ(firstDifference(before, after), "");
 }
@@ -206,9 +203,9 @@ TEST(VisualisationMode, AfterMovingAPointTheModeStartsAgainOnTheMovedCloud) {
     EXPECT_EQ(firstDifference(fresh, shown), "");
     EXPECT_EQ(viewToggles.meanShown, 0);
     EXPECT_EQ(viewToggles.lineShown, 0);
-    EXPECT_EQ(keyHandler(1), &showMean);
-    EXPECT_EQ(keyHandler(2), &showR);
-    EXPECT_EQ(keyHandler(3), &showLine);
+    EXPECT_EQ(machine.traps.at(1).handler, &showMean);
+    EXPECT_EQ(machine.traps.at(2).handler, &showR);
+    EXPECT_EQ(machine.traps.at(3).handler, &showLine);
     EXPECT_EQ(currentState()["armed"], nlohmann::json({"F1", "F2", "F3", "F4", "F8", "F9", "F10"}));
     EXPECT_EQ(machine.handlerDepth, 0) << "the mode runs inside a handler";
   }

@@ -1,10 +1,10 @@
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
-
-#include "app/options.h"
 
 namespace {
 
@@ -33,12 +33,8 @@ TEST(Options, HelpAndVersionStandAlone) {
     bool help;
     bool version;
   } cases[] = {
-      {{"--version"}, false, true},
-      {{"--headless", "--version"}, false, true},
-      {{"--bogus", "--version"}, false, true},
-      {{"--help"}, true, false},
-      {{"--seed", "x", "-h"}, true, false},
-      {{"--headless"}, false, false},
+      {{"--version"}, false, true}, {{"--headless", "--version"}, false, true}, {{"--bogus", "--version"}, false, true},
+      {{"--help"}, true, false},    {{"--seed", "x", "-h"}, true, false},       {{"--headless"}, false, false},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(c.args);

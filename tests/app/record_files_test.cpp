@@ -62,10 +62,16 @@ TEST_F(RecordFiles, TheRecordNeverDestroysWhatItWasNotAskedToWrite) {
     std::function<std::vector<std::string>()> args;  // sets up and gives the command line
     const char* mention;
   } cases[] = {
-      {"the headless script", [&] { return std::vector<std::string>{"--headless", "--keys", script, "--record", script}; },
+      {"the headless script",
+       [&] {
+         return std::vector<std::string>{"--headless", "--keys", script, "--record", script};
+       },
        "it is the key script"},
       {"the lesson of the window",
-       [&] { return std::vector<std::string>{"--play", script, "--record", script}; }, "it is the key script"},
+       [&] {
+         return std::vector<std::string>{"--play", script, "--record", script};
+       },
+       "it is the key script"},
       {"the script by another path",
        [&] {
          fs::create_directory(folder / "sub");
@@ -79,7 +85,10 @@ TEST_F(RecordFiles, TheRecordNeverDestroysWhatItWasNotAskedToWrite) {
          return std::vector<std::string>{"--headless", "--keys", script, "--record", (folder / "hard.keys").string()};
        },
        "it is the key script"},
-      {"the script read from standard input", [&] { return std::vector<std::string>{"--headless", "--keys", "-", "--record", script}; },
+      {"the script read from standard input",
+       [&] {
+         return std::vector<std::string>{"--headless", "--keys", "-", "--record", script};
+       },
        "it is the key script"},
       {"a link to the script",
        [&] {
@@ -96,17 +105,25 @@ TEST_F(RecordFiles, TheRecordNeverDestroysWhatItWasNotAskedToWrite) {
        "it is a symbolic link"},
       {"a file inside the dump folder",
        [&] {
-         return std::vector<std::string>{"--headless", "--keys", script, "--dump", (folder / "o5").string(),
-                                         "--record", (folder / "o5" / "final" / "state.json").string()};
+         return std::vector<std::string>{"--headless",
+                                         "--keys",
+                                         script,
+                                         "--dump",
+                                         (folder / "o5").string(),
+                                         "--record",
+                                         (folder / "o5" / "final" / "state.json").string()};
        },
        "inside the dump folder"},
       {"the dump folder itself",
        [&] {
-         return std::vector<std::string>{"--headless", "--keys", script, "--dump", (folder / "o6").string(),
-                                         "--record", (folder / "o6").string()};
+         return std::vector<std::string>{
+             "--headless", "--keys", script, "--dump", (folder / "o6").string(), "--record", (folder / "o6").string()};
        },
        "inside the dump folder"},
-      {"a folder", [&] { return std::vector<std::string>{"--headless", "--keys", script, "--record", folder.string()}; },
+      {"a folder",
+       [&] {
+         return std::vector<std::string>{"--headless", "--keys", script, "--record", folder.string()};
+       },
        "it is a folder"},
   };
   for (const auto& c : cases) {
@@ -172,7 +189,8 @@ TEST_F(RecordFiles, ASignalEndsAHeadlessRunWithItsRecordComplete) {
     RunOptions options;
     options.signal = signal;
     options.signalOnceExists = record;
-    const Outcome o = runVeldamor({"--headless", "--keys", script, "--dump", dump, "--record", record}, folder, options);
+    const Outcome o =
+        runVeldamor({"--headless", "--keys", script, "--dump", dump, "--record", record}, folder, options);
     EXPECT_EQ(o.signal, 0) << describe(o);
     EXPECT_EQ(o.exitCode, 128 + signal) << describe(o);
     EXPECT_FALSE(fs::exists(dump / "final")) << "a final dump of a run cut short";
@@ -191,10 +209,10 @@ TEST_F(RecordFiles, NoDumpGoesThroughALink) {
   const fs::path elsewhere = folder / "elsewhere";
   fs::create_directory(elsewhere);
   fs::create_directory_symlink(elsewhere, folder / "lnk");
-  for (const std::string& path : {std::string("lnk/"), std::string("lnk/."), std::string("lnk/sub"), std::string("lnk")}) {
+  for (const std::string& path :
+       {std::string("lnk/"), std::string("lnk/."), std::string("lnk/sub"), std::string("lnk")}) {
     SCOPED_TRACE(path);
-    const Outcome o =
-        runVeldamor({"--headless", "--keys", script, "--dump", (folder / path).string()}, folder);
+    const Outcome o = runVeldamor({"--headless", "--keys", script, "--dump", (folder / path).string()}, folder);
     expectOneLine(o, 2, "symbolic link", path);
     EXPECT_TRUE(fs::is_empty(elsewhere));
   }

@@ -118,19 +118,16 @@ struct LineCase {
 
 TEST_F(Graphics, LinesThroughAPointRunFromBorderToBorderOfTheInterior) {
   const LineCase cases[] = {
-      {0, 1, 100, 199, 100, 199, 100},
-      {1, 2, 198, 199, 1, 199, 1},
-      {-1, 1, 1, 198, 198, 198, 198},
-      {1000, 100, 198, 100, 1, 100.099f, 1},
-      {0.5f, 1, 150, 199, 51, 199, 50.5f},
+      {0, 1, 100, 199, 100, 199, 100},       {1, 2, 198, 199, 1, 199, 1},         {-1, 1, 1, 198, 198, 198, 198},
+      {1000, 100, 198, 100, 1, 100.099f, 1}, {0.5f, 1, 150, 199, 51, 199, 50.5f},
   };
   for (const LineCase& c : cases) {
     SetUp();
     drawLineThrough(100, 100, c.slope, 2);
     EXPECT_EQ(pixelAt(c.startX, c.startY), 2) << "slope " << c.slope;
     EXPECT_EQ(pixelAt(c.endX, c.endY), 2) << "slope " << c.slope;
-    EXPECT_NEAR(currentPoint().x, c.lastX, 0.001f) << "slope " << c.slope;
-    EXPECT_NEAR(currentPoint().y, c.lastY, 0.001f) << "slope " << c.slope;
+    EXPECT_NEAR(machine.currentX, c.lastX, 0.001f) << "slope " << c.slope;
+    EXPECT_NEAR(machine.currentY, c.lastY, 0.001f) << "slope " << c.slope;
     for (int i = 0; i < 320; ++i) {
       EXPECT_EQ(pixelAt(i, 0), 0) << "slope " << c.slope << " touches row 0";
       EXPECT_EQ(pixelAt(i, 199), 0) << "slope " << c.slope << " touches row 199";
@@ -182,16 +179,11 @@ TEST_F(Graphics, CursorStepsStopAtTheirLimits) {
     CursorPosition to;
   };
   const Walk walks[] = {
-      {placeCursor, {96, 96}, keycode::right, 200, {192, 96}},
-      {placeCursor, {190, 96}, keycode::right, 1, {191, 96}},
-      {placeCursor, {191, 96}, keycode::right, 1, {192, 96}},
-      {placeCursor, {2, 96}, keycode::left, 2, {0, 96}},
-      {placeCursor, {96, 186}, keycode::down, 1, {96, 187}},
-      {placeCursor, {96, 187}, keycode::down, 1, {96, 189}},
-      {placeCursor, {96, 189}, keycode::down, 5, {96, 189}},
-      {placeCursor, {96, 189}, keycode::up, 1, {96, 188}},
-      {placeCursor, {96, 2}, keycode::up, 3, {96, 0}},
-      {heldCursor, {96, 4}, keycode::up, 1, {96, 3}},
+      {placeCursor, {96, 96}, keycode::right, 200, {192, 96}}, {placeCursor, {190, 96}, keycode::right, 1, {191, 96}},
+      {placeCursor, {191, 96}, keycode::right, 1, {192, 96}},  {placeCursor, {2, 96}, keycode::left, 2, {0, 96}},
+      {placeCursor, {96, 186}, keycode::down, 1, {96, 187}},   {placeCursor, {96, 187}, keycode::down, 1, {96, 189}},
+      {placeCursor, {96, 189}, keycode::down, 5, {96, 189}},   {placeCursor, {96, 189}, keycode::up, 1, {96, 188}},
+      {placeCursor, {96, 2}, keycode::up, 3, {96, 0}},         {heldCursor, {96, 4}, keycode::up, 1, {96, 3}},
       {heldCursor, {96, 3}, keycode::up, 1, {96, 0}},
   };
   for (const Walk& w : walks) {

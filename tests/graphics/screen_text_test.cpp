@@ -1,3 +1,5 @@
+#include "platform/screen_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "platform/cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/machine.h"
-#include "platform/screen_text.h"
 #include "platform/text_screen.h"
 #include "support/scenario.h"
 
@@ -141,8 +142,8 @@ TEST(ScreenTextDump, StateJsonHoldsTheTextsOfTheScreen) {
   runScenario("SPACE SPACE SPACE 1 1 F2 F3 F3");
   const std::string r = currentState()["screenText"][4];
   EXPECT_EQ(currentState()["screenText"],
-            nlohmann::json({"veure", "esborrar", "F1 mitjana i eixos", "F2 coef.correlació", r,
-                            "F3 recta regressió", "F4  moure punts", "F9  acabar exemple", "F10 acabar programa"}));
+            nlohmann::json({"veure", "esborrar", "F1 mitjana i eixos", "F2 coef.correlació", r, "F3 recta regressió",
+                            "F4  moure punts", "F9  acabar exemple", "F10 acabar programa"}));
   EXPECT_EQ(r.substr(0, 2), "0.");
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 #include "shell/program.h"
 
 namespace fs = std::filesystem;

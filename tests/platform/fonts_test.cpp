@@ -141,8 +141,8 @@ TEST_P(PcFontTest, AccentedLettersAreTheirBaseLetterWithAnAccent) {
   const struct {
     int code;
     char base;
-  } accents[] = {{129, 'u'}, {130, 'e'}, {133, 'a'}, {138, 'e'}, {139, 'i'}, {149, 'o'},
-                 {160, 'a'}, {161, 'i'}, {162, 'o'}, {163, 'u'}};
+  } accents[] = {{129, 'u'}, {130, 'e'}, {133, 'a'}, {138, 'e'}, {139, 'i'},
+                 {149, 'o'}, {160, 'a'}, {161, 'i'}, {162, 'o'}, {163, 'u'}};
   for (const auto& a : accents) {
     const Glyph accented = glyph(a.code);
     const Glyph base = glyph(a.base);

@@ -1,6 +1,7 @@
+#include "platform/graphics_surface.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/graphics_surface.h"
 #include "platform/machine.h"
 
 namespace {
@@ -70,11 +71,11 @@ TEST_F(GraphicsSurface, LinesIncludeBothEndsAndRoundTheirCoordinates) {
 TEST_F(GraphicsSurface, LinesToAndFromTheCurrentPoint) {
   drawLine(10, 10, 20, 10, 3);
   drawLineTo(20, 15, 3);
-  drawLineRelative(-5, 0, 3);
+  drawLineTo(15, 15, 3);
   EXPECT_EQ(pixelAt(20, 15), 3);
   EXPECT_EQ(pixelAt(15, 15), 3);
-  EXPECT_EQ(currentPoint().x, 15);
-  EXPECT_EQ(currentPoint().y, 15);
+  EXPECT_EQ(machine.currentX, 15);
+  EXPECT_EQ(machine.currentY, 15);
 }
 
 TEST_F(GraphicsSurface, LinesFarOffTheScreenAreClippedWithoutFailing) {

@@ -1,9 +1,11 @@
+#include "platform/script/key_script.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/headless/key_script.h"
+#include "support/script_steps.h"
 
 namespace {
 
@@ -15,9 +17,10 @@ KeyScript parse(const std::string& text) {
 }
 
 TEST(KeyScript, NamedKeysCharactersTextsRepeatsWaitsAndDumps) {
-  const KeyScript script = parse("F1 F10 HOME END\n  UP DOWN LEFT RIGHT ENTER ESC SPACE BKSP\n"
-                                 "1 + - = s N * \"  7\" RIGHT*20 wait:5 dump:menu-1 # a comment F2\n"
-                                 "F2");
+  const KeyScript script = parse(
+      "F1 F10 HOME END\n  UP DOWN LEFT RIGHT ENTER ESC SPACE BKSP\n"
+      "1 + - = s N * \"  7\" RIGHT*20 wait:5 dump:menu-1 # a comment F2\n"
+      "F2");
   ASSERT_EQ(script.steps.size(), 24u);
   EXPECT_EQ(script.steps[0].key, Key::extended(59));
   EXPECT_EQ(script.steps[1].key, Key::extended(68));
@@ -48,16 +51,9 @@ TEST(KeyScript, QuotedTextsTypeEveryCharacterAndRepeatAfterTheQuote) {
     const char* typed;
     std::uint64_t repeat;
   } cases[] = {
-      {R"("*")", "*", 1},
-      {R"("a*b")", "a*b", 1},
-      {R"("a*3")", "a*3", 1},
-      {R"("a\"b")", "a\"b", 1},
-      {R"("a\\b")", "a\\b", 1},
-      {R"("\\")", "\\", 1},
-      {R"("ab"*3)", "ab", 3},
-      {R"("a b"*2)", "a b", 2},
-      {R"("*"*4)", "*", 4},
-      {R"("\""*2)", "\"", 2},
+      {R"("*")", "*", 1},       {R"("a*b")", "a*b", 1}, {R"("a*3")", "a*3", 1}, {R"("a\"b")", "a\"b", 1},
+      {R"("a\\b")", "a\\b", 1}, {R"("\\")", "\\", 1},   {R"("ab"*3)", "ab", 3}, {R"("a b"*2)", "a b", 2},
+      {R"("*"*4)", "*", 4},     {R"("\""*2)", "\"", 2},
   };
   for (const auto& c : cases) {
     const KeyScript script = parse(c.script);
@@ -116,7 +112,9 @@ TEST(KeyScript, MalformedScriptsNameLineAndToken) {
       // UTF-8, C1 controls and a mark inside the script are not.
       {"SPACE\ncontinuació", "line 2: token 'continuació': not a key name"},
       {"a\xc3", "line 1: token 'a\\xc3': not a key name"},
-      {"\xc2\x9b" "31m", "line 1: token '\\xc2\\x9b31m': not a key name"},
+      {"\xc2\x9b"
+       "31m",
+       "line 1: token '\\xc2\\x9b31m': not a key name"},
       {"\xc0\xa0x", "line 1: token '\\xc0\\xa0x': not a key name"},
       {"SPACE \xEF\xBB\xBFseed:1", "line 1: token '\\xef\\xbb\\xbfseed:1': not a key name"},
       // A dump is written once, and final is the run's own.

@@ -1,10 +1,12 @@
+#include "platform/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ TEST_F(Traps, DisarmedKeyReachesThePollAsItsExtendedCodeAndKeepsItsHandler) {
   EXPECT_EQ(pollKey(), Key::extended(59));
   EXPECT_TRUE(calls.empty());
   armKey(1);
-  EXPECT_EQ(keyHandler(1), &onF1);
+  EXPECT_EQ(machine.traps.at(1).handler, &onF1);
   pressKey(Key::extended(functionKeyCode(1)));
   pollPoint();
   EXPECT_EQ(calls, std::vector<std::string>{"F1"});
@@ -146,21 +148,19 @@ TEST_F(Traps, PollUntilOneOfIgnoresEveryOtherKeyAndLeavesTheRest) {
   // character; neither is a disarmed function key.
   FeedingBackend backend({Key::character('x'), Key::extended('1'), Key::extended(functionKeyCode(2)),
                           Key::character('3'), Key::character(13), Key::character('2'), Key::character('1')});
-  setBackend(&backend);
+  const ServicesScope services({.backend = &backend});
   EXPECT_EQ(pollUntilOneOf("12"), '2');
   EXPECT_EQ(backend.waits, 6);
   EXPECT_EQ(pollUntilOneOf("12"), '1');
   EXPECT_TRUE(machine.keyBuffer.empty());
-  setBackend(nullptr);
 }
 
 TEST_F(Traps, PollUntilOneOfRunsTheTrapsWhileItWaits) {
   armKey(8, onF8);
   FeedingBackend backend({Key::extended(functionKeyCode(8)), Key::character('5')});
-  setBackend(&backend);
+  const ServicesScope services({.backend = &backend});
   EXPECT_EQ(pollUntilOneOf("5"), '5');
   EXPECT_EQ(calls, std::vector<std::string>{"F8"});
-  setBackend(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Lessons and records below the program: the recorder's text, the tokens
 // it writes, seed: and uniform: in a script, the paced player, and the
-// session that holds the user's keys until the program waits, driven
+// input stage that holds the user's keys until the program waits, driven
 // through the keyboard's own polls with a pointer that stands for keys.
 
 #include <gtest/gtest.h>
@@ -12,13 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/key_script.h"
+#include "platform/input_stage.h"
 #include "platform/keyboard.h"
-#include "platform/lesson_player.h"
-#include "platform/lesson_session.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"
-#include "platform/session_recorder.h"
+#include "platform/script/key_script.h"
+#include "platform/script/lesson_player.h"
+#include "platform/script/session_recorder.h"
+#include "platform/services.h"
+#include "support/script_steps.h"
 
 namespace {
 
@@ -112,7 +114,8 @@ TEST(SessionRecorder, ARunLongerThanARepeatIsWrittenAsSeveral) {
   };
   for (const auto& c : cases) {
     std::string settled;
-    SessionRecorder recorder("", [&](std::string_view s, std::string_view) { settled += s; }, false, 3);
+    SessionRecorder recorder(
+        "", [&](std::string_view s, std::string_view) { settled += s; }, false, 3);
     for (const Event& e : c.events) {
       if (e.kind == Event::Press)
         recorder.keyTaken(e.key);
@@ -232,32 +235,24 @@ TEST(LessonPlayer, PausesBeforeEachKeyAndRepeatsAtTwentyFiveASecond) {
 }
 
 // A backend on a clock of its own: the user's keys and pointer presses come
-// at given times.
-class FakeHost : public Backend, public LessonHost {
+// at given times, posted to the input stage as a real backend posts them.
+class FakeHost : public Backend {
  public:
-  explicit FakeHost(LessonSession& s) : session(s) {}
   void pumpEvents() override {}
   void waitForInput(Wait kind) override {
-    if (session.holdsKeys())
-      session.waitForInput(kind, *this);
-    else
-      waitNormally(kind);
-  }
-  void beep() override {}
-  void waitNormally(Wait kind) override {
     log += kind == Wait::Brief ? "b" : "f";
     advance(kind == Wait::Brief ? 1 : 1000);
   }
+  void beep() override {}
   void sleepUpTo(int ms) override { advance(ms); }
   double nowMs() override { return now; }
-  void playingChanged(bool playing) override { log += playing ? "[play]" : "[stop]"; }
+  void lessonPlaying(bool playing) override { log += playing ? "[play]" : "[stop]"; }
 
   // The user presses key at time t.
   void userKey(double t, Key key) { pending.push_back({t, key}); }
   // The user clicks at time t (on a pixel the test's pointer knows).
   void userClick(double t) { pending.push_back({t, std::nullopt}); }
 
-  LessonSession& session;
   std::string log;
   double now = 0;
 
@@ -269,11 +264,10 @@ class FakeHost : public Backend, public LessonHost {
       const std::optional<Key> key = pending.front().second;
       pending.erase(pending.begin());
       if (key) {
-        session.offerKey(*key);
+        postKey(*key);
       } else {
-        session.userActed();
-        pointerPressed(600, 300);
-        pointerReleased(600, 300);
+        postPointer(PointerAction::press, 600, 300);
+        postPointer(PointerAction::release, 600, 300);
       }
       return;  // an event ends the wait
     }
@@ -321,45 +315,49 @@ std::string waits(FakeHost& host, int count, Wait kind = Wait::Forever) {
   return got;
 }
 
-class LessonSessionTest : public testing::Test {
+// The input stage below the keyboard's own polls: a lesson, a record, the
+// user's keys and pointer.
+class InputStageTest : public testing::Test {
  protected:
-  void SetUp() override {
-    resetMachine();
-    setBackend(&host);
-    setLessonSession(&session);
-    setPointerListener(&pointer);
-  }
+  void SetUp() override { resetMachine(); }
   void TearDown() override {
-    setSessionRecorder(nullptr);
-    setPointerListener(nullptr);
-    setLessonSession(nullptr);
-    setBackend(nullptr);
+    services.reset();
     resetMachine();
   }
-  // The record of the session, as its file would hold it.
-  void recordInto(std::string& text) {
-    session.record(
-        std::make_unique<SessionRecorder>("seed:9", [&text](std::string_view s, std::string_view) { text += s; }));
-    setSessionRecorder(session.recorder());
+  // The stage with a lesson (when given) and the record of the session, as
+  // its file would hold it (when asked for).
+  void start(const char* lesson = nullptr, std::string* text = nullptr) {
+    if (lesson != nullptr) player.emplace(lesson, 400);
+    if (text != nullptr) recorder.emplace("seed:9", [text](std::string_view s, std::string_view) { *text += s; });
+    services.emplace(Services{.backend = &host,
+                              .input = {.translation = &pointer,
+                                        .lesson = player ? &*player : nullptr,
+                                        .lessonDumps = [this](const std::string& name) { dumps.push_back(name); },
+                                        .recorder = recorder ? &*recorder : nullptr}});
+  }
+  void finish() {
+    if (recorder) recorder->finish();
   }
 
-  LessonSession session;
-  FakeHost host{session};
+  FakeHost host;
   DigitPointer pointer;
+  std::optional<LessonPlayer> player;
+  std::optional<SessionRecorder> recorder;
+  std::vector<std::string> dumps;
+  std::optional<ServicesScope> services;
 };
 
-TEST_F(LessonSessionTest, PlaysAtItsPaceAndGoesOnAsUsualAtTheEnd) {
-  session.play("a wait:2 \"bc\" dump:x d", 400);
-  std::vector<std::string> dumps;
-  session.setDumpWriter([&](const std::string& name) { dumps.push_back(name); });
+TEST_F(InputStageTest, PlaysAtItsPaceAndGoesOnAsUsualAtTheEnd) {
+  start("a wait:2 \"bc\" dump:x d");
   EXPECT_EQ(waits(host, 7), "a@400 ..b@802 c@842 d@1242 .");
   EXPECT_EQ(dumps, std::vector<std::string>{"x"});
-  EXPECT_EQ(host.log, "[play][stop]f");
-  EXPECT_FALSE(session.holdsKeys());
+  // wait:2 as two empty polls of a counted wait.
+  EXPECT_EQ(host.log, "[play]bb[stop]f");
+  EXPECT_FALSE(lessonPlaying());
 }
 
-TEST_F(LessonSessionTest, AKeyOfTheUserStopsTheLessonAndActs) {
-  session.play("a b c", 400);
+TEST_F(InputStageTest, AKeyOfTheUserStopsTheLessonAndActs) {
+  start("a b c");
   host.userKey(500, Key::character('z'));
   host.userKey(501, Key::character('y'));
   // The lesson's a, then z when the user pressed it, then the user's y;
@@ -368,63 +366,72 @@ TEST_F(LessonSessionTest, AKeyOfTheUserStopsTheLessonAndActs) {
   EXPECT_EQ(host.log, "[play][stop]ff");
 }
 
-TEST_F(LessonSessionTest, PlaysPointerActionsAsThePointerAtItsPace) {
+TEST_F(InputStageTest, PlaysPointerActionsAsThePointerAtItsPace) {
   std::string text;
-  recordInto(text);
-  session.play("a CLICK:120,340 DRAG:200,100,300,200 b", 400);
+  start("a CLICK:120,340 DRAG:200,100,300,200 b", &text);
   // Each action after its pause; the keys it stands for come at once, one
   // a poll, as in a headless run.
   EXPECT_EQ(waits(host, 8), "a@400 1@800 3@800 2@1200 1@1200 +@1200 b@1600 .");
   EXPECT_EQ(pointer.log, "press 120,340 press 200,100 ");
-  session.finish();
+  finish();
   // The record holds the keys the pointer stood for.
   EXPECT_EQ(text, "seed:9\na 1 3 2 1 + b\n");
 }
 
-TEST_F(LessonSessionTest, ThePointerOfTheUserStopsTheLessonAndIsRecordedAsItsKeys) {
+TEST_F(InputStageTest, ThePointerOfTheUserStopsTheLessonAndIsRecordedAsItsKeys) {
   std::string text;
-  recordInto(text);
-  session.play("a b c", 400);
+  start("a b c", &text);
   host.userClick(500);
   // What the click stands for comes at the poll where it came, at once.
   EXPECT_EQ(waits(host, 4), "a@400 6@500 3@500 .");
   EXPECT_EQ(host.log, "[play][stop]f");
-  session.finish();
+  finish();
   EXPECT_EQ(text, "seed:9\na 6 3\n");
 }
 
-TEST_F(LessonSessionTest, WhileRecordingKeysWaitForTheProgramOneAPoll) {
-  std::string text;
-  recordInto(text);
-  // Typed while the program draws: held, not pressed.
-  session.offerKey(Key::character('1'));
-  session.offerKey(Key::character('2'));
-  session.offerKey(Key::character(1));  // no script holds it: never reaches the program
-  EXPECT_TRUE(machine.keyBuffer.empty());
-  EXPECT_EQ(waits(host, 2, Wait::Brief), "1@0 2@0 ");
-  EXPECT_EQ(waits(host, 3, Wait::Brief), "...");
-  host.userKey(host.now + 0.5, space);
-  EXPECT_EQ(waits(host, 1, Wait::Brief), " @3 ");
-  // Keys held when the program empties its keyboard (F9, F10) are gone
-  // too, as if they had been in its buffer, but F10, which the keyboard
-  // keeps too; the record never has the others.
-  session.offerKey(Key::character('7'));
-  session.offerKey(Key::extended(keycode::f10));
-  session.offerKey(Key::character('8'));
-  flushKeyboard();
-  EXPECT_EQ(waits(host, 2), "<68>@3 .");
-  session.finish();
-  EXPECT_EQ(text, "seed:9\n1 2 wait:3 SPACE F10\n");
+// Recorded or not, the user's keys wait for the program, one a poll: what
+// the program does with them never depends on the record.
+TEST_F(InputStageTest, KeysWaitForTheProgramOneAPollWhetherRecordedOrNot) {
+  for (const bool recorded : {true, false}) {
+    SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+    TearDown();
+    SetUp();
+    recorder.reset();
+    host = FakeHost{};
+    std::string text;
+    start(nullptr, recorded ? &text : nullptr);
+    // Typed while the program draws: held, not pressed.
+    postKey(Key::character('1'));
+    postKey(Key::character('2'));
+    postKey(Key::character(1));  // no script holds it: no key of the program
+    EXPECT_TRUE(machine.keyBuffer.empty());
+    EXPECT_EQ(waits(host, 2, Wait::Brief), "1@0 2@0 ");
+    EXPECT_EQ(waits(host, 3, Wait::Brief), "...");
+    host.userKey(host.now + 0.5, space);
+    EXPECT_EQ(waits(host, 1, Wait::Brief), " @3 ");
+    // Keys held when the program empties its keyboard (F9, F10) are gone
+    // too, as if they had been in its buffer, but F10, which the keyboard
+    // keeps too; the record never has the others.
+    postKey(Key::character('7'));
+    postKey(Key::extended(keycode::f10));
+    postKey(Key::character('8'));
+    flushKeyboard();
+    EXPECT_EQ(waits(host, 2), "<68>@3 .");
+    finish();
+    if (recorded) {
+      EXPECT_EQ(text, "seed:9\n1 2 wait:3 SPACE F10\n");
+    }
+  }
 }
 
-TEST_F(LessonSessionTest, AWaitThatTakesThePointersKeyIsNoEmptyPoll) {
+TEST_F(InputStageTest, AWaitThatTakesThePointersKeyIsNoEmptyPoll) {
   std::string text;
-  recordInto(text);
+  start(nullptr, &text);
   // Counted polls, then a click while the program waits: the poll at which
   // the click came gave its first key, so two empty polls went before it.
   host.userClick(2.5);
   EXPECT_EQ(waits(host, 5, Wait::Brief), "..6@2 3@2 .");
-  session.finish();
+  finish();
   EXPECT_EQ(text, "seed:9\nwait:2 6 3 wait:1\n");
 }
 

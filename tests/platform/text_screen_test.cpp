@@ -1,9 +1,10 @@
+#include "platform/text_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "platform/machine.h"
-#include "platform/text_screen.h"
 
 namespace {
 

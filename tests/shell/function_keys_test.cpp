@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "platform/script/session_recorder.h"
+#include "platform/services.h"
 #include "shell/expected_screens.h"
+#include "shell/program.h"
 #include "support/scenario.h"
 
 namespace {
@@ -117,31 +119,31 @@ TEST(FunctionKeys, ManyAbandonedPassesLeaveNothingBehind) {
 }
 
 // The options menu reached by the script, then presses of the backend's own
-// while the program works.
+// while the program works, once the program has taken so many keys.
 class PressingBackend : public HeadlessBackend {
  public:
   explicit PressingBackend(const std::string& script, void (*press)(PressingBackend&))
       : HeadlessBackend(KeyScriptReader(script), nullptr), press_(press) {}
   void pumpEvents() override { press_(*this); }
+  std::uint64_t keysTaken() const { return taken.keysTaken(); }
   int pressed = 0;
+  SessionRecorder taken{"", nullptr};
 
  private:
   void (*press_)(PressingBackend&);
 };
 
 bool endsWith(const std::string& script, void (*press)(PressingBackend&)) {
-  resetMachine();
+  resetProgramState();
   RandomSource source;
   source.seed = 1;
   chooseRandomSource(source);
-  setCloseHandler(quitProgram);
   PressingBackend backend(script, press);
-  setBackend(&backend);
+  const ServicesScope services({.backend = &backend, .input = {.recorder = &backend.taken}, .close = quitProgram});
   try {
     runProgram();
   } catch (const ScriptEnded&) {
   }
-  setBackend(nullptr);
   return machine.ended;
 }
 
@@ -151,11 +153,11 @@ TEST(FunctionKeys, F9CannotCutIntoTheEndOfTheProgram) {
   // F9 at every poll point once F10 has been pressed: none of them may
   // turn the end into an abandon.
   EXPECT_TRUE(endsWith(toOptions + "F10", [](PressingBackend& b) {
-    if (b.keysDelivered() == 4 && b.pressed++ < 20) pressKey(f9);
+    if (b.keysTaken() == 4 && b.pressed++ < 20) pressKey(f9);
   }));
   // The same from the visualisation mode, where the end leaves graphics.
   EXPECT_TRUE(endsWith(toOptions + "1 1 F10", [](PressingBackend& b) {
-    if (b.keysDelivered() == 6 && b.pressed++ < 20) pressKey(f9);
+    if (b.keysTaken() == 6 && b.pressed++ < 20) pressKey(f9);
   }));
 }
 
@@ -167,31 +169,11 @@ TEST(FunctionKeys, F10PressedRightAfterF9StillEndsTheProgram) {
     static std::uint64_t at;
     at = keys;
     EXPECT_TRUE(endsWith(script, [](PressingBackend& b) {
-      if (b.keysDelivered() == at && b.pressed++ == 0) {
+      if (b.keysTaken() == at && b.pressed++ == 0) {
         pressKey(f9);
         pressKey(f10);
       }
     })) << script;
-  }
-}
-
-// The driver runs from the streaming reader, not from a parsed script: the
-// same keys, waits and typed texts must reach the program.
-TEST(FunctionKeys, TheStreamingReaderDrivesTheProgramAsTheParsedScriptDoes) {
-  // Ends on the user-built cloud's graphics screen, three of five points
-  // placed.
-  const std::string script = toOptions + "1 1 F1 wait:3 F2*2 F3 F9 2 4 \"5\" ENTER END RIGHT*3 END UP*4 END";
-  ASSERT_FALSE(runScenario(script).ended);
-  const Snapshot parsed = snapshot();
-  const std::string pixels = pixelsDump();
-  EXPECT_FALSE(endsWith(script, [](PressingBackend&) {}));
-  EXPECT_EQ(snapshot(), parsed);
-  EXPECT_EQ(pixelsDump(), pixels);
-  const nlohmann::json cloud = currentState()["cloud"];
-  EXPECT_EQ(cloud["n"], 5);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(cloud["x"][i], (std::vector<float>{100, 103, 100}[i])) << "point " << i + 1;
-    EXPECT_EQ(cloud["y"][i], (std::vector<float>{100, 100, 104}[i])) << "point " << i + 1;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "shell/expected_screens.h"
 #include "support/scenario.h"
 
@@ -116,11 +117,10 @@ TEST(IntroScreens, TitleScreenGivesWayAfterExactly10000EmptyPolls) {
 
 TEST(IntroScreens, AKeyTypedAheadEndsTheTitleWaitAtItsFirstPoll) {
   resetMachine();
-  HeadlessBackend backend(KeyScript{}, nullptr);  // no more keys: the first empty poll ends the run
-  setBackend(&backend);
+  HeadlessBackend backend(KeyScriptReader(""), nullptr);  // no more keys: the first empty poll ends the run
+  const ServicesScope services({.backend = &backend});
   pressKey(Key::character('a'));
   EXPECT_THROW(IntroScreens(), ScriptEnded);
-  setBackend(nullptr);
   EXPECT_EQ(currentScreen(), "first");
 }
 

@@ -8,8 +8,9 @@
 
 #include "platform/cp437.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
 #include "platform/machine.h"
+#include "platform/script/key_script.h"
+#include "platform/services.h"
 #include "platform/text_screen.h"
 #include "shell/expected_screens.h"
 #include "stats/cloud_generators.h"
@@ -132,22 +133,18 @@ class PromptChoice : public ::testing::Test {
     setTextColour(7, 1, 1);
     clearTextScreen();
   }
-  void TearDown() override { setBackend(nullptr); }
 
   // Runs promptChoice with the keys; false when the keys ran out first.
   bool choose(const std::string& keys, const std::string& accepted, int& value) {
-    KeyScript script;
     std::string error;
-    EXPECT_TRUE(parseKeyScript(keys, script, error)) << error;
-    HeadlessBackend backend(std::move(script), nullptr);
-    setBackend(&backend);
+    EXPECT_TRUE(checkKeyScript(keys, error)) << error;
+    HeadlessBackend backend(KeyScriptReader(keys), nullptr);
+    const ServicesScope services({.backend = &backend});
     try {
       value = promptChoice(20, 15, prompt, accepted);
     } catch (const ScriptEnded&) {
-      setBackend(nullptr);
       return false;
     }
-    setBackend(nullptr);
     return true;
   }
 

@@ -2,6 +2,8 @@
 // each rule, a script with the pointer and one with those keys, whose
 // screens and states are the same.
 
+#include "shell/pointer_input.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,15 +11,15 @@
 #include <numbers>
 #include <optional>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "platform/headless/key_script.h"
 #include "platform/key.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"
-#include "shell/pointer_input.h"
+#include "platform/script/key_script.h"
 #include "support/scenario.h"
+#include "support/script_steps.h"
 
 namespace {
 
@@ -85,21 +87,19 @@ const Pair pairs[] = {
     {"clicks on the legend and the plot of the visualisation do nothing", visualising,
      "CLICK:425,45 CLICK:200,200 CLICK:100,300", "", false},
     // Placing points.
-    {"a click on the plot places the point there", intro + "1 4 \"3\" ENTER ",
-     "CLICK:260,150 CLICK:2,2 CLICK:399,399",
+    {"a click on the plot places the point there", intro + "1 4 \"3\" ENTER ", "CLICK:260,150 CLICK:2,2 CLICK:399,399",
      "RIGHT*30 UP*25 END LEFT*96 UP*96 END RIGHT*96 DOWN*92 END"},
     {"a drag places the point where it is released", intro + "1 4 \"2\" ENTER ",
      "DRAG:200,200,300,300 DRAG:10,390,201,201", "RIGHT*50 DOWN*50 END END"},
     {"a click on the panel or at the N prompt places nothing", intro + "1 4 ",
      "CLICK:500,100 CLICK:500,270 CLICK:100,100", "", false},
     // Moving a point.
-    {"a click captures a point, a second click fixes it", lookingForAPoint,
-     "CLICK:240,180 CLICK:300,100", "RIGHT*20 UP*10 HOME RIGHT*30 UP*40 END"},
+    {"a click captures a point, a second click fixes it", lookingForAPoint, "CLICK:240,180 CLICK:300,100",
+     "RIGHT*20 UP*10 HOME RIGHT*30 UP*40 END"},
     {"a click within 3 pixels captures the point", lookingForAPoint, "CLICK:244,184", "RIGHT*20 UP*10 HOME"},
     {"a drag carries a point and fixes it where it is released", lookingForAPoint, "DRAG:160,220,200,300",
      "LEFT*20 DOWN*10 HOME RIGHT*20 DOWN*40 END"},
-    {"a click away from every point moves the cursor there", lookingForAPoint, "CLICK:300,300",
-     "RIGHT*50 DOWN*50"},
+    {"a click away from every point moves the cursor there", lookingForAPoint, "CLICK:300,300", "RIGHT*50 DOWN*50"},
     {"an END refused beeps and keeps the point held", intro + "1 4 \"2\" ENTER END RIGHT*20 END F4 ",
      "CLICK:240,200 CLICK:200,150", "RIGHT*20 HOME LEFT*20 UP*25 END"},
     // The question after a move, "altre punt (s/n)?" at (220, 190): s at x 268, n at 276.
@@ -108,30 +108,28 @@ const Pair pairs[] = {
      "CLICK:538,385 CLICK:450,135", "s HOME"},
     {"(s/n): the slash and the parentheses are no key", lookingForAPoint + "HOME END ",
      "CLICK:546,385 CLICK:530,385 CLICK:562,385", "", false},
-    {"the short help's END and CURSORS lines are not taken while looking",
-     lookingForAPoint + "HOME END s ", "CLICK:450,165 CLICK:450,105", "", false},
+    {"the short help's END and CURSORS lines are not taken while looking", lookingForAPoint + "HOME END s ",
+     "CLICK:450,165 CLICK:450,105", "", false},
     // Exercise 1: answers on lines of their own, labels, the space bar.
-    {"exercise 1: an answer line, a label during the space wait, the space bar, an option line",
-     exercising + "1 ", "CLICK:450,165 CLICK:420,35 CLICK:100,100 CLICK:460,245", "+ F1 SPACE 3"},
+    {"exercise 1: an answer line, a label during the space wait, the space bar, an option line", exercising + "1 ",
+     "CLICK:450,165 CLICK:420,35 CLICK:100,100 CLICK:460,245", "+ F1 SPACE 3"},
     {"exercise 1: the other answer lines", exercising + "1 ", "CLICK:500,200", "0"},
-    {"exercise 1: the question's own lines are no answer", exercising + "1 ", "CLICK:430,115 CLICK:100,100", "",
-     false},
+    {"exercise 1: the question's own lines are no answer", exercising + "1 ", "CLICK:430,115 CLICK:100,100", "", false},
     // Exercise 3: keys inside sentences.
     {"exercise 3: (+), (-) and (s/n) inside sentences", exercising + "3 ",
      "CLICK:240,180 CLICK:300,100 CLICK:482,105 CLICK:10,10 CLICK:594,165 CLICK:10,10 CLICK:554,385",
      "RIGHT*20 UP*10 HOME RIGHT*30 UP*40 END + SPACE - SPACE n"},
-    {"exercise 3: the words of a sentence are no key", exercising + "3 HOME END ", "CLICK:420,105 CLICK:470,105",
-     "", false},
+    {"exercise 3: the words of a sentence are no key", exercising + "3 HOME END ", "CLICK:420,105 CLICK:470,105", "",
+     false},
     // Exercise 2: the short help's lines and turning the line.
     {"exercise 2: the long help's space bar, +, -, HOME and the hint's space bar", exercising + "2 ",
-     "CLICK:100,100 CLICK:450,105 CLICK:450,105 CLICK:450,125 CLICK:420,145 CLICK:100,100",
-     "SPACE + + - HOME SPACE"},
+     "CLICK:100,100 CLICK:450,105 CLICK:450,105 CLICK:450,125 CLICK:420,145 CLICK:100,100", "SPACE + + - HOME SPACE"},
     {"exercise 2: a drag a quarter turn anticlockwise about the mean point", exercising + "2 SPACE ",
      "DRAG:300,200,200,100", "+*62"},
-    {"exercise 2: a drag clockwise, then the F3 label", exercising + "2 SPACE ",
-     "DRAG:300,200,300,300 CLICK:440,165", "-*31 F3"},
-    {"exercise 2: a drag past the half turn takes the smaller angle", exercising + "2 SPACE ",
-     "DRAG:100,182,100,218", "+*14"},
+    {"exercise 2: a drag clockwise, then the F3 label", exercising + "2 SPACE ", "DRAG:300,200,300,300 CLICK:440,165",
+     "-*31 F3"},
+    {"exercise 2: a drag past the half turn takes the smaller angle", exercising + "2 SPACE ", "DRAG:100,182,100,218",
+     "+*14"},
     // The mean (114, 108) is drawn on graphics pixel (114, 92), image pixels
     // 228-229 and 184-185: about their middle the drag turns 80 steps (about
     // their corner, 79).
@@ -148,7 +146,8 @@ TEST(PointerInput, APointerActionGivesExactlyWhatItsKeysGive) {
     EXPECT_TRUE(same(withPointer, withKeys))
         << pair.rule << "\n  pointer: " << withPointer.state << "\n  keys:    " << withKeys.state;
     const Outcome before = run(pair.before);
-    EXPECT_EQ(!same(before, withKeys), pair.acts) << pair.rule << ": the keys " << (pair.acts ? "changed nothing" : "acted");
+    EXPECT_EQ(!same(before, withKeys), pair.acts)
+        << pair.rule << ": the keys " << (pair.acts ? "changed nothing" : "acted");
   }
 }
 
@@ -232,8 +231,11 @@ TEST(PointerInput, AWholeLessonWithThePointerAlone) {
   keys += "2 3 1 1 + SPACE ";
   runScenario(keys);
   const float r = currentState()["stats"]["r"];
-  const int rightClass = std::fabs(r) <= 0.2f ? 1 : std::fabs(r) <= 0.4f ? 2 : std::fabs(r) <= 0.6f ? 3
-                                                 : std::fabs(r) <= 0.8f ? 4 : 5;
+  const int rightClass = std::fabs(r) <= 0.2f   ? 1
+                         : std::fabs(r) <= 0.4f ? 2
+                         : std::fabs(r) <= 0.6f ? 3
+                         : std::fabs(r) <= 0.8f ? 4
+                                                : 5;
   const int wrongClass = rightClass == 1 ? 2 : 1;
   const auto optionLine = [](int k) { return "CLICK:460," + std::to_string(16 * (12 + k) + 8) + " "; };
   pointer += optionLine(wrongClass) + "CLICK:9,9 " + optionLine(rightClass) + "CLICK:9,9 ";
@@ -303,13 +305,20 @@ std::string tokenOf(const Key& key) {
   if (key.kind == Key::Char) return key.ch == ' ' ? "SPACE" : std::string(1, static_cast<char>(key.ch));
   if (key.code >= keycode::f1 && key.code <= keycode::f10) return "F" + std::to_string(key.code - keycode::f1 + 1);
   switch (key.code) {
-    case keycode::home: return "HOME";
-    case keycode::end: return "END";
-    case keycode::up: return "UP";
-    case keycode::down: return "DOWN";
-    case keycode::left: return "LEFT";
-    case keycode::right: return "RIGHT";
-    default: return "?";
+    case keycode::home:
+      return "HOME";
+    case keycode::end:
+      return "END";
+    case keycode::up:
+      return "UP";
+    case keycode::down:
+      return "DOWN";
+    case keycode::left:
+      return "LEFT";
+    case keycode::right:
+      return "RIGHT";
+    default:
+      return "?";
   }
 }
 
@@ -319,11 +328,11 @@ std::string tokenOf(const Key& key) {
 // program would not take there.
 TEST(PointerInput, RandomClicksAndDragsGiveWhatTheirKeysGive) {
   std::mt19937 random(7);
-  const std::vector<std::string> starts = {intro + "1 1 ", intro + "1 4 \"3\" ENTER ", visualising + "F4 ",
-                                           exercising + "1 ", exercising + "2 SPACE ", exercising + "3 ",
-                                           intro + "2 3 2 ", intro + "1 3 5 F4 "};
-  const std::vector<std::string> keys = {"SPACE", "1", "2", "3", "+", "-", "=", "s", "n", "F1", "F2",
-                                         "F3", "F4", "HOME", "END", "LEFT", "RIGHT", "UP", "DOWN"};
+  const std::vector<std::string> starts = {intro + "1 1 ",    intro + "1 4 \"3\" ENTER ", visualising + "F4 ",
+                                           exercising + "1 ", exercising + "2 SPACE ",    exercising + "3 ",
+                                           intro + "2 3 2 ",  intro + "1 3 5 F4 "};
+  const std::vector<std::string> keys = {"SPACE", "1",  "2",  "3",    "+",   "-",    "=",     "s",  "n",   "F1",
+                                         "F2",    "F3", "F4", "HOME", "END", "LEFT", "RIGHT", "UP", "DOWN"};
   const auto coordinate = [&](int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random); };
   for (int lesson = 0; lesson < 120; ++lesson) {
     std::string script = starts[static_cast<std::size_t>(lesson) % starts.size()];
@@ -448,19 +457,18 @@ const Touch touches[] = {
     {"a pen reaches as a finger", lookingForAPoint, "CLICK:265,180", "RIGHT*20 UP*10 HOME", phone, PointerKind::pen},
     {"a tap then a drag carries the point caught", lookingForAPoint, "DRAG:265,180,300,100",
      "RIGHT*20 UP*10 HOME RIGHT*30 UP*40 END"},
-    {"of two points in reach the nearer: (100, 100) at 200-201, 200-201", lookingForAPoint, "CLICK:218,193",
-     "HOME"},
+    {"of two points in reach the nearer: (100, 100) at 200-201, 200-201", lookingForAPoint, "CLICK:218,193", "HOME"},
     {"beyond reach a tap only moves the cursor, as a click", lookingForAPoint, "CLICK:279,180", "RIGHT*39 UP*10"},
     {"a mouse on a page keeps the click's reach", lookingForAPoint, "CLICK:265,180", "RIGHT*32 UP*10", phone,
      PointerKind::mouse},
-    {"a finger where no CSS pixels are known (the window) keeps the click's reach", lookingForAPoint,
-     "CLICK:265,180", "RIGHT*32 UP*10", 0},
+    {"a finger where no CSS pixels are known (the window) keeps the click's reach", lookingForAPoint, "CLICK:265,180",
+     "RIGHT*32 UP*10", 0},
     // "mentat (+), ha  dismi-" has (+) on x 472-495, y 100-115; "nuit (-) o
     // no  ha can-" (-) on x 456-479, y 120-135.
-    {"between two answers in sentences the nearer: (+)", exercising + "3 CLICK:240,180 CLICK:300,100 ",
-     "CLICK:476,117", "+"},
-    {"between two answers in sentences the nearer: (-)", exercising + "3 CLICK:240,180 CLICK:300,100 ",
-     "CLICK:476,118", "-"},
+    {"between two answers in sentences the nearer: (+)", exercising + "3 CLICK:240,180 CLICK:300,100 ", "CLICK:476,117",
+     "+"},
+    {"between two answers in sentences the nearer: (-)", exercising + "3 CLICK:240,180 CLICK:300,100 ", "CLICK:476,118",
+     "-"},
     // The (s/n) of "altre punt (s/n)?": s on x 536-543, n on 552-559.
     {"the slash of (s/n), nearer to s", lookingForAPoint + "HOME END ", "CLICK:547,385", "s"},
     {"the slash of (s/n), nearer to n", lookingForAPoint + "HOME END ", "CLICK:548,385", "n"},
@@ -468,12 +476,12 @@ const Touch touches[] = {
     // on y 160-175; END is not taken while a point is looked for.
     {"a line the wait does not take does not compete: on END's line, HOME's", lookingForAPoint + "HOME END s ",
      "CLICK:450,160", "HOME"},
-    {"and beyond reach of HOME's line, END's line does nothing", lookingForAPoint + "HOME END s ",
-     "CLICK:450,160", "", tablet},
+    {"and beyond reach of HOME's line, END's line does nothing", lookingForAPoint + "HOME END s ", "CLICK:450,160", "",
+     tablet},
     // Exercise 1's space bar after an answer; F1's label on y 30-45.
     {"a wait for the space bar: a label in reach", exercising + "1 + ", "CLICK:430,25", "F1"},
-    {"a wait for the space bar: beyond reach of the label, the space bar", exercising + "1 + ", "CLICK:430,12",
-     "SPACE", tablet},
+    {"a wait for the space bar: beyond reach of the label, the space bar", exercising + "1 + ", "CLICK:430,12", "SPACE",
+     tablet},
     // The options menu: "1.-" on y 160-175, "2.-" on y 192-207.
     {"between two option lines the nearer: 1", intro, "CLICK:300,183", "1"},
     {"between two option lines the nearer: 2", intro, "CLICK:300,184", "2"},

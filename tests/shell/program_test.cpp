@@ -1,4 +1,7 @@
+#include "shell/program.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,9 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "activities/activity_state.h"
+#include "graphics/cursors.h"
+#include "graphics/glyph_table.h"
+#include "platform/machine.h"
 #include "shell/expected_screens.h"
 #include "stats/point_cloud.h"
 #include "support/scenario.h"
@@ -67,6 +71,25 @@ TEST(ResetProgramState, ARunAfterAnotherOneIsAsInAFreshProcess) {
         << script;
   }
   fs::remove_all(folder);
+}
+
+// Every program-wide state a run leaves behind goes back to power-on:
+// also what each run rewrites before it uses it.
+TEST(ResetProgramState, PutsBackEveryProgramWideState) {
+  runScenario(dirtyRun + " F9 " + toOptions + "2 1 2");
+  ASSERT_FALSE(cursorSprite(moveCursor).pixels.empty());
+  ASSERT_FALSE(cursorSprite(placeCursor).pixels.empty());
+  ASSERT_NE(studentSlope, 1.0f) << "exercise 2 turned the line";
+  resetProgramState();
+  for (const CursorSprite which : {placeCursor, moveCursor, heldCursor})
+    EXPECT_TRUE(cursorSprite(which).pixels.empty()) << "cursor " << which;
+  EXPECT_EQ(studentSlope, 1.0f);
+  EXPECT_TRUE(glyphSprite.pixels.empty());
+  for (const auto& glyph : GlyphTable)
+    for (const std::int16_t row : glyph) ASSERT_EQ(row, 0);
+  EXPECT_FALSE(moveHelpSeen || fitHelpSeen);
+  EXPECT_EQ(cloud.n, PointCloud{}.n);
+  EXPECT_TRUE(machine.graphicsTexts.empty() && machine.textScreenTargets.empty() && machine.keyBuffer.empty());
 }
 
 }  // namespace

@@ -60,8 +60,7 @@ const std::string visualising = intro + "1 " + threePoints;
 TEST(ScreenReading, TheTitleReadsBandByBand) {
   EXPECT_EQ(read("").lines,
             (std::vector<std::string>{"ORTELMAN BRESKOVIL TULMERAQ", "V E L D A M O R", "Quenderlys", "Varnoth",
-                                      "Pelmor", "Draskin", "Ulvreth", "Per a continuar", "premeu qualsevol",
-                                      "tecla"}));
+                                      "Pelmor", "Draskin", "Ulvreth", "Per a continuar", "premeu qualsevol", "tecla"}));
 }
 
 TEST(ScreenReading, NoFrameReachesTheMirror) {
@@ -83,10 +82,9 @@ TEST(ScreenReading, NoFrameReachesTheMirror) {
 }
 
 TEST(ScreenReading, EachLabelIsReadWithWhatItsKeyWillDo) {
-  EXPECT_EQ(read(visualising).lines,
-            (std::vector<std::string>{"F1 mitjana i eixos: veure", "F2 coef.correlació: veure",
-                                      "F3 recta regressió: veure", "F4 moure punts", "F9 acabar exemple",
-                                      "F10 acabar programa"}));
+  EXPECT_EQ(read(visualising).lines, (std::vector<std::string>{"F1 mitjana i eixos: veure", "F2 coef.correlació: veure",
+                                                               "F3 recta regressió: veure", "F4 moure punts",
+                                                               "F9 acabar exemple", "F10 acabar programa"}));
   const std::vector<std::string> shown = read(visualising + "F1 F3 ").lines;
   EXPECT_TRUE(has(shown, "F1 mitjana i eixos: esborrar"));
   EXPECT_TRUE(has(shown, "F2 coef.correlació: veure"));
@@ -111,10 +109,8 @@ TEST(ScreenReading, AToggleSaysWhatItChanged) {
     std::string change;
   };
   const Case cases[] = {
-      {"F1 ", "Mitjana i eixos visibles"},
-      {"F1 F1 ", "Mitjana i eixos amagats"},
-      {"F2 F2 ", "Coeficient de correlació amagat"},
-      {"F3 ", "Recta de regressió visible"},
+      {"F1 ", "Mitjana i eixos visibles"},           {"F1 F1 ", "Mitjana i eixos amagats"},
+      {"F2 F2 ", "Coeficient de correlació amagat"}, {"F3 ", "Recta de regressió visible"},
       {"F3 F3 ", "Recta de regressió amagada"},
   };
   for (const Case& c : cases) EXPECT_EQ(read(visualising + c.keys).lines.back(), c.change) << c.keys;
@@ -142,7 +138,8 @@ TEST(ScreenReading, ThePointsOnThePlotAndNothingElse) {
   EXPECT_EQ(read(visualising).points, all);
   // A point carried is where the cursor holds it.
   EXPECT_EQ(read(visualising + "F4 HOME RIGHT*5 ").points, (Points{{105, 100}, {120, 110}, {80, 90}}));
-  for (const char* exercise : {"1 ", "2 SPACE ", "3 "}) EXPECT_EQ(read(intro + "2 " + threePoints + exercise).points, all);
+  for (const char* exercise : {"1 ", "2 SPACE ", "3 "})
+    EXPECT_EQ(read(intro + "2 " + threePoints + exercise).points, all);
   // Back at the exercises' menu (r = 1: the fifth class).
   EXPECT_FALSE(read(intro + "2 " + threePoints + "1 + SPACE 5 SPACE ").points);
 }

@@ -93,7 +93,7 @@ void checkToggleValues() {
 }
 
 void checkHandler(int key, KeyHandler expected, const char* expectedName, const char* why) {
-  if (keyHandler(key) != expected)
+  if (machine.traps.at(key).handler != expected)
     fail("toggle-handler", "F" + std::to_string(key) + ": expected " + expectedName + " armed " + why);
 }
 
@@ -218,8 +218,8 @@ void checkVisualisation(bool labels, bool plot) {
                "by meanShown");
   checkHandler(3, viewToggles.lineShown ? hideLine : showLine, viewToggles.lineShown ? "hideLine" : "showLine",
                "by lineShown");
-  const bool rShown = keyHandler(2) == hideR;
-  if (!rShown && keyHandler(2) != showR) fail("toggle-handler", "F2: expected showR or hideR armed");
+  const bool rShown = machine.traps.at(2).handler == hideR;
+  if (!rShown && machine.traps.at(2).handler != showR) fail("toggle-handler", "F2: expected showR or hideR armed");
   for (int key = 1; key <= 4; ++key)
     if (!keyArmed(key)) fail("armed-keys", "visualisation: expected F1-F4 armed, F" + std::to_string(key) + " is not");
   checkStatsCurrent();
@@ -237,17 +237,18 @@ void checkVisualisation(bool labels, bool plot) {
 
 // Exercises 1 and 2 while F1 is armed.
 void checkExerciseLabels(bool labels, bool plot) {
-  const bool shownHandler = keyHandler(1) == exerciseHideMean;
-  if (!shownHandler && keyHandler(1) != exerciseShowMean)
+  const bool shownHandler = machine.traps.at(1).handler == exerciseHideMean;
+  if (!shownHandler && machine.traps.at(1).handler != exerciseShowMean)
     fail("toggle-handler", "F1: expected exerciseShowMean or exerciseHideMean armed");
   if (shownHandler != (viewToggles.meanShown == 1))
     fail("toggle-handler",
          "F1: expected the handler that meanShown " + std::to_string(viewToggles.meanShown) + " calls for");
-  const bool lineHandlers = keyHandler(3) == exerciseShowLine || keyHandler(3) == exerciseHideLine;
-  if (keyArmed(3) && lineHandlers && (keyHandler(3) == exerciseHideLine) != (viewToggles.lineShown == 1))
+  const bool lineHandlers =
+      machine.traps.at(3).handler == exerciseShowLine || machine.traps.at(3).handler == exerciseHideLine;
+  if (keyArmed(3) && lineHandlers && (machine.traps.at(3).handler == exerciseHideLine) != (viewToggles.lineShown == 1))
     fail("toggle-handler",
          "F3: expected the handler that lineShown " + std::to_string(viewToggles.lineShown) + " calls for");
-  if (keyArmed(3) && keyHandler(3) == giveUpFit && viewToggles.lineShown != 0)
+  if (keyArmed(3) && machine.traps.at(3).handler == giveUpFit && viewToggles.lineShown != 0)
     fail("toggles", "exercise 2: expected lineShown 0");
   checkStatsCurrent();
   if (!labels) return;

@@ -6,6 +6,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "shell/program.h"
 #include "soak/soak_crash.h"
 #include "soak/soak_keys.h"
@@ -42,13 +43,12 @@ void SoakRun::startProgram() {
   RandomSource source;
   source.seed = seed;
   chooseRandomSource(source);
-  setCloseHandler(quitProgram);
-  setBackend(&backend);
 }
 
 std::optional<SoakFault> SoakRun::run() {
   startProgram();
   std::optional<SoakFault> fault;
+  const ServicesScope services({.backend = &backend, .close = quitProgram});
   try {
     runProgram();
     ended = true;
@@ -62,7 +62,6 @@ std::optional<SoakFault> SoakRun::run() {
   } catch (const std::exception& e) {
     fault = SoakFault{"exception", std::string("the program let an exception out: ") + e.what()};
   }
-  setBackend(nullptr);
   if (fault || !ended) return fault;
   return finalScreenFault();
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 
 namespace soak {
 
@@ -41,9 +41,9 @@ std::size_t repeatedKeyToken(const SoakStep* steps, std::size_t count, std::size
 }
 
 bool appendParsed(const std::string& text, SoakSteps& steps, std::string& error) {
-  KeyScript parsed;
-  if (!parseKeyScript(text, parsed, error)) return false;
-  for (const ScriptStep& s : parsed.steps) {
+  KeyScriptReader reader = KeyScriptReader::over(text);
+  ScriptStep s;
+  while (reader.next(s, error)) {
     if (s.kind == ScriptStep::Dump) continue;
     if (s.kind == ScriptStep::Wait) {
       steps.push_back(SoakStep{Key{}, static_cast<std::uint32_t>(s.repeat), 0});
@@ -54,7 +54,7 @@ bool appendParsed(const std::string& text, SoakSteps& steps, std::string& error)
       for (const char c : s.text) steps.push_back(SoakStep{Key::character(static_cast<std::uint8_t>(c)), 0, 0});
     }
   }
-  return true;
+  return error.empty();
 }
 
 // KEY@N: the key pressed at poll point N after the last wait.

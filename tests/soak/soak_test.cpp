@@ -107,7 +107,7 @@ TEST(SoakSelfTest, APlantedFaultIsCaughtShrunkAndReplayable) {
        8},
       {"r-range",
        [] {
-         if (keyArmed(4) && keyHandler(2) == hideR) stats.r = 1.5f;
+         if (keyArmed(4) && machine.traps.at(2).handler == hideR) stats.r = 1.5f;
        },
        8},
       {"pixel-values",
@@ -149,7 +149,7 @@ TEST(SoakSelfTest, APlantedFaultIsCaughtShrunkAndReplayable) {
        8},
       {"plot-residue",
        [] {
-         if (keyArmed(4) && keyHandler(2) == hideR) machine.pixels[2][2] = 2;
+         if (keyArmed(4) && machine.traps.at(2).handler == hideR) machine.pixels[2][2] = 2;
        },
        8},
       {"hang",

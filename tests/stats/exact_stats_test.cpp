@@ -86,10 +86,18 @@ class CloudSource {
     std::vector<Pt> points(static_cast<std::size_t>(n));
     for (Pt& p : points) {
       switch (kind) {
-        case 0: p = {pick(4, 196), pick(7, 196)}; break;
-        case 1: p = {4 + 3 * pick(0, 64), 4 + 3 * pick(1, 64)}; break;
-        case 2: p = {10 + 60 * pick(0, 2), 10 + 60 * pick(0, 2)}; break;
-        default: p = {pick(99, 101), pick(99, 101)}; break;
+        case 0:
+          p = {pick(4, 196), pick(7, 196)};
+          break;
+        case 1:
+          p = {4 + 3 * pick(0, 64), 4 + 3 * pick(1, 64)};
+          break;
+        case 2:
+          p = {10 + 60 * pick(0, 2), 10 + 60 * pick(0, 2)};
+          break;
+        default:
+          p = {pick(99, 101), pick(99, 101)};
+          break;
       }
     }
     if (pick(0, 9) == 0) {
@@ -103,7 +111,8 @@ class CloudSource {
   std::vector<Pt> moved(std::vector<Pt> points) {
     const std::size_t k = static_cast<std::size_t>(pick(0, static_cast<int>(points.size()) - 1));
     switch (pick(0, 4)) {
-      case 0: break;
+      case 0:
+        break;
       case 1: {
         // A point placed at the mean of x, then moved up or down.
         long sumX = 0;
@@ -122,8 +131,12 @@ class CloudSource {
       case 2:
         for (Pt& p : points) p.x = 200 - p.x;
         break;
-      case 3: points[k].y = 203 - points[k].y; break;
-      default: points[k] = {pick(4, 196), pick(7, 196)}; break;
+      case 3:
+        points[k].y = 203 - points[k].y;
+        break;
+      default:
+        points[k] = {pick(4, 196), pick(7, 196)};
+        break;
     }
     return points;
   }
@@ -230,24 +243,24 @@ TEST(ExactStats, TheStudentsSlopeIsJudgedAsTheExactValueItHolds) {
     // Slopes near the regression slope and near either limit, a few units
     // in the last place apart, and turned ones.
     const float b = ref.sxx == 0 ? 0 : stats.slope;
-    const float centre = std::uniform_int_distribution<int>(0, 2)(random) == 0 ? b
+    const float centre = std::uniform_int_distribution<int>(0, 2)(random) == 0   ? b
                          : std::uniform_int_distribution<int>(0, 1)(random) == 0 ? b - 0.02f
-                                                                                  : b + 0.02f;
+                                                                                 : b + 0.02f;
     float s = centre;
     for (int k = std::uniform_int_distribution<int>(-3, 3)(random); k != 0; k += k > 0 ? -1 : 1)
       s = std::nextafter(s, k > 0 ? 1e9f : -1e9f);
     if (std::fabs(s) < 0x1p-20f || std::fabs(s) >= 0x1p12f) continue;
     ASSERT_EQ(compareWithSlope(s, sums), referenceCompare(s, bNum, bDen)) << "s " << s;
-    const bool within = referenceCompare(s, 50 * bNum - bDen, 50 * bDen) > 0 &&
-                        referenceCompare(s, 50 * bNum + bDen, 50 * bDen) < 0;
+    const bool within =
+        referenceCompare(s, 50 * bNum - bDen, 50 * bDen) > 0 && referenceCompare(s, 50 * bNum + bDen, 50 * bDen) < 0;
     ASSERT_EQ(slopeWithinTolerance(s, sums), within) << "s " << s;
   }
 }
 
 TEST(ExactStats, TheToleranceHoldsAtEveryScaleOfTheStudentsSlope) {
-  const std::vector<Pt> fiftieth = {{10, 50}, {60, 51}};    // b = 1/50
+  const std::vector<Pt> fiftieth = {{10, 50}, {60, 51}};       // b = 1/50
   const std::vector<Pt> minusFiftieth = {{10, 51}, {60, 50}};  // b = -1/50
-  const std::vector<Pt> flat = {{10, 50}, {60, 50}};        // b = 0
+  const std::vector<Pt> flat = {{10, 50}, {60, 50}};           // b = 0
   const float tiny = std::numeric_limits<float>::denorm_min();
   const struct {
     const char* name;

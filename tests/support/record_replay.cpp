@@ -7,12 +7,11 @@
 
 #include "app/session_setup.h"
 #include "app/state_report.h"
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
+#include "platform/files/script_file.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script_file.h"
-#include "platform/keyboard.h"
-#include "platform/pointer.h"
-#include "platform/session_recorder.h"
+#include "platform/script/session_recorder.h"
+#include "platform/services.h"
 #include "platform/utf8.h"
 #include "shell/pointer_input.h"
 #include "stats/uniform_random.h"
@@ -86,9 +85,6 @@ SessionRun runSession(const std::string& script, const RandomSource& source, std
   SessionRun run;
   resetProgramState();
   chooseRandomSource(source);
-  setCloseHandler(quitProgram);
-  setPointerListener(&pointerInput());
-  setProgramStateReporter(reportProgramState);
   std::optional<SessionRecorder> recorder;
   // As --record writes the file: the settled text alone, as it settles.
   if (longestRun > 0)
@@ -96,8 +92,9 @@ SessionRun runSession(const std::string& script, const RandomSource& source, std
         recordHeader(source, 0), [&run](std::string_view settled, std::string_view) { run.record += settled; }, false,
         longestRun);
   HeadlessBackend backend(KeyScriptReader::over(script), nullptr);
-  setBackend(&backend);
-  setSessionRecorder(recorder ? &*recorder : nullptr);
+  const ServicesScope services({.backend = &backend,
+                                .input = {.translation = &pointerInput(), .recorder = recorder ? &*recorder : nullptr},
+                                .close = quitProgram});
   try {
     runProgram();  // returns once the program has ended
     run.final.ending = "the program ended";
@@ -112,17 +109,14 @@ SessionRun runSession(const std::string& script, const RandomSource& source, std
     run.final.ending = "thrown: something that is no std::exception";
     run.escaped = true;
   }
-  setSessionRecorder(nullptr);
-  setBackend(nullptr);
   if (recorder) {
     recorder->finish();
     run.keysTaken = recorder->keysTaken();
   }
-  run.keysDelivered = backend.keysDelivered();
   run.final.text = textDump();
   run.final.colours = coloursDump();
   run.final.pixels = pixelsDump();
-  run.final.state = machineState().dump(1);
+  run.final.state = machineState(reportProgramState).dump(1);
   return run;
 }
 
@@ -163,8 +157,8 @@ RecordReplayResult checkRecordReplay(const std::string& script, const RecordRepl
 
   const SessionRun replay = runSession(recorded.record, again, options.longestRun);
   if (replay.escaped) return failed(result, "the replay ended by " + replay.final.ending);
-  if (replay.keysDelivered != recorded.keysTaken)
-    return failed(result, "the replay pressed " + std::to_string(replay.keysDelivered) + " keys, the session took " +
+  if (replay.keysTaken != recorded.keysTaken)
+    return failed(result, "the replay took " + std::to_string(replay.keysTaken) + " keys, the session " +
                               std::to_string(recorded.keysTaken));
   if (!(replay.final == recorded.final))
     return failed(result, "the replay ends elsewhere: " + whereTheyDiffer(recorded.final, replay.final));

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 #include "shell/program.h"
 
 // A key script run in this process as `veldamor --headless` runs it, with
@@ -23,8 +23,7 @@ struct FinalMachine {
 
 struct SessionRun {
   FinalMachine final;
-  bool escaped = false;             // an exception no driver expects left the program
-  std::uint64_t keysDelivered = 0;  // by the script
+  bool escaped = false;  // an exception no driver expects left the program
   // A recorded run: every key the program took (the pointer's too), and the
   // record as --record writes it.
   std::uint64_t keysTaken = 0;

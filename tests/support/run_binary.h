@@ -16,11 +16,11 @@ struct Outcome {
 };
 
 struct RunOptions {
-  std::string input;           // standard input, unless
-  std::filesystem::path from;  // standard input opened from this path, or
-  bool closed = false;         // no standard input at all
-  rlim_t addressSpace = 0;     // a limit, when not 0
-  rlim_t fileSize = 0;         // a limit, when not 0: a write past it fails as on a full disk
+  std::string input;            // standard input, unless
+  std::filesystem::path from;   // standard input opened from this path, or
+  bool closed = false;          // no standard input at all
+  rlim_t addressSpace = 0;      // a limit, when not 0
+  rlim_t fileSize = 0;          // a limit, when not 0: a write past it fails as on a full disk
   bool withoutDisplay = false;  // no X or Wayland display to open a window on
   // Sent once the file exists (the run has begun), when not 0.
   int signal = 0;

@@ -4,20 +4,20 @@
 
 #include "app/state_report.h"
 #include "platform/cp437.h"
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/pointer.h"
+#include "platform/script/key_script.h"
+#include "platform/services.h"
 #include "platform/utf8.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options) {
   ScenarioResult result;
-  KeyScript parsed;
-  if (!parseKeyScript(script, parsed, result.error)) {
+  // As the driver runs: the script checked whole, then read step by step.
+  if (!checkKeyScript(script, result.error)) {
     result.scriptError = true;
     return result;
   }
@@ -26,21 +26,22 @@ ScenarioResult runScenario(const std::string& script, const ScenarioOptions& opt
   source.seed = options.seed;
   if (!options.uniform.empty()) source.values = options.uniform;
   chooseRandomSource(source);
-  setCloseHandler(quitProgram);
-  setPointerListener(options.pointer != nullptr ? options.pointer : &pointerInput());
-  setProgramStateReporter(reportProgramState);
-  DumpFolder dumps;
+  DumpFolder dumps(reportProgramState);
   if (!options.dumpFolder.empty() && !dumps.open(options.dumpFolder, true, result.error)) {
     result.scriptError = true;
     return result;
   }
-  HeadlessBackend backend(std::move(parsed), options.dumpFolder.empty() ? nullptr : &dumps);
-  setBackend(&backend);
-  try {
-    runProgram();
-  } catch (const ScriptEnded&) {
+  HeadlessBackend backend(KeyScriptReader(script), options.dumpFolder.empty() ? nullptr : &dumps);
+  {
+    const ServicesScope services(
+        {.backend = &backend,
+         .input = {.translation = options.pointer != nullptr ? options.pointer : &pointerInput()},
+         .close = quitProgram});
+    try {
+      runProgram();
+    } catch (const ScriptEnded&) {
+    }
   }
-  setBackend(nullptr);
   result.ended = machine.ended;
   return result;
 }
@@ -65,7 +66,7 @@ std::string screenColours(int row) {
 
 int pixel(int x, int y) { return machine.pixels[y][x]; }
 
-nlohmann::json currentState() { return machineState(); }
+nlohmann::json currentState() { return machineState(reportProgramState); }
 
 std::string textAt(int row, int column, std::size_t length) {
   std::string out;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/pointer.h"
 
@@ -19,19 +18,19 @@ struct ScenarioResult {
 
 struct ScenarioOptions {
   std::uint32_t seed = 1;
-  std::vector<float> uniform;  // when not empty, replaces the seeded generator
-  std::string dumpFolder;      // when not empty, dump: steps write there
+  std::vector<float> uniform;          // when not empty, replaces the seeded generator
+  std::string dumpFolder;              // when not empty, dump: steps write there
   PointerListener* pointer = nullptr;  // instead of the program's translation
 };
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options = {});
 
 // What the screen shows now.
-std::string screenText();                  // 25 lines of 80 characters, UTF-8
-std::string screenRow(int row);            // one line (1-based), UTF-8
-std::string screenColours(int row);        // one line of colours.txt
-int pixel(int x, int y);                   // graphics screen
-nlohmann::json currentState();             // state.json
+std::string screenText();            // 25 lines of 80 characters, UTF-8
+std::string screenRow(int row);      // one line (1-based), UTF-8
+std::string screenColours(int row);  // one line of colours.txt
+int pixel(int x, int y);             // graphics screen
+nlohmann::json currentState();       // state.json
 
 // Text of a cell run: the characters at (row, column) onward, UTF-8.
 std::string textAt(int row, int column, std::size_t length);

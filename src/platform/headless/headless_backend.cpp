@@ -3,10 +3,7 @@
 #include <csignal>
 #include <utility>
 
-#include "platform/headless/dump.h"
-#include "platform/keyboard.h"
-#include "platform/pointer.h"
-#include "platform/session_recorder.h"
+#include "platform/input_stage.h"
 
 namespace {
 
@@ -29,74 +26,30 @@ void stopAtSignals() {
 
 void HeadlessBackend::pumpEvents() { throwIfSignalled(); }
 
-HeadlessBackend::HeadlessBackend(KeyScript s, const DumpFolder* dumps) : script(std::move(s)), folder(dumps) {}
-
-HeadlessBackend::HeadlessBackend(KeyScriptReader r, const DumpFolder* dumps) : reader(std::move(r)), folder(dumps) {}
-
-bool HeadlessBackend::fetchStep() {
-  doneInStep = 0;
-  if (reader) {
-    std::string error;
-    haveCurrent = reader->next(current, error);
-  } else {
-    haveCurrent = nextIndex < script.steps.size();
-    if (haveCurrent) current = script.steps[nextIndex++];
-  }
-  return haveCurrent;
-}
-
-void HeadlessBackend::deliver(Key key) {
-  if (++doneInStep == stepCost(current)) haveCurrent = false;
-  pressKey(key);
-  ++delivered;
-  // Every key a script holds has its token.
-  if (SessionRecorder* recorder = sessionRecorder()) recorder->keyTaken(key);
-}
-
 void HeadlessBackend::waitForInput(Wait) {
   throwIfSignalled();
-  while (haveCurrent || fetchStep()) {
-    switch (current.kind) {
-      case ScriptStep::Random:  // taken before the program started
-        haveCurrent = false;
+  for (;;) {
+    const ScriptCursor::Step& step = cursor_.next();
+    switch (step.kind) {
+      case ScriptCursor::Step::Press:
+        postKey(step.key);
+        return;
+      case ScriptCursor::Step::EmptyPoll:
+        return;
+      case ScriptCursor::Step::Pointer:
+        postPointer(PointerAction::press, step.x1, step.y1);
+        if (step.drag) postPointer(PointerAction::move, step.x2, step.y2);
+        postPointer(PointerAction::release, step.x2, step.y2);
+        return;
+      case ScriptCursor::Step::Dump:
+        if (folder_ != nullptr) folder_->write(step.name);
         continue;
-      case ScriptStep::Dump:
-        if (folder != nullptr) folder->write(current.text);
-        haveCurrent = false;
-        continue;
-      case ScriptStep::Wait:
-        if (doneInStep < current.repeat) {
-          ++doneInStep;
-          return;
-        }
-        break;
-      case ScriptStep::Press:
-        if (doneInStep < current.repeat) {
-          deliver(current.key);
-          return;
-        }
-        break;
-      case ScriptStep::Type:
-        if (doneInStep < stepCost(current)) {
-          deliver(Key::character(static_cast<std::uint8_t>(current.text[doneInStep % current.text.size()])));
-          return;
-        }
-        break;
-      case ScriptStep::Pointer:
-        if (doneInStep < current.repeat) {
-          pointerPressed(current.x1, current.y1);
-          if (current.drag) pointerMoved(current.x2, current.y2);
-          pointerReleased(current.x2, current.y2);
-          if (++doneInStep == current.repeat) haveCurrent = false;
-          return;
-        }
-        break;
+      case ScriptCursor::Step::End:
+        throw ScriptEnded{};
     }
-    haveCurrent = false;
   }
-  throw ScriptEnded{};
 }
 
 void HeadlessBackend::writeFinalDump() {
-  if (folder != nullptr) folder->write("final");
+  if (folder_ != nullptr) folder_->write("final");
 }

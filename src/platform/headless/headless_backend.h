@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
+#include <utility>
 
 #include "platform/backend.h"
-#include "platform/headless/dump.h"
-#include "platform/headless/key_script.h"
+#include "platform/files/dump.h"
+#include "platform/script/script_cursor.h"
 
 // Scripted keys, no time, dumps. A key is delivered only at an empty poll
 // (the program waits for one); when the script is used up, the next empty
@@ -20,30 +18,22 @@ struct Interrupted {
 };
 void stopAtSignals();
 
+// The key-script engine's cursor without pauses: at each empty poll it
+// posts the script's next key or pointer action to the input stage, writes
+// its dumps, and lets a wait:N pass as N empty polls.
 class HeadlessBackend : public Backend {
  public:
-  // Dumps go into the folder, when there is one; it must outlive the run.
-  HeadlessBackend(KeyScript script, const DumpFolder* folder);
   // Reads the steps while it runs: the script must have been checked.
-  HeadlessBackend(KeyScriptReader reader, const DumpFolder* folder);
+  // Dumps go into the folder, when there is one; it must outlive the run.
+  HeadlessBackend(KeyScriptReader reader, const DumpFolder* folder) : cursor_(std::move(reader)), folder_(folder) {}
   void pumpEvents() override;
   void waitForInput(Wait kind) override;
   void beep() override {}
 
   // Writes DIR/final (the run's last screen).
   void writeFinalDump();
-  std::uint64_t keysDelivered() const { return delivered; }
 
  private:
-  bool fetchStep();
-  void deliver(Key key);
-
-  KeyScript script;
-  std::optional<KeyScriptReader> reader;
-  const DumpFolder* folder;
-  std::size_t nextIndex = 0;
-  ScriptStep current;
-  bool haveCurrent = false;
-  std::uint64_t doneInStep = 0;  // keys or polls of the current step already used
-  std::uint64_t delivered = 0;
+  ScriptCursor cursor_;
+  const DumpFolder* folder_;
 };

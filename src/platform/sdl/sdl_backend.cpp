@@ -13,15 +13,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/app_icon.h"
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
-#include "platform/lesson_session.h"
+#include "platform/input_stage.h"
 #include "platform/machine.h"
-#include "platform/pointer.h"
 #include "platform/screen_render.h"
 #include "platform/screen_scale.h"
 #include "platform/screenshot.h"
-#include "platform/sdl/app_icon.h"
 #include "platform/sdl/window_manager.h"
 #include "platform/utf8.h"
 
@@ -65,20 +63,13 @@ struct NamedKey {
   Key key;
 };
 const NamedKey namedKeys[] = {
-    {SDLK_HOME, Key::extended(keycode::home)},
-    {SDLK_UP, Key::extended(keycode::up)},
-    {SDLK_PAGEUP, Key::extended(keycode::pageUp)},
-    {SDLK_LEFT, Key::extended(keycode::left)},
-    {SDLK_RIGHT, Key::extended(keycode::right)},
-    {SDLK_END, Key::extended(keycode::end)},
-    {SDLK_DOWN, Key::extended(keycode::down)},
-    {SDLK_PAGEDOWN, Key::extended(keycode::pageDown)},
-    {SDLK_INSERT, Key::extended(keycode::insert)},
-    {SDLK_DELETE, Key::extended(keycode::del)},
-    {SDLK_RETURN, Key::character(keycode::enter)},
-    {SDLK_KP_ENTER, Key::character(keycode::enter)},
-    {SDLK_ESCAPE, Key::character(keycode::escape)},
-    {SDLK_BACKSPACE, Key::character(keycode::backspace)},
+    {SDLK_HOME, Key::extended(keycode::home)},      {SDLK_UP, Key::extended(keycode::up)},
+    {SDLK_PAGEUP, Key::extended(keycode::pageUp)},  {SDLK_LEFT, Key::extended(keycode::left)},
+    {SDLK_RIGHT, Key::extended(keycode::right)},    {SDLK_END, Key::extended(keycode::end)},
+    {SDLK_DOWN, Key::extended(keycode::down)},      {SDLK_PAGEDOWN, Key::extended(keycode::pageDown)},
+    {SDLK_INSERT, Key::extended(keycode::insert)},  {SDLK_DELETE, Key::extended(keycode::del)},
+    {SDLK_RETURN, Key::character(keycode::enter)},  {SDLK_KP_ENTER, Key::character(keycode::enter)},
+    {SDLK_ESCAPE, Key::character(keycode::escape)}, {SDLK_BACKSPACE, Key::character(keycode::backspace)},
     {SDLK_TAB, Key::character(keycode::tab)},
 };
 
@@ -179,8 +170,8 @@ class Trace {
 void setWindowIcon(SDL_Window* window) {
   constexpr int size = 64;
   std::vector<std::uint32_t> pixels = drawAppIcon(size);
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
   if (icon == nullptr) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -199,12 +190,10 @@ std::string audioDrivers() {
   return card ? "pulseaudio,pipewire,alsa,sndio,dsp" : "pulseaudio,pipewire,dsp";
 }
 
-// The title while a lesson plays.
-constexpr const char* playingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)";
 // How long the title tells where a screenshot went.
 constexpr std::chrono::seconds noticeShown{5};
 
-class SdlBackend : public Backend, public LessonHost {
+class SdlBackend : public Backend {
  public:
   explicit SdlBackend(SDL_Window* window) : window_(window) {
     rgb_.resize(static_cast<std::size_t>(renderWidth * renderHeight));
@@ -233,13 +222,6 @@ class SdlBackend : public Backend, public LessonHost {
   }
 
   void waitForInput(Wait kind) override {
-    if (LessonSession* lesson = lessonSession(); lesson != nullptr && lesson->holdsKeys())
-      lesson->waitForInput(kind, *this);
-    else
-      waitNormally(kind);
-  }
-
-  void waitNormally(Wait kind) override {
     // A wait means the screen is finished: show it at once, also in a
     // counted wait (a frame's delay there held the title screen back 17 ms).
     if (machine.screenVersion != presentedVersion_)
@@ -269,11 +251,6 @@ class SdlBackend : public Backend, public LessonHost {
   }
 
   void sleepUpTo(int milliseconds) override {
-    // A lesson's empty poll lasts as one of a counted wait.
-    if (milliseconds <= 1) {
-      waitNormally(Wait::Brief);
-      return;
-    }
     if (machine.screenVersion != presentedVersion_) present();
     // The lesson sleeps again for what is left.
     if (noticeShowing_) milliseconds = std::min(milliseconds, millisecondsUntil(noticeEndsAt_));
@@ -287,13 +264,11 @@ class SdlBackend : public Backend, public LessonHost {
     takeTimedChanges();
   }
 
-  double nowMs() override {
-    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-  }
+  double nowMs() override { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
 
-  void playingChanged(bool playing) override {
+  void lessonPlaying(bool playing) override {
     playing_ = playing;
-    if (!noticeShowing_) setTitle(playing ? playingTitle : "Veldamor");
+    if (!noticeShowing_) setTitle(playing ? lessonPlayingTitle : "Veldamor");
   }
 
   void beep() override {
@@ -315,7 +290,7 @@ class SdlBackend : public Backend, public LessonHost {
   void handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        requestClose();
+        postClose();
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -325,7 +300,7 @@ class SdlBackend : public Backend, public LessonHost {
             wholePicture_ = true;
             break;
           case SDL_WINDOWEVENT_CLOSE:
-            requestClose();
+            postClose();
             break;
           default:
             break;
@@ -383,29 +358,25 @@ class SdlBackend : public Backend, public LessonHost {
     if (event.type == SDL_MOUSEMOTION) {
       if ((event.motion.state & SDL_BUTTON_LMASK) == 0) return;
       windowToImage(window_, event.motion.x, event.motion.y, x, y);
-      pointerMoved(x, y);
+      postPointer(PointerAction::move, x, y);
       return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
     windowToImage(window_, event.button.x, event.button.y, x, y);
     if (event.type == SDL_MOUSEBUTTONDOWN) {
       trace_.key();
-      // The user's pointer takes over from a lesson as a key does.
-      if (LessonSession* lesson = lessonSession()) lesson->userActed();
       // A finger's reach is set in a page's CSS pixels: the window has none,
       // so a touch keeps the mouse's rules.
-      pointerPressed(x, y, {event.button.which == SDL_TOUCH_MOUSEID ? PointerKind::touch : PointerKind::mouse, 0});
+      postPointer(PointerAction::press, x, y,
+                  {event.button.which == SDL_TOUCH_MOUSEID ? PointerKind::touch : PointerKind::mouse, 0});
     } else {
-      pointerReleased(x, y);
+      postPointer(PointerAction::release, x, y);
     }
   }
 
   void deliver(Key key) {
     trace_.key();
-    if (LessonSession* lesson = lessonSession())
-      lesson->offerKey(key);
-    else
-      pressKey(key);
+    postKey(key);
   }
 
   // With a window manager SDL's full screen; without one SDL would take
@@ -545,7 +516,7 @@ class SdlBackend : public Backend, public LessonHost {
   void endNoticeWhenDue() {
     if (!noticeShowing_ || Clock::now() < noticeEndsAt_) return;
     noticeShowing_ = false;
-    setTitle(playing_ ? playingTitle : "Veldamor");
+    setTitle(playing_ ? lessonPlayingTitle : "Veldamor");
   }
 
   // The next moment a wait without limit must wake for: the beep's device

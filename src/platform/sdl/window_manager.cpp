@@ -1,8 +1,9 @@
 #include "platform/sdl/window_manager.h"
 
+// clang-format off
 // Ours first: Xlib defines None, which our key names use.
-#include "platform/keyboard.h"
-#include "platform/session_recorder.h"
+#include "platform/input_stage.h"
+// clang-format on
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -21,14 +22,14 @@ int judgeError(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
   if ((error->error_code == BadWindow || error->error_code == BadDrawable) && ourWindow != 0 &&
       error->resourceid == ourWindow) {
-    requestClose();
+    postClose();
     return 0;
   }
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
 }
 
 [[noreturn]] int displayLost(Display*) {
-  if (SessionRecorder* recorder = sessionRecorder()) recorder->finish();
+  completeRecord();
   static const char line[] = "veldamor: the connection to the display was lost; the program ends\n";
   // Nothing more can be done if the line cannot be written.
   const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
@@ -83,4 +84,3 @@ void closeOnHangUp() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGHUP, &action, nullptr);
 }
-

@@ -20,13 +20,14 @@ Module.veldamor = (function () {
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(canvas.width, canvas.height);
 
-  // PC extended codes by the browser's key name; F11 and F12 are the page's own.
-  const extendedCodes = {
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-    Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77,
-    End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
+  // The browser's names of the keys that the program names otherwise; the
+  // program's names and codes come from its own table (key_names.js, loaded
+  // before this script). F11 and F12 are the page's own.
+  const browserKeys = {
+    ArrowUp: 'UP', ArrowDown: 'DOWN', ArrowLeft: 'LEFT', ArrowRight: 'RIGHT', Home: 'HOME', End: 'END',
+    PageUp: 'PGUP', PageDown: 'PGDN', Insert: 'INS', Delete: 'DEL', Enter: 'ENTER', Escape: 'ESC',
+    Backspace: 'BKSP', Tab: 'TAB',
   };
-  const controlCharacters = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
 
   // Queued input, in order: a character as its Unicode code point, an
   // extended key as minus its code, a pointer event as pointerBase plus its
@@ -103,8 +104,10 @@ Module.veldamor = (function () {
   // Named keys and one-character keys as the program's key codes; null
   // for a key the program does not use.
   function keyCode(name) {
-    if (Object.hasOwn(extendedCodes, name)) return -extendedCodes[name];
-    if (Object.hasOwn(controlCharacters, name)) return controlCharacters[name];
+    const named = Object.hasOwn(browserKeys, name) ? browserKeys[name] : name;
+    if (named !== 'F11' && named !== 'F12' && Object.hasOwn(veldamorKeys, named)) {
+      return veldamorKeys[named];
+    }
     const c = name.codePointAt(0);
     if (c !== undefined && c >= 32 && name.length === String.fromCodePoint(c).length) return c;
     return null;
@@ -633,9 +636,10 @@ Module.veldamor = (function () {
     parameter: function (name) {
       return query.get(name);
     },
-    playing: function (playing) {
-      lessonPlaying = playing;
-      document.title = playing ? title + ' \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)' : title;
+    // The program's title while a lesson plays, or null.
+    playing: function (lessonTitle) {
+      lessonPlaying = lessonTitle !== null;
+      document.title = lessonPlaying ? lessonTitle : title;
     },
     record: function (settled, open) {
       recordSettled += settled;

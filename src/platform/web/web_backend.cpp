@@ -3,39 +3,33 @@
 #include <emscripten.h>
 
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
-#include "platform/lesson_session.h"
+#include "platform/input_stage.h"
 #include "platform/machine.h"
-#include "platform/pointer.h"
 #include "platform/screen_render.h"
 #include "platform/screen_text.h"
 
 // The page's side is Module.veldamor (page.js).
-EM_JS(void, pagePresent, (const std::uint8_t* rgba, int length, int border), {
-  Module.veldamor.present(HEAPU8.subarray(rgba, rgba + length), border);
-});
+EM_JS(void, pagePresent, (const std::uint8_t* rgba, int length, int border),
+      { Module.veldamor.present(HEAPU8.subarray(rgba, rgba + length), border); });
 EM_JS(int, pageTakeKey, (), { return Module.veldamor.takeKey(); });
 EM_JS(double, pagePointerScale, (), { return Module.veldamor.pointerScale(); });
 EM_JS(void, pageKeyTaken, (), { Module.veldamor.keyTaken(); });
 EM_JS(void, pageSleeping, (), { Module.veldamor.sleeping(); });
 EM_ASYNC_JS(void, pageNextKey, (), { await Module.veldamor.nextKey(); });
 EM_ASYNC_JS(void, pageNextKeyWithin, (int ms), { await Module.veldamor.nextKeyWithin(ms); });
-EM_JS(void, pagePlaying, (int playing), { Module.veldamor.playing(playing !== 0); });
+EM_JS(void, pagePlaying, (const char* title), { Module.veldamor.playing(title ? UTF8ToString(title) : null); });
 // The length in bytes of a parameter of the page's address, -1 without it.
 EM_JS(int, pageParameterLength, (const char* name), {
   const text = Module.veldamor.parameter(UTF8ToString(name));
-  return text === null ? -1 : lengthBytesUTF8(text);
+  return text == = null ? -1 : lengthBytesUTF8(text);
 });
-EM_JS(void, pageParameterCopy, (const char* name, char* buffer, int size), {
-  stringToUTF8(Module.veldamor.parameter(UTF8ToString(name)), buffer, size);
-});
-EM_JS(void, pageRecord, (const char* settled, int settledLength, const char* open, int openLength), {
-  Module.veldamor.record(UTF8ToString(settled, settledLength), UTF8ToString(open, openLength));
-});
+EM_JS(void, pageParameterCopy, (const char* name, char* buffer, int size),
+      { stringToUTF8(Module.veldamor.parameter(UTF8ToString(name)), buffer, size); });
+EM_JS(void, pageRecord, (const char* settled, int settledLength, const char* open, int openLength),
+      { Module.veldamor.record(UTF8ToString(settled, settledLength), UTF8ToString(open, openLength)); });
 EM_JS(void, pageBeep, (), { Module.veldamor.beep(); });
-EM_JS(void, pageMirror, (const char* lines, const char* points), {
-  Module.veldamor.mirror(UTF8ToString(lines), UTF8ToString(points));
-});
+EM_JS(void, pageMirror, (const char* lines, const char* points),
+      { Module.veldamor.mirror(UTF8ToString(lines), UTF8ToString(points)); });
 EM_JS(void, pageEnded, (), { Module.veldamor.ended(); });
 EM_ASYNC_JS(void, pageRestartWanted, (), { await Module.veldamor.restartWanted(); });
 EM_JS(void, pageFail, (const char* message), { Module.veldamor.fail(UTF8ToString(message)); });
@@ -61,12 +55,13 @@ void pointerEvent(int code) {
   const int x = (value >> 10) & 0x3FF;
   const int y = value & 0x3FF;
   if (kind == 0)
-    pointerPressed(x, y, {device == 1 ? PointerKind::touch : device == 2 ? PointerKind::pen : PointerKind::mouse,
-                          static_cast<float>(pagePointerScale())});
-  else if (kind == 1)
-    pointerMoved(x, y);
+    postPointer(PointerAction::press, x, y,
+                {device == 1   ? PointerKind::touch
+                 : device == 2 ? PointerKind::pen
+                               : PointerKind::mouse,
+                 static_cast<float>(pagePointerScale())});
   else
-    pointerReleased(x, y);
+    postPointer(kind == 1 ? PointerAction::move : PointerAction::release, x, y);
 }
 
 Key pageKey(int code) {
@@ -80,13 +75,6 @@ Key pageKey(int code) {
 void WebBackend::pumpEvents() { takeKeys(); }
 
 void WebBackend::waitForInput(Wait kind) {
-  if (LessonSession* lesson = lessonSession(); lesson != nullptr && lesson->holdsKeys())
-    lesson->waitForInput(kind, *this);
-  else
-    waitNormally(kind);
-}
-
-void WebBackend::waitNormally(Wait kind) {
   if (machine.screenVersion != presentedVersion_) present();
   mirror();
   if (kind == Wait::Brief) {
@@ -98,11 +86,6 @@ void WebBackend::waitNormally(Wait kind) {
 }
 
 void WebBackend::sleepUpTo(int milliseconds) {
-  // A lesson's empty poll lasts as one of a counted wait.
-  if (milliseconds <= 1) {
-    waitNormally(Wait::Brief);
-    return;
-  }
   if (machine.screenVersion != presentedVersion_) present();
   mirror();
   pageNextKeyWithin(milliseconds);
@@ -111,7 +94,7 @@ void WebBackend::sleepUpTo(int milliseconds) {
 
 double WebBackend::nowMs() { return emscripten_get_now(); }
 
-void WebBackend::playingChanged(bool playing) { pagePlaying(playing ? 1 : 0); }
+void WebBackend::lessonPlaying(bool playing) { pagePlaying(playing ? lessonPlayingTitle : nullptr); }
 
 void WebBackend::beep() { pageBeep(); }
 
@@ -155,21 +138,14 @@ void WebBackend::mirror() {
 }
 
 void WebBackend::takeKeys() {
-  LessonSession* lesson = lessonSession();
   while (const int code = pageTakeKey()) {
     pageKeyTaken();
     if (code >= pointerBase) {
-      // The user's pointer takes over from a lesson as a key does.
-      if (lesson != nullptr) lesson->userActed();
       pointerEvent(code);
       continue;
     }
     const Key key = pageKey(code);
-    if (key.none()) continue;
-    if (lesson != nullptr)
-      lesson->offerKey(key);
-    else
-      pressKey(key);
+    if (!key.none()) postKey(key);
   }
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/lesson_session.h"
 
 // What the program gives the page's mirror for screen readers: the lines
 // to read, and the points of the cloud on the plot for the page's table as
@@ -24,7 +23,7 @@ struct PageMirror {
 // page queued and sounds the beep through the page. Waiting gives the page
 // back its event loop: a counted wait sleeps on a timer, a wait without
 // limit sleeps until the page has a key.
-class WebBackend : public Backend, public LessonHost {
+class WebBackend : public Backend {
  public:
   // `read` is asked whenever the screen has changed, as the program waits.
   explicit WebBackend(std::function<PageMirror()> read) : read_(std::move(read)) {}
@@ -33,10 +32,9 @@ class WebBackend : public Backend, public LessonHost {
   void waitForInput(Wait kind) override;
   void beep() override;
 
-  void waitNormally(Wait kind) override;
   void sleepUpTo(int milliseconds) override;
   double nowMs() override;
-  void playingChanged(bool playing) override;
+  void lessonPlaying(bool playing) override;
 
   // Shows the screen the program left and the page's end of the run; the
   // page takes no more keys.

@@ -1,4 +1,4 @@
-#include "platform/headless/script_file.h"
+#include "platform/files/script_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/headless/dump.h"
-#include "platform/headless/key_script.h"
+#include "platform/files/dump.h"
+#include "platform/script/key_script.h"
 #include "platform/utf8.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,13 +15,10 @@
 #include "platform/machine.h"
 #include "platform/screen_render.h"
 #include "platform/screen_text.h"
+#include "platform/script/key_names.h"
 #include "platform/utf8.h"
 
 namespace {
-
-std::function<void(nlohmann::json&)> programReporter;
-
-const char* const keyNames[] = {"", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
 
 const char* const dumpFiles[] = {"screen.png", "text.txt", "colours.txt", "pixels.pgm", "state.json"};
 
@@ -107,7 +104,7 @@ int walkFolders(const std::string& path, bool create, bool& absent, std::string&
           k = end + 1;
         }
         error = last ? "the dump folder " + escaped(path) + " " + what
-                    : "the dump folder " + escaped(path) + " goes through " + escaped(walked) + ", which " + what;
+                     : "the dump folder " + escaped(path) + " goes through " + escaped(walked) + ", which " + what;
       }
       ::close(fd);
       return -1;
@@ -175,10 +172,6 @@ void writeScreenPng(int fd, const std::string& path) {
   if (std::fclose(closer.release()) != 0) throw DumpFailed("cannot write " + escaped(path));
 }
 
-void setProgramStateReporter(std::function<void(nlohmann::json&)> reporter) {
-  programReporter = std::move(reporter);
-}
-
 std::string textDump() {
   std::string out;
   for (const auto& line : machine.cells) {
@@ -213,21 +206,21 @@ std::string pixelsDump() {
   return out;
 }
 
-nlohmann::json machineState() {
+nlohmann::json machineState(StateReporter program) {
   nlohmann::json state;
   state["mode"] = machine.mode == ScreenMode::Text ? "text" : "graphics";
   state["border"] = machine.border;
   state["cursor"] = {{"row", machine.row}, {"col", machine.column}, {"visible", machine.cursorVisible}};
   nlohmann::json armed = nlohmann::json::array();
   for (int k = 1; k <= 10; ++k)
-    if (machine.traps[k].armed) armed.push_back(keyNames[k]);
+    if (machine.traps[k].armed) armed.push_back(nameOfKey(Key::extended(functionKeyCode(k))));
   state["armed"] = armed;
   state["beeps"] = machine.beeps;
   state["ended"] = machine.ended;
   nlohmann::json texts = nlohmann::json::array();
   for (const ScreenText& text : screenTexts()) texts.push_back(text.text);
   state["screenText"] = texts;
-  if (programReporter) programReporter(state);
+  if (program != nullptr) program(state);
   return state;
 }
 
@@ -259,11 +252,15 @@ DumpFolder::~DumpFolder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-DumpFolder::DumpFolder(DumpFolder&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+DumpFolder::DumpFolder(DumpFolder&& other) noexcept
+    : program_(other.program_), fd_(other.fd_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+}
 
 DumpFolder& DumpFolder::operator=(DumpFolder&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
+    program_ = other.program_;
     fd_ = other.fd_;
     path_ = std::move(other.path_);
     other.fd_ = -1;
@@ -331,5 +328,5 @@ void DumpFolder::write(const std::string& name) const {
   } else {
     writeFile(sub, "pixels.pgm", path + "/pixels.pgm", pixelsDump());
   }
-  writeFile(sub, "state.json", path + "/state.json", machineState().dump(2) + "\n");
+  writeFile(sub, "state.json", path + "/state.json", machineState(program_).dump(2) + "\n");
 }

@@ -1,26 +1,27 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 // Dumps of the machine: screen.png, text.txt and colours.txt (text screen),
 // pixels.pgm (graphics screen) and state.json. The program adds its own
-// fields to state.json through the reporter it registers.
+// fields to state.json through the reporter it gives.
 
 struct DumpFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-void setProgramStateReporter(std::function<void(nlohmann::json&)> reporter);
+using StateReporter = void (*)(nlohmann::json& state);
 
 // The folder a run's dumps go into, opened once at the start: every dump
 // is written through its descriptor, so a folder on its path swapped for a
 // link during the run cannot send a dump elsewhere.
 class DumpFolder {
  public:
+  // state.json gets the machine's fields and the program's from `program`.
+  explicit DumpFolder(StateReporter program = nullptr) : program_(program) {}
   // Opens the folder, creating it and its missing parents with create. A
   // symbolic link anywhere on the path is refused. False with one line in
   // error.
@@ -32,7 +33,6 @@ class DumpFolder {
   // Whether a file can be made in it (tried under a name no dump has).
   bool probe() const;
 
-  DumpFolder() = default;
   ~DumpFolder();
   DumpFolder(DumpFolder&& other) noexcept;
   DumpFolder& operator=(DumpFolder&& other) noexcept;
@@ -40,6 +40,7 @@ class DumpFolder {
   DumpFolder& operator=(const DumpFolder&) = delete;
 
  private:
+  StateReporter program_;
   int fd_ = -1;
   std::string path_;
 };
@@ -56,7 +57,7 @@ bool checkDumpTarget(const std::string& folder, const std::string& name, std::st
 void writeScreenPng(int fd, const std::string& path);
 
 // The machine's part of state.json, with the program's fields added.
-nlohmann::json machineState();
+nlohmann::json machineState(StateReporter program);
 
 // The files' contents, for tests that look at them without a folder.
 std::string textDump();

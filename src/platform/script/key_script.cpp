@@ -1,33 +1,14 @@
-#include "platform/headless/key_script.h"
+#include "platform/script/key_script.h"
 
 #include <cctype>
 #include <charconv>
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/script/key_names.h"
 #include "platform/utf8.h"
 
 namespace {
-
-struct NamedKey {
-  const char* name;
-  Key key;
-};
-
-const NamedKey namedKeys[] = {
-    {"F1", Key::extended(59)},  {"F2", Key::extended(60)},   {"F3", Key::extended(61)},
-    {"F4", Key::extended(62)},  {"F5", Key::extended(63)},   {"F6", Key::extended(64)},
-    {"F7", Key::extended(65)},  {"F8", Key::extended(66)},   {"F9", Key::extended(67)},
-    {"F10", Key::extended(68)}, {"F11", Key::extended(keycode::f11)}, {"F12", Key::extended(keycode::f12)},
-    {"HOME", Key::extended(keycode::home)}, {"END", Key::extended(keycode::end)},
-    {"UP", Key::extended(keycode::up)}, {"DOWN", Key::extended(keycode::down)},
-    {"LEFT", Key::extended(keycode::left)}, {"RIGHT", Key::extended(keycode::right)},
-    {"PGUP", Key::extended(keycode::pageUp)}, {"PGDN", Key::extended(keycode::pageDown)},
-    {"INS", Key::extended(keycode::insert)}, {"DEL", Key::extended(keycode::del)},
-    {"ENTER", Key::character(keycode::enter)}, {"ESC", Key::character(keycode::escape)},
-    {"SPACE", Key::character(keycode::space)}, {"BKSP", Key::character(keycode::backspace)},
-    {"TAB", Key::character(keycode::tab)},
-};
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -233,12 +214,8 @@ struct PrefixedToken {
 };
 
 const PrefixedToken prefixedTokens[] = {
-    {"wait:", readWait, true},
-    {"dump:", readDump, false},
-    {"CLICK:", readClick, true},
-    {"DRAG:", readDrag, true},
-    {"seed:", readSeed, false},
-    {"uniform:", readUniform, false},
+    {"wait:", readWait, true}, {"dump:", readDump, false}, {"CLICK:", readClick, true},
+    {"DRAG:", readDrag, true}, {"seed:", readSeed, false}, {"uniform:", readUniform, false},
 };
 
 bool readStep(std::string_view token, ScriptStep& step, std::string& why) {
@@ -268,12 +245,7 @@ bool readStep(std::string_view token, ScriptStep& step, std::string& why) {
 }  // namespace
 
 bool keyFromName(std::string_view name, Key& key) {
-  for (const NamedKey& named : namedKeys) {
-    if (name == named.name) {
-      key = named.key;
-      return true;
-    }
-  }
+  if (namedKey(name, key)) return true;
   // Control bytes, NUL and bytes of other code pages have no one-byte
   // token: a script that holds them is broken, not a key press.
   if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7f) {
@@ -358,13 +330,15 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     }
     const std::uint64_t cost = stepCost(step);
     if (cost > maxScriptSteps - steps_) {
-      error = scriptError(token.line, token.text, "the script asks for more than 1000000000 keys and empty polls in all");
+      error =
+          scriptError(token.line, token.text, "the script asks for more than 1000000000 keys and empty polls in all");
       return false;
     }
     // The random source is set before the program starts, so a script
     // gives it once, ahead of what the program takes.
     if (step.kind == ScriptStep::Random && (actionSeen_ || randomSeen_)) {
-      error = scriptError(token.line, token.text, "the random source goes once, before the first key or pointer action");
+      error =
+          scriptError(token.line, token.text, "the random source goes once, before the first key or pointer action");
       return false;
     }
     // A second dump of one name would silently replace the first.
@@ -382,14 +356,6 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     out = std::move(step);
     return true;
   }
-}
-
-bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
-  script.steps.clear();
-  KeyScriptReader reader = KeyScriptReader::over(text);
-  ScriptStep step;
-  while (reader.next(step, error)) script.steps.push_back(std::move(step));
-  return error.empty();
 }
 
 bool checkKeyScript(const std::string& text, std::string& error) {

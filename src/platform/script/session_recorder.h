@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/headless/key_script.h"
 #include "platform/key.h"
+#include "platform/script/key_script.h"
 
 // Writes the keys the program takes, in the order it takes them, as a key
 // script that replays them: a key that the backend handed over at an empty
@@ -58,13 +58,7 @@ class SessionRecorder {
   bool finished_ = false;
 };
 
-// The recorder of the run, if any. The keyboard services tell it of the
-// empty polls and of the keys the pointer stands for; the backends, of the
-// keys they hand over.
-void setSessionRecorder(SessionRecorder* recorder);
-SessionRecorder* sessionRecorder();
-
 // The token a key script writes for the key; empty for a key that no script
 // can hold (a control character without a name). '#' and '"' are written
 // as quoted texts. A run longer than a repeat can be goes as several.
-std::string keyToken(Key key);
+const std::string& keyToken(Key key);

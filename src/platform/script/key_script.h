@@ -41,10 +41,6 @@ struct ScriptStep {
   int line = 1;            // where the token stands in the script
 };
 
-struct KeyScript {
-  std::vector<ScriptStep> steps;
-};
-
 // The largest repeat a token takes (TOKEN*N, wait:N).
 constexpr std::uint64_t maxRepeat = 100000000;
 
@@ -93,9 +89,6 @@ class KeyScriptReader {
 // the token shown as a terminal may be given it.
 std::string scriptError(int line, std::string_view token, const std::string& why);
 
-// Parses a whole script. On a malformed one returns false and sets error to
-// one line naming the line and the token.
-bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error);
 // Only checks a script.
 bool checkKeyScript(const std::string& text, std::string& error);
 

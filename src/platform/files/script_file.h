@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/headless/dump.h"
+#include "platform/files/dump.h"
 
 // The files of a headless run: the key script it reads and the folder its
 // dumps go to. Each fault is one line in error.
@@ -14,6 +14,6 @@ bool readScript(const std::string& source, std::string& text, std::string& error
 // run never ends with a partial dump: opened (made if missing) and tried.
 bool prepareDumpFolder(const std::string& path, DumpFolder& folder, std::string& error);
 
-// Checks a key script before the run, and, with a dump folder, that no dump it names (nor the final one) would go through a
-// symbolic link or into something that is not a folder.
+// Checks a key script before the run, and, with a dump folder, that no dump it names (nor the final one) would go
+// through a symbolic link or into something that is not a folder.
 bool checkHeadlessScript(const std::string& text, const std::string& folder, std::string& error);

@@ -1,21 +1,15 @@
-#include "platform/session_recorder.h"
+#include "platform/script/session_recorder.h"
 
 #include <utility>
 
-#include "platform/headless/key_script.h"
 #include "platform/cp437.h"
 #include "platform/key.h"
+#include "platform/script/key_names.h"
 #include "platform/utf8.h"
 
 namespace {
 
-const char* const keyNames[] = {"F1",   "F2",   "F3",  "F4",   "F5",    "F6",  "F7",    "F8",   "F9",
-                                "F10",  "F11",  "F12", "HOME", "END",   "UP",  "DOWN",  "LEFT", "RIGHT",
-                                "PGUP", "PGDN", "INS", "DEL",  "ENTER", "ESC", "SPACE", "BKSP", "TAB"};
-
 constexpr int tokensPerLine = 16;
-
-SessionRecorder* recorderInUse = nullptr;
 
 // The token of every key, looked up by its byte or extended code: a
 // recorded run of millions of keys costs no more than the run itself.
@@ -28,13 +22,12 @@ struct TokenTable {
     // '#' would open a comment and '"' a text: they go quoted.
     characters[static_cast<unsigned char>('#')] = "\"#\"";
     characters[static_cast<unsigned char>('"')] = "\"\\\"\"";
-    for (const char* name : keyNames) {
-      Key key;
-      if (!keyFromName(name, key)) continue;
-      (key.kind == Key::Char ? characters[key.ch] : extended[key.code & 0xFF]) = name;
-    }
+    for (const KeyName& named : keyNames())
+      (named.key.kind == Key::Char ? characters[named.key.ch] : extended[named.key.code & 0xFF]) = named.name;
   }
-  const std::string& of(Key key) const { return key.kind == Key::Char ? characters[key.ch] : extended[key.code & 0xFF]; }
+  const std::string& of(Key key) const {
+    return key.kind == Key::Char ? characters[key.ch] : extended[key.code & 0xFF];
+  }
 };
 
 const TokenTable& tokens() {
@@ -54,11 +47,7 @@ std::string runText(const std::string& token, std::uint64_t length, std::uint64_
 
 }  // namespace
 
-void setSessionRecorder(SessionRecorder* recorder) { recorderInUse = recorder; }
-
-SessionRecorder* sessionRecorder() { return recorderInUse; }
-
-std::string keyToken(Key key) { return tokens().of(key); }
+const std::string& keyToken(Key key) { return tokens().of(key); }
 
 SessionRecorder::SessionRecorder(std::string header, Sink sink, bool reportOpen, std::uint64_t longestRun)
     : sink_(std::move(sink)), reportOpen_(reportOpen), longestRun_(longestRun) {
@@ -75,7 +64,7 @@ void SessionRecorder::emptyPoll(Wait kind) {
 
 void SessionRecorder::keyTaken(Key key) {
   ++keysTaken_;
-  const std::string& token = tokens().of(key);
+  const std::string& token = keyToken(key);
   if (token.empty()) return;
   const bool continues = lastCounted_ == 0 && runLength_ > 0 && token == runToken_;
   if (lastCounted_ > 0) {

@@ -1,4 +1,4 @@
-#include "platform/sdl/app_icon.h"
+#include "platform/app_icon.h"
 
 #include <algorithm>
 #include <cstdlib>
