@@ -63,8 +63,8 @@ void drawText(const std::string& text, int colour, float x, float y, std::option
   DrawnText drawn;
   // Where each character stands (as far as a text is kept), and the pen
   // past the last.
-  std::array<int, DrawnText{}.text.size() + 1> columns{};
-  const std::size_t kept = std::min(shown.size(), drawn.text.size());
+  std::array<int, drawnTextLength + 1> columns{};
+  const std::size_t kept = std::min(shown.size(), drawnTextLength);
   const float startX = x;
   for (std::size_t k = 0; k < shown.size(); ++k) {
     const auto c = static_cast<unsigned char>(shown[k]);

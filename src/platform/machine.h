@@ -47,6 +47,8 @@ struct ClickTarget {
   int lineLeft = 0, lineRight = 0;
 };
 
+constexpr std::size_t drawnTextLength = 80;
+
 // A text standing on the graphics screen, as a renderer above drew it by
 // exclusive-or: code page 437 bytes, its first character's top-left corner
 // at (x, y), `right` past its last column; the area from its first to its
@@ -58,7 +60,7 @@ struct DrawnText {
   int areaLeft = 0, areaRight = 0;
   int colour = 0;
   std::uint8_t length = 0;
-  std::array<char, 80> text{};  // a line longer than the screen is cut
+  std::array<char, drawnTextLength> text{};  // a line longer than the screen is cut
   std::vector<ClickTarget> targets;
 };
 

@@ -9,6 +9,8 @@
 #include "platform/screen_text.h"
 
 // The page's side is Module.veldamor (page.js).
+// The page's JavaScript, which clang-format must leave as it is.
+// clang-format off
 EM_JS(void, pagePresent, (const std::uint8_t* rgba, int length, int border),
       { Module.veldamor.present(HEAPU8.subarray(rgba, rgba + length), border); });
 EM_JS(int, pageTakeKey, (), { return Module.veldamor.takeKey(); });
@@ -21,7 +23,7 @@ EM_JS(void, pagePlaying, (const char* title), { Module.veldamor.playing(title ? 
 // The length in bytes of a parameter of the page's address, -1 without it.
 EM_JS(int, pageParameterLength, (const char* name), {
   const text = Module.veldamor.parameter(UTF8ToString(name));
-  return text == = null ? -1 : lengthBytesUTF8(text);
+  return text === null ? -1 : lengthBytesUTF8(text);
 });
 EM_JS(void, pageParameterCopy, (const char* name, char* buffer, int size),
       { stringToUTF8(Module.veldamor.parameter(UTF8ToString(name)), buffer, size); });
@@ -33,6 +35,7 @@ EM_JS(void, pageMirror, (const char* lines, const char* points),
 EM_JS(void, pageEnded, (), { Module.veldamor.ended(); });
 EM_ASYNC_JS(void, pageRestartWanted, (), { await Module.veldamor.restartWanted(); });
 EM_JS(void, pageFail, (const char* message), { Module.veldamor.fail(UTF8ToString(message)); });
+// clang-format on
 
 namespace {
 
