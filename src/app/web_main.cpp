@@ -151,7 +151,7 @@ int main() {
     // The lesson plays once; a run started again is the user's own.
     std::optional<LessonPlayer> player;
     if (first && !lesson.empty()) player.emplace(lesson, options.paceMs);
-    SessionRecorder recorder(recordHeader(random, std::time(nullptr)), showRecordOnPage, true);
+    SessionRecorder recorder(recordHeader(random, currentLanguage(), std::time(nullptr)), showRecordOnPage, true);
     ScreenReading reading;
     WebBackend backend([&reading] { return PageMirror{reading.lines(), pointsJson()}; });
     bool ran = false;

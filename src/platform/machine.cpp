@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <utility>
+
 #include "platform/backend.h"
 
 Machine machine;
@@ -17,6 +19,7 @@ class NullBackend : public Backend {
 
 NullBackend nullBackend;
 Backend* backendInUse = &nullBackend;
+std::string lessonTitle;
 
 }  // namespace
 
@@ -25,3 +28,7 @@ void resetMachine() { machine = Machine{}; }
 void setBackend(Backend* backend) { backendInUse = backend != nullptr ? backend : &nullBackend; }
 
 Backend& currentBackend() { return *backendInUse; }
+
+void setLessonPlayingTitle(std::string title) { lessonTitle = std::move(title); }
+
+const std::string& lessonPlayingTitle() { return lessonTitle; }

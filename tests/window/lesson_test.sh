@@ -173,7 +173,7 @@ xdotool type --delay 5 '++-'
 sleep 1
 wait_for "grab recorded" 5 "no picture of the recorded window"
 end_program record
-grep -q '^seed:[0-9]*  # Veldamor session recorded on [0-9-]* [0-9:]*$' "$work/session.keys" ||
+grep -q '^seed:[0-9]* lang:ca  # Veldamor session recorded on [0-9-]* [0-9:]*$' "$work/session.keys" ||
   fail "the record does not begin with seed:N and the date: $(head -1 "$work/session.keys")"
 grep -q 'wait:[0-9]' "$work/session.keys" || fail "the title screen's wait is not in the record: $(cat "$work/session.keys")"
 grep -q 'F12' "$work/session.keys" && fail "F12 is in the record"

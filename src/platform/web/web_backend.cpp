@@ -97,7 +97,7 @@ void WebBackend::sleepUpTo(int milliseconds) {
 
 double WebBackend::nowMs() { return emscripten_get_now(); }
 
-void WebBackend::lessonPlaying(bool playing) { pagePlaying(playing ? lessonPlayingTitle : nullptr); }
+void WebBackend::lessonPlaying(bool playing) { pagePlaying(playing ? lessonPlayingTitle().c_str() : nullptr); }
 
 void WebBackend::beep() { pageBeep(); }
 
