@@ -53,9 +53,7 @@ Key keyOf(std::string_view shown, const Marked& run) {
   return Key{};
 }
 
-}  // namespace
-
-void drawText(const std::string& text, int colour, float x, float y, std::optional<LineKey> line) {
+void draw(const std::string& text, int colour, float x, float y, std::optional<LineKey> line, TextRole role) {
   Shown marks;
   withoutMarks(text, marks);
   const std::string_view shown = marks.text;
@@ -89,6 +87,7 @@ void drawText(const std::string& text, int colour, float x, float y, std::option
   drawn.y = roundCoordinate(y);
   drawn.right = roundCoordinate(x);
   drawn.colour = colour;
+  drawn.role = role;
   drawn.length = static_cast<std::uint8_t>(kept);
   std::copy_n(shown.begin(), kept, drawn.text.begin());
   // The area from the first character that is not a blank to the last.
@@ -121,8 +120,26 @@ void drawText(const std::string& text, int colour, float x, float y, std::option
   noteGraphicsText(std::move(drawn));
 }
 
+}  // namespace
+
+void drawText(const std::string& text, int colour, float x, float y, std::optional<LineKey> line) {
+  draw(text, colour, x, y, line, TextRole::plain);
+}
+
+void drawLegendText(const std::string& text, int colour, float x, float y, TextRole role) {
+  draw(text, colour, x, y, std::nullopt, role);
+}
+
 void drawTextCell(const std::string& text, int colour, int row, int column, std::optional<LineKey> line) {
   drawText(text, colour, static_cast<float>(4 * column - 4), static_cast<float>(8 * row - 8), line);
+}
+
+void drawLines(const std::vector<std::string>& lines, int colour, float x, float y, float step) {
+  for (std::size_t k = 0; k < lines.size(); ++k) drawText(lines[k], colour, x, y + step * static_cast<float>(k));
+}
+
+void drawLinesCell(const std::vector<std::string>& lines, int colour, int row, int column) {
+  for (std::size_t k = 0; k < lines.size(); ++k) drawTextCell(lines[k], colour, row + static_cast<int>(k), column);
 }
 
 void clearTextPanel() { fillBox(202, 0, 319, 199, 0); }

@@ -49,6 +49,11 @@ struct ClickTarget {
 
 constexpr std::size_t drawnTextLength = 80;
 
+// What a text is to a reader besides its words: a word of the legend above
+// the labels of F1 to F3 says in which colour a label's key will show
+// what it names, or erase it.
+enum class TextRole : std::uint8_t { plain, legendShows, legendErases };
+
 // A text standing on the graphics screen, as a renderer above drew it by
 // exclusive-or: code page 437 bytes, its first character's top-left corner
 // at (x, y), `right` past its last column; the area from its first to its
@@ -62,6 +67,7 @@ struct DrawnText {
   std::uint8_t length = 0;
   std::array<char, drawnTextLength> text{};  // a line longer than the screen is cut
   std::vector<ClickTarget> targets;
+  TextRole role = TextRole::plain;
 };
 
 using KeyHandler = void (*)();
