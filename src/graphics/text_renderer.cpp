@@ -72,8 +72,8 @@ void draw(const std::string& text, int colour, float x, float y, std::optional<L
       // building of a glyph and its put.
       PollShield shield;
       for (int r = 0; r < 8; ++r) {
-        // Codes outside the table draw as a blank.
-        const int entry = (c >= 32 && c <= 165) ? GlyphTable[c - 32][r + 2] : 0;
+        // Codes below the table draw as a blank.
+        const int entry = c >= 32 ? GlyphTable[c - 32][r + 2] : 0;
         setSpriteRow(glyphSprite, r, static_cast<std::uint16_t>(entry * colour));
       }
       putSpriteXor(glyphSprite, x, y);
