@@ -44,11 +44,44 @@ foreach(source "${veldamor_data}/veldamor.1" "${veldamor_data}/changelog" "${PRO
     VERBATIM)
   list(APPEND veldamor_generated "${veldamor_out}/${name}.gz")
 endforeach()
+
+# The desktop entry and the AppStream metadata: English templates, their
+# translations from the desktop catalogue domain (po/desktop), merged by
+# gettext's own tools.
+find_program(VELDAMOR_MSGFMT msgfmt)
+if(NOT VELDAMOR_MSGFMT)
+  message(FATAL_ERROR "msgfmt not found: install the Debian package gettext (scripts/install-deps).")
+endif()
+set(veldamor_po_desktop "${PROJECT_SOURCE_DIR}/po/desktop")
+file(GLOB veldamor_desktop_po CONFIGURE_DEPENDS "${veldamor_po_desktop}/*.po")
+set(veldamor_desktop "${veldamor_out}/${VELDAMOR_APP_ID}.desktop")
+set(veldamor_metainfo "${veldamor_out}/${VELDAMOR_APP_ID}.metainfo.xml")
+add_custom_command(
+  OUTPUT "${veldamor_desktop}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${veldamor_out}"
+  COMMAND "${VELDAMOR_MSGFMT}" --desktop "--template=${veldamor_data}/${VELDAMOR_APP_ID}.desktop.in"
+    -d "${veldamor_po_desktop}" -o "${veldamor_desktop}"
+  DEPENDS "${veldamor_data}/${VELDAMOR_APP_ID}.desktop.in" "${veldamor_po_desktop}/LINGUAS" ${veldamor_desktop_po}
+  COMMENT "Translating the desktop entry"
+  VERBATIM)
+# The project's own ITS rules, chosen by name: the machine may have other
+# rules for metainfo files (AppStream's), which would be found first.
+add_custom_command(
+  OUTPUT "${veldamor_metainfo}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${veldamor_out}"
+  COMMAND ${CMAKE_COMMAND} -E env "GETTEXTDATADIRS=${veldamor_po_desktop}"
+    "${VELDAMOR_MSGFMT}" --xml -L VeldamorMetainfo "--template=${veldamor_data}/${VELDAMOR_APP_ID}.metainfo.xml.in"
+    -d "${veldamor_po_desktop}" -o "${veldamor_metainfo}"
+  DEPENDS "${veldamor_data}/${VELDAMOR_APP_ID}.metainfo.xml.in" "${veldamor_po_desktop}/LINGUAS" ${veldamor_desktop_po}
+    "${veldamor_po_desktop}/its/veldamor-metainfo.its" "${veldamor_po_desktop}/its/veldamor-metainfo.loc"
+  COMMENT "Translating the AppStream metadata"
+  VERBATIM)
+list(APPEND veldamor_generated "${veldamor_desktop}" "${veldamor_metainfo}")
 add_custom_target(veldamor_install_data ALL DEPENDS ${veldamor_generated})
 
 install(TARGETS veldamor RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES "${veldamor_data}/${VELDAMOR_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${veldamor_data}/${VELDAMOR_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${veldamor_desktop}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${veldamor_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${veldamor_out}/veldamor.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${veldamor_data}/copyright" "${veldamor_out}/changelog.gz" "${veldamor_out}/guia-docent.md.gz"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor")
@@ -69,8 +102,8 @@ prepared examples or placed point by point, shows the mean point, the
 correlation coefficient r and the least-squares regression line, moves
 points to see how r and the slope change, and runs three exercises.
 
-Every text of the program is in Catalan. It runs on an emulated PC screen
-in a window, or headless from a key script.")
+Its texts are in Catalan, Spanish and English. It runs on an emulated PC
+screen in a window, or headless from a key script.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary DESTDIR: the program, a valid desktop
-# entry and AppStream metadata, the theme's icons at their sizes, a manual
-# page that renders without warnings, the copyright and changelog, the
-# teachers' guide and the example lessons; the keys that the guide and the
-# manual page name as the screens do; and the version the same in the
-# program, the manual, the metadata and the changelog.
+# entry and AppStream metadata with their Catalan and Spanish, the theme's
+# icons at their sizes, a manual page that renders without warnings, the
+# copyright and changelog, the teachers' guide and the example lessons; the
+# keys that the guide and the manual page name as the screens do; and the
+# version the same in the program, the manual, the metadata and the
+# changelog.
 #
 #   tests/package/install_test.sh BUILD_DIR
 #
@@ -39,22 +40,48 @@ for f in "${expected_files[@]}"; do [ -s "$usr/$f" ] || fail "not installed: /us
 extra=$(cd "$usr" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected_files[@]}" | sort))
 [ -z "$extra" ] || fail "installed beyond the expected files: $extra"
 
-# The desktop entry: valid, in English and Catalan, in the menu's sections.
+# The translations of the desktop entry and the metadata (po/desktop).
+languages=(ca es)
+
+# The desktop entry: valid, in English and each language, in the menu's
+# sections.
 desktop="$usr/share/applications/$id.desktop"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
-for key in 'Name=' 'Comment=' 'Comment\[ca\]=' 'Keywords=' 'Keywords\[ca\]=' 'Categories=Education;Math;$' \
+for key in 'Name=Veldamor$' 'GenericName=' 'Comment=' 'Keywords=' 'Categories=Education;Math;$' \
   "Icon=$id\$" 'Exec=veldamor$'; do
   grep -q "^$key" "$desktop" || fail "the desktop entry has no line $key"
 done
+value() { sed -n "s/^$1=//p" "$desktop"; }
+for lang in "${languages[@]}"; do
+  [ "$(value "Name\[$lang\]")" = Veldamor ] || fail "the desktop entry's Name[$lang] is '$(value "Name\[$lang\]")'"
+  for key in GenericName Comment Keywords; do
+    translated=$(value "$key\[$lang\]")
+    [ -n "$translated" ] || fail "the desktop entry has no $key[$lang]"
+    [ "$translated" != "$(value $key)" ] || fail "the desktop entry's $key[$lang] is the English one"
+  done
+done
 
-# The AppStream metadata, alone and with the files it names.
-out=$(appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" 2>&1) || fail "appstreamcli validate: $out"
-out=$(appstreamcli validate-tree --no-net "$dest" 2>&1) || fail "appstreamcli validate-tree: $out"
+# The AppStream metadata, alone (every remark shown, none allowed but the
+# capitals of the component id, which installed systems know it by) and
+# with the files it names.
 meta="$usr/share/metainfo/$id.metainfo.xml"
-for tag in '<summary xml:lang="ca">' '<p xml:lang="ca">' '<content_rating type="oars-' "<id>$id</id>" \
+out=$(appstreamcli validate --no-net --pedantic --explain "$meta" 2>&1) || fail "appstreamcli validate: $out"
+remarks=$(grep -E '^[EWIP]: ' <<<"$out" | grep -v "^P: $id:[0-9]*: cid-contains-uppercase-letter ")
+[ -z "$remarks" ] || fail "appstreamcli validate --pedantic has remarks: $out"
+out=$(appstreamcli validate-tree --no-net "$dest" 2>&1) || fail "appstreamcli validate-tree: $out"
+for tag in '<content_rating type="oars-' "<id>$id</id>" \
   '<control>keyboard</control>' '<control>pointing</control>' '<control>touch</control>'; do
   grep -qF "$tag" "$meta" || fail "the metadata has no $tag"
+done
+# Every translatable element in each language, as often as in English.
+for element in name summary developer_name p keyword; do
+  english=$(grep -c "<$element>" "$meta")
+  [ "$english" -gt 0 ] || fail "the metadata has no <$element>"
+  for lang in "${languages[@]}"; do
+    got=$(grep -c "<$element xml:lang=\"$lang\">" "$meta")
+    [ "$got" = "$english" ] || fail "the metadata has $got <$element xml:lang=\"$lang\">, $english in English"
+  done
 done
 ! grep -q '<screenshot' "$meta" || fail "the metadata names screenshots, which have no public address yet"
 
