@@ -29,10 +29,17 @@ bool unquote(const std::string& line, std::size_t from, std::string& out) {
     if (c == '\\' && i + 1 < close) {
       c = line[++i];
       switch (c) {
-        case 'n': c = '\n'; break;
-        case 't': c = '\t'; break;
-        case 'r': c = '\r'; break;
-        default: break;  // \" and \\ stand for themselves
+        case 'n':
+          c = '\n';
+          break;
+        case 't':
+          c = '\t';
+          break;
+        case 'r':
+          c = '\r';
+          break;
+        default:
+          break;  // \" and \\ stand for themselves
       }
     }
     out.push_back(c);
@@ -185,8 +192,8 @@ int main(int argc, char** argv) {
   cpp << "}  // namespace\n\nstd::span<const CatalogueEntry> catalogueTable(Language language) {\n"
          "  switch (language) {\n";
   for (const std::string& code : languages)
-    cpp << "    case Language::" << enumerators.at(code) << ":\n      return std::span(" << code << "Entries).first(std::size("
-        << code << "Entries) - 1);\n";
+    cpp << "    case Language::" << enumerators.at(code) << ":\n      return std::span(" << code
+        << "Entries).first(std::size(" << code << "Entries) - 1);\n";
   cpp << "    default:\n      return {};\n  }\n}\n";
   std::ofstream outCpp(argv[1]), outJs(argv[2]);
   outCpp << cpp.str();

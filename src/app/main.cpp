@@ -113,7 +113,8 @@ std::string saveScreenshotOfWindow() {
     return notice;
   }
   std::cerr << "veldamor: " << error << std::endl;
-  return trUtf8("window title after F12 when the screenshot failed", "No s'ha pogut desar la captura (vegeu el terminal)");
+  return trUtf8("window title after F12 when the screenshot failed",
+                "No s'ha pogut desar la captura (vegeu el terminal)");
 }
 #endif
 
@@ -195,8 +196,9 @@ int main(int argc, char** argv) {
     // run and a lesson keep their screens whatever the locale.
     const bool interactive = !options.headless && !options.play;
     setLanguage(settleLanguage(scriptsLanguage, options.language,
-                               interactive ? localeLanguage([](const char* name) -> const char* { return std::getenv(name); })
-                                           : std::nullopt));
+                               interactive
+                                   ? localeLanguage([](const char* name) -> const char* { return std::getenv(name); })
+                                   : std::nullopt));
     // Nothing is made before both the dump folder and the record are known
     // to be right.
     if (options.record && !RecordFile::check(*options.record, source, options.dump, error)) return fail(error);

@@ -134,6 +134,16 @@ void drawTextCell(const std::string& text, int colour, int row, int column, std:
   drawText(text, colour, static_cast<float>(4 * column - 4), static_cast<float>(8 * row - 8), line);
 }
 
+int drawnWidth(const std::string& text) {
+  Shown marks;
+  withoutMarks(text, marks);
+  std::string_view shown = marks.text;
+  while (!shown.empty() && blank(static_cast<unsigned char>(shown.back()))) shown.remove_suffix(1);
+  int width = 0;
+  for (const char c : shown) width += glyphAdvance(static_cast<unsigned char>(c));
+  return width;
+}
+
 void drawLines(const std::vector<std::string>& lines, int colour, float x, float y, float step) {
   for (std::size_t k = 0; k < lines.size(); ++k) drawText(lines[k], colour, x, y + step * static_cast<float>(k));
 }

@@ -39,6 +39,10 @@ void drawLinesCell(const std::vector<std::string>& lines, int colour, int row, i
 // Clears the text panel right of the plot, from (202, 0) to (319, 199).
 void clearTextPanel();
 
+// Pixels from a text's first character to the end of its last that is not
+// a blank, braces not drawn.
+int drawnWidth(const std::string& text);
+
 // Pixels the pen advances past a character: 4, and 5 past the capital N,
 // which is one pixel wider.
 constexpr int glyphAdvance(unsigned char c) { return c == 'N' ? 5 : 4; }

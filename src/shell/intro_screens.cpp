@@ -56,31 +56,40 @@ constexpr TitleItem titleItems[] = {
 // clang-format on
 
 constexpr Paragraph firstExplanation[] = {
-    {7, 2, 15, msg("first explanation screen, rows 7, 9 and 11 from column 15: max 62 columns a line, 3 lines",
-                   "L'objectiu del programa és proporcionar una eina que faci-\n"
-                   "ti la comprensió dels  conceptes de correlació i regressió\n"
-                   "lineals d'una distribució conjunta de dues variables.")},
-    {14, 2, 15, msg("first explanation screen, row 14 from column 15: max 62 columns", "El programa possibilita dos tipus de treball:")},
-    {17, 2, 15, msg("first explanation screen, item 1, rows 17 and 19 from column 15: max 62 columns a line, 2 lines",
-                    "   1. La visualització  gràfica i numèrica dels paràmetres\n"
-                    "      de diferents distribucions bidimensionals.")},
-    {21, 2, 15, msg("first explanation screen, item 2, row 21 from column 15: max 62 columns",
-                    "   2. L'exercitació i experimentació per part de l'usuari.")},
+    {7, 2, 15,
+     msg("first explanation screen, rows 7, 9 and 11 from column 15: max 62 columns a line, 3 lines",
+         "L'objectiu del programa és proporcionar una eina que faci-\n"
+         "ti la comprensió dels  conceptes de correlació i regressió\n"
+         "lineals d'una distribució conjunta de dues variables.")},
+    {14, 2, 15,
+     msg("first explanation screen, row 14 from column 15: max 62 columns",
+         "El programa possibilita dos tipus de treball:")},
+    {17, 2, 15,
+     msg("first explanation screen, item 1, rows 17 and 19 from column 15: max 62 columns a line, 2 lines",
+         "   1. La visualització  gràfica i numèrica dels paràmetres\n"
+         "      de diferents distribucions bidimensionals.")},
+    {21, 2, 15,
+     msg("first explanation screen, item 2, row 21 from column 15: max 62 columns",
+         "   2. L'exercitació i experimentació per part de l'usuari.")},
 };
 
 constexpr Paragraph secondExplanation[] = {
-    {7, 2, 15, msg("second explanation screen, rows 7, 9, 11 and 13 from column 15: max 62 columns a line, 4 lines",
-                   "Podreu  treballar  amb   distribucions  bidimensionals  ja\n"
-                   "preparades i incloses  en el programa, o bé  distribucions\n"
-                   "definides de forma  aleatòria. També és possible dissenyar\n"
-                   "gràficament les vostres pròpies distribucions.")},
-    {16, 2, 15, msg("second explanation screen, rows 16 and 18 from column 15: max 62 columns a line, 2 lines",
-                    "Durant l'execució del programa, apart d'altres que s'indi-\n"
-                    "caran quan s'escaigui, estan activades les següents tecles")},
-    {20, 2, 20, msg("second explanation screen, the key F9, row 20 from column 20: max 57 columns",
-                    "F9 : per passar a un altre exemple.")},
-    {22, 2, 20, msg("second explanation screen, the key F10, row 22 from column 20: max 57 columns",
-                    "F10: per abandonar l'execució del programa.")},
+    {7, 2, 15,
+     msg("second explanation screen, rows 7, 9, 11 and 13 from column 15: max 62 columns a line, 4 lines",
+         "Podreu  treballar  amb   distribucions  bidimensionals  ja\n"
+         "preparades i incloses  en el programa, o bé  distribucions\n"
+         "definides de forma  aleatòria. També és possible dissenyar\n"
+         "gràficament les vostres pròpies distribucions.")},
+    {16, 2, 15,
+     msg("second explanation screen, rows 16 and 18 from column 15: max 62 columns a line, 2 lines",
+         "Durant l'execució del programa, apart d'altres que s'indi-\n"
+         "caran quan s'escaigui, estan activades les següents tecles")},
+    {20, 2, 20,
+     msg("second explanation screen, the key F9, row 20 from column 20: max 57 columns",
+         "F9 : per passar a un altre exemple.")},
+    {22, 2, 20,
+     msg("second explanation screen, the key F10, row 22 from column 20: max 57 columns",
+         "F10: per abandonar l'execució del programa.")},
 };
 
 constexpr int titleWaitPolls = 10000;
@@ -106,6 +115,9 @@ void paintTitleItem(const TitleItem& item) {
   }
   const std::vector<std::string> lines = trLines(item.text);
   for (std::size_t k = 0; k < lines.size(); ++k) {
+    // Each line as an item of its own: the colour set again, a poll point
+    // as before.
+    if (k > 0) setTextColour(item.foreground, item.background);
     const int row = item.topRow + static_cast<int>(k);
     locateCursor(row, item.column);
     printText(lines[k], item.lineEnd && lineEndAllowed(row));
@@ -136,8 +148,7 @@ void showExplanation(const Paragraph (&paragraphs)[N]) {
   }
   setTextColour(7, 0);
   locateCursor(25, 30);
-  printText(tr("explanation screens, bottom row from column 30, black on grey: max 30 columns",
-               " PREMEU L'ESPAIADOR "),
+  printText(tr("explanation screens, bottom row from column 30, black on grey: max 30 columns", " PREMEU L'ESPAIADOR "),
             false);
   setTextColour(std::nullopt, 1);
   const KeyWaitScope wait(KeyWait{.anyKey = true});

@@ -73,9 +73,11 @@ constexpr MenuLine exerciseLines[] = {
 const std::string& choicePrompt(int row) {
   switch (row) {
     case 20:
-      return tr("main menu, prompt, row 20 from column 15: max 65 columns (the digit follows)", "Quina opció escolliu? ");
+      return tr("main menu, prompt, row 20 from column 15: max 65 columns (the digit follows)",
+                "Quina opció escolliu? ");
     case 21:
-      return tr("cloud menu, prompt, row 21 from column 10: max 70 columns (the digit follows)", "Quina opció escolliu? ");
+      return tr("cloud menu, prompt, row 21 from column 10: max 70 columns (the digit follows)",
+                "Quina opció escolliu? ");
     default:
       return tr("exercises menu, prompt, row 23 from column 10: max 70 columns (the digit follows)",
                 "Quina opció escolliu? ");
@@ -85,15 +87,16 @@ const std::string& choicePrompt(int row) {
 template <std::size_t N>
 void printMenuLines(const MenuLine (&lines)[N]) {
   for (const MenuLine& line : lines) {
-    setTextColour(line.foreground, 1);
     const std::vector<std::string> printed = trLines(line.text);
     for (std::size_t k = 0; k < printed.size(); ++k) {
+      setTextColour(line.foreground, 1);
       locateCursor(line.row + static_cast<int>(k), line.column);
       printText(printed[k], true);
     }
     if (line.option == 0) continue;
     // The option's place is its rows in Catalan, whatever a translation takes.
-    const int rows = static_cast<int>(std::count(line.text.catalan, line.text.catalan + std::strlen(line.text.catalan), '\n'));
+    const int rows =
+        static_cast<int>(std::count(line.text.catalan, line.text.catalan + std::strlen(line.text.catalan), '\n'));
     publishRowsTarget(line.row, line.row + rows, Key::character(static_cast<std::uint8_t>(line.option)));
   }
 }
@@ -168,7 +171,10 @@ void SourceMenu() {
 int ExampleMenu() {
   drawTitleFrame();
   printMenuLines(exampleLines);
-  return promptChoice(23, 10, tr("examples menu, prompt, row 23 from column 10: max 70 columns (the digit follows)", "Quin exemple voleu estudiar? "), "12345");
+  return promptChoice(23, 10,
+                      tr("examples menu, prompt, row 23 from column 10: max 70 columns (the digit follows)",
+                         "Quin exemple voleu estudiar? "),
+                      "12345");
 }
 
 void ExerciseMenu() {

@@ -16,16 +16,14 @@ char answerKey(const std::string& key, char catalan) {
 
 }  // namespace
 
-char yesKey() {
-  return answerKey(tr("page and screens: the key that answers yes, one lower-case letter", "s"), 's');
-}
+char yesKey() { return answerKey(tr("page and screens: the key that answers yes, one lower-case letter", "s"), 's'); }
 
 char noKey() { return answerKey(tr("page and screens: the key that answers no, one lower-case letter", "n"), 'n'); }
 
-const char* yesNoKeys() {
-  static std::string keys;
+std::string yesNoKeys() {
   const char yes = yesKey();
   const char no = noKey();
-  keys = {yes, static_cast<char>(std::toupper(yes)), no, static_cast<char>(std::toupper(no))};
-  return keys.c_str();
+  return {yes, static_cast<char>(std::toupper(yes)), no, static_cast<char>(std::toupper(no))};
 }
+
+bool answersYes(char answer) { return answer == yesKey() || answer == std::toupper(yesKey()); }

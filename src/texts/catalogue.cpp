@@ -1,7 +1,7 @@
 #include "texts/catalogue.h"
 
-#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -17,40 +17,46 @@ constexpr LanguageName names[] = {
 
 Language current = Language::catalan;
 std::span<const CatalogueEntry> replaced[3];
-std::map<std::pair<std::string_view, std::string_view>, const char*> byMessage[3];
 
-// A message found once per call site and language: the call site's two
-// literals are its key, so that a screen drawn again costs one look-up.
+// Every message of the catalogues in the current language, made at the
+// first look-up after a change of language: a screen drawn again costs a
+// look-up and nothing more, and the program's memory stays as it is however
+// long it runs. (Every catalogue holds every message of the program, the
+// Catalan one its source.)
 struct Found {
   std::string cp437;
   std::string utf8;
 };
-using CallSite = std::pair<const char*, const char*>;
-struct CallSiteHash {
-  std::size_t operator()(const CallSite& site) const {
-    return std::hash<const void*>()(site.first) * 31 + std::hash<const void*>()(site.second);
+using Message = std::pair<std::string_view, std::string_view>;
+struct MessageHash {
+  std::size_t operator()(const Message& m) const {
+    return std::hash<std::string_view>()(m.first) * 31 + std::hash<std::string_view>()(m.second);
   }
 };
-std::unordered_map<CallSite, Found, CallSiteHash> found;
+std::unordered_map<Message, Found, MessageHash> found;
 
-// The translation of (context, Catalan) in the current language: the
-// Catalan itself in Catalan, or where the catalogue has no translation.
-const char* translate(const char* context, const char* catalan) {
-  if (current == Language::catalan && replaced[0].empty()) return catalan;
-  auto& table = byMessage[static_cast<int>(current)];
-  if (table.empty()) {
-    for (const CatalogueEntry& e : catalogue(current))
-      if (*e.translation != '\0') table.emplace(std::pair{e.context, e.catalan}, e.translation);
+void findAll() {
+  std::unordered_map<Message, const char*, MessageHash> translated;
+  for (const CatalogueEntry& t : catalogue(current))
+    if (*t.translation != '\0') translated.emplace(Message{t.context, t.catalan}, t.translation);
+  for (const Language source : {Language::spanish, Language::english, current}) {
+    for (const CatalogueEntry& e : catalogue(source)) {
+      const Message message{e.context, e.catalan};
+      if (found.contains(message)) continue;
+      const auto t = translated.find(message);
+      const char* text = t == translated.end() ? e.catalan : t->second;
+      found.emplace(message, Found{cp437(text), text});
+    }
   }
-  const auto it = table.find({context, catalan});
-  return it == table.end() ? catalan : it->second;
 }
 
 const Found& lookUp(const char* context, const char* catalan) {
+  if (found.empty()) findAll();
   const auto it = found.find({context, catalan});
   if (it != found.end()) return it->second;
-  const char* utf8 = translate(context, catalan);
-  return found.emplace(CallSite{context, catalan}, Found{cp437(utf8), utf8}).first->second;
+  // A message the catalogues do not hold yet (scripts/update-catalogues
+  // has not run since it was written): its Catalan.
+  return found.emplace(Message{context, catalan}, Found{cp437(catalan), catalan}).first->second;
 }
 
 }  // namespace
@@ -97,6 +103,5 @@ std::span<const CatalogueEntry> catalogue(Language language) {
 void replaceCatalogue(Language language, std::span<const CatalogueEntry> entries) {
   const auto k = static_cast<int>(language);
   replaced[k] = entries;
-  byMessage[k].clear();
   found.clear();
 }

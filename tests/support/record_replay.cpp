@@ -89,8 +89,8 @@ SessionRun runSession(const std::string& script, const RandomSource& source, std
   // As --record writes the file: the settled text alone, as it settles.
   if (longestRun > 0)
     recorder.emplace(
-        recordHeader(source, currentLanguage(), 0), [&run](std::string_view settled, std::string_view) { run.record += settled; }, false,
-        longestRun);
+        recordHeader(source, currentLanguage(), 0),
+        [&run](std::string_view settled, std::string_view) { run.record += settled; }, false, longestRun);
   HeadlessBackend backend(KeyScriptReader::over(script), nullptr);
   const ServicesScope services({.backend = &backend,
                                 .input = {.translation = &pointerInput(), .recorder = recorder ? &*recorder : nullptr},

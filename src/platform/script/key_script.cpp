@@ -228,8 +228,8 @@ struct PrefixedToken {
 };
 
 const PrefixedToken prefixedTokens[] = {
-    {"wait:", readWait, true}, {"dump:", readDump, false}, {"CLICK:", readClick, true},
-    {"DRAG:", readDrag, true}, {"seed:", readSeed, false}, {"uniform:", readUniform, false},
+    {"wait:", readWait, true},      {"dump:", readDump, false}, {"CLICK:", readClick, true},
+    {"DRAG:", readDrag, true},      {"seed:", readSeed, false}, {"uniform:", readUniform, false},
     {"lang:", readLanguage, false},
 };
 
