@@ -65,23 +65,23 @@ void drawLongHelp() {
 }
 
 void drawShortHelp() {
-  drawText(tr("regression line exercise, short help, panel at x 208, y 35: max 28 characters of the 4 x 8 font",
+  drawText(tr("regression line exercise, short help, panel at x 208, y 35: max 27 characters of the 4 x 8 font",
               "Recordeu:"),
            3, 208, 35);
   drawText(
-      tr("regression line exercise, short help, the key +, panel at x 208, y 50: max 28 characters of the 4 x 8 font",
+      tr("regression line exercise, short help, the key +, panel at x 208, y 50: max 27 characters of the 4 x 8 font",
          "   +  augmenta pendent"),
       3, 208, 50, namesKey(Key::character('+')));
   drawText(
-      tr("regression line exercise, short help, the key -, panel at x 208, y 60: max 28 characters of the 4 x 8 font",
+      tr("regression line exercise, short help, the key -, panel at x 208, y 60: max 27 characters of the 4 x 8 font",
          "   -  disminueix pendent"),
       3, 208, 60, namesKey(Key::character('-')));
-  drawText(tr("regression line exercise, short help, the key HOME, panel at x 208, y 70: max 28 characters of the 4 x "
+  drawText(tr("regression line exercise, short help, the key HOME, panel at x 208, y 70: max 27 characters of the 4 x "
               "8 font",
               "HOME  comprovació       "),
            3, 208, 70, namesKey(Key::extended(keycode::home)));
   drawText(
-      tr("regression line exercise, short help, the key F3, panel at x 208, y 80: max 28 characters of the 4 x 8 font",
+      tr("regression line exercise, short help, the key F3, panel at x 208, y 80: max 27 characters of the 4 x 8 font",
          "  F3  recta de regressió"),
       3, 208, 80, namesKey(Key::extended(functionKeyCode(3))));
 }
@@ -154,7 +154,7 @@ void FitLineExercise() {
          "max 17 characters of the 4 x 8 font",
          " esborrar"),
       1, 250, 2, TextRole::legendErases);
-  drawText(tr("regression line exercise, the key F1, panel at x 208, y 15: max 28 characters of the 4 x 8 font",
+  drawText(tr("regression line exercise, the key F1, panel at x 208, y 15: max 27 characters of the 4 x 8 font",
               "F1  mitjana i eixos"),
            2, 208, 15, namesKey(Key::extended(functionKeyCode(1))));
 

@@ -20,7 +20,7 @@
 namespace {
 
 void drawLongHelp() {
-  drawLines(trLines(msg("moving a point, first help, panel at x 208, y 10, 20 and 30: max 28 characters of the 4 x 8 "
+  drawLines(trLines(msg("moving a point, first help, panel at x 208, y 10, 20 and 30: max 27 characters of the 4 x 8 "
                         "font a line, 3 lines; "
                         "a picture of the cursor follows",
                         "Per moure un  punt l'haureu\n"
@@ -29,7 +29,7 @@ void drawLongHelp() {
             3, 208, 10, 10);
   makeCursorSprite(moveCursor);
   drawLines(
-      trLines(msg("moving a point, first help, after the cursor's picture, panel at x 208, y 60, 70 and 80: max 28 "
+      trLines(msg("moving a point, first help, after the cursor's picture, panel at x 208, y 60, 70 and 80: max 27 "
                   "characters of the 4 x 8 font a line, 3 lines; a picture of the held cursor follows",
                   "que  moureu  amb les tecles\n"
                   "cursor. El punt el captura-\n"
@@ -38,22 +38,22 @@ void drawLongHelp() {
   makeCursorSprite(heldCursor);
   drawLines(
       trLines(msg("moving a point, first help, after the held cursor's picture, panel at x 208, y 110 and 120: max "
-                  "28 characters of the 4 x 8 font a line, 2 lines",
+                  "27 characters of the 4 x 8 font a line, 2 lines",
                   "i el fixareu en la nova po-\n"
                   "sició prement la tecla END")),
       3, 208, 110, 10);
 }
 
 void drawShortHelp() {
-  drawText(tr("moving a point, short help, panel at x 208, y 30: max 28 characters of the 4 x 8 font", "Recordeu:"), 3,
+  drawText(tr("moving a point, short help, panel at x 208, y 30: max 27 characters of the 4 x 8 font", "Recordeu:"), 3,
            208, 30);
-  drawText(tr("moving a point, short help, the arrow keys, panel at x 208, y 50: max 28 characters of the 4 x 8 font",
+  drawText(tr("moving a point, short help, the arrow keys, panel at x 208, y 50: max 27 characters of the 4 x 8 font",
               "   CURSORS, per moure."),
            3, 208, 50);
-  drawText(tr("moving a point, short help, the key HOME, panel at x 208, y 65: max 28 characters of the 4 x 8 font",
+  drawText(tr("moving a point, short help, the key HOME, panel at x 208, y 65: max 27 characters of the 4 x 8 font",
               "   HOME, per capturar."),
            3, 208, 65, namesKey(Key::extended(keycode::home)));
-  drawText(tr("moving a point, short help, the key END, panel at x 208, y 80: max 28 characters of the 4 x 8 font",
+  drawText(tr("moving a point, short help, the key END, panel at x 208, y 80: max 27 characters of the 4 x 8 font",
               "   END,  per fixar."),
            3, 208, 80, namesKey(Key::extended(keycode::end)));
 }

@@ -33,9 +33,9 @@ char expectedAnswer(Measure measure) {
 const std::string& judgement(char answer, Measure measure) {
   if (measure == Measure::r)
     return answer == expectedAnswer(measure)
-               ? tr("points exercise, verdict on |r|, panel at x 208, y 90: max 28 characters of the 4 x 8 font",
+               ? tr("points exercise, verdict on |r|, panel at x 208, y 90: max 27 characters of the 4 x 8 font",
                     "Correcte")
-               : tr("points exercise, verdict on |r|, panel at x 208, y 90: max 28 characters of the 4 x 8 font",
+               : tr("points exercise, verdict on |r|, panel at x 208, y 90: max 27 characters of the 4 x 8 font",
                     "No és correcte");
   return answer == expectedAnswer(measure)
              ? tr("points exercise, verdict on the |slope|, panel at x 210, y 120: max 27 characters of the 4 x 8 font",
@@ -58,7 +58,7 @@ void echoAnswer(char answer, const std::string& lastLine, float y) {
 
 void askAboutR() {
   const std::vector<std::string> question =
-      trLines(msg("points exercise, question on |r|, panel at x 208, y 20 to 70: max 28 characters of the 4 x 8 font a "
+      trLines(msg("points exercise, question on |r|, panel at x 208, y 20 to 70: max 25 characters of the 4 x 8 font a "
                   "line, 6 lines; braces "
                   "mark the answers (+), (-) and (=) and are not drawn; the typed answer is drawn two blanks after the "
                   "last line",
@@ -88,14 +88,14 @@ void askAboutR() {
 
 void askAboutSlope() {
   drawLineThrough(previousStats.meanX, previousStats.meanY, previousStats.slope, 1);
-  drawLines(trLines(msg("points exercise, before the question on the |slope|, panel at x 208, y 20 and 30: max 28 "
+  drawLines(trLines(msg("points exercise, before the question on the |slope|, panel at x 208, y 20 and 30: max 27 "
                         "characters of the 4 x 8 font "
                         "a line, 2 lines",
                         "Està  representada l'an-\n"
                         "tiga recta de regressió.")),
             3, 208, 20, 10);
   const std::vector<std::string> question =
-      trLines(msg("points exercise, question on the |slope|, panel at x 208, y 50 to 100: max 28 characters of the 4 x "
+      trLines(msg("points exercise, question on the |slope|, panel at x 208, y 50 to 100: max 25 characters of the 4 x "
                   "8 font a line, 6 "
                   "lines; braces mark the answers (+), (-) and (=) and are not drawn; the typed answer is drawn two "
                   "blanks after the last line",

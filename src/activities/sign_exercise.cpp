@@ -49,12 +49,12 @@ std::string optionLine(int k, const Bounds& bounds) {
 
 void drawMeanLabel(int colour) {
   drawText(
-      tr("r exercise, the key F1, panel at x 208, y 15: max 28 characters of the 4 x 8 font", "F1  mitjana i eixos"),
+      tr("r exercise, the key F1, panel at x 208, y 15: max 27 characters of the 4 x 8 font", "F1  mitjana i eixos"),
       colour, 208, 15, namesKey(Key::extended(functionKeyCode(1))));
 }
 void drawLineLabel(int colour) {
   drawText(
-      tr("r exercise, the key F3, panel at x 208, y 24: max 28 characters of the 4 x 8 font", "F3  recta regressió"),
+      tr("r exercise, the key F3, panel at x 208, y 24: max 27 characters of the 4 x 8 font", "F3  recta regressió"),
       colour, 208, 24, namesKey(Key::extended(functionKeyCode(3))));
 }
 
@@ -82,12 +82,12 @@ bool askInterval(int rightClass) {
   const bool right = digit - '0' == rightClass;
   drawTextCell(
       right
-          ? tr("r exercise, verdict on the interval, panel row 22 from column 53: max 28 characters of the 4 x 8 font",
+          ? tr("r exercise, verdict on the interval, panel row 22 from column 53: max 27 characters of the 4 x 8 font",
                "Correcte")
-          : tr("r exercise, verdict on the interval, panel row 22 from column 53: max 28 characters of the 4 x 8 font",
+          : tr("r exercise, verdict on the interval, panel row 22 from column 53: max 27 characters of the 4 x 8 font",
                "No és correcte"),
       2, 22, 53);
-  drawTextCell(tr("r exercise, after the verdict on the interval, panel row 25 from column 53: max 28 characters of "
+  drawTextCell(tr("r exercise, after the verdict on the interval, panel row 25 from column 53: max 27 characters of "
                   "the 4 x 8 font",
                   "Premeu l'espaiador"),
                3, 25, 53);
@@ -109,17 +109,17 @@ void SignExercise() {
   drawMeanLabel(2);
   drawLineLabel(2);
 
-  drawLinesCell(trLines(msg("r exercise, question on the sign, panel rows 8 and 9 from column 53: max 28 characters of "
+  drawLinesCell(trLines(msg("r exercise, question on the sign, panel rows 8 and 9 from column 53: max 27 characters of "
                             "the 4 x 8 font a line, 2 lines",
                             "Creieu que el coef.\n"
                             "de  correlació  és:")),
                 3, 8, 53);
-  drawTextCell(tr("r exercise, the answer +, panel row 11 from column 53: max 28 characters of the 4 x 8 font; braces "
+  drawTextCell(tr("r exercise, the answer +, panel row 11 from column 53: max 27 characters of the 4 x 8 font; braces "
                   "mark the answer and are "
                   "not drawn",
                   "   positiu {(+)}"),
                3, 11, 53, answerKey('+'));
-  drawTextCell(tr("r exercise, the answer -, panel row 12 from column 53: max 28 characters of the 4 x 8 font; braces "
+  drawTextCell(tr("r exercise, the answer -, panel row 12 from column 53: max 27 characters of the 4 x 8 font; braces "
                   "mark the answer and are "
                   "not drawn",
                   "   negatiu {(-)}"),
@@ -144,21 +144,21 @@ void SignExercise() {
   const int rSign = signOfR(sums);
   const bool right = (rSign < 0 && sign == '-') || (rSign > 0 && sign == '+') || (rSign == 0 && sign == '0');
   drawTextCell(
-      right ? tr("r exercise, verdict on the sign, panel row 17 from column 53: max 28 characters of the 4 x 8 font",
+      right ? tr("r exercise, verdict on the sign, panel row 17 from column 53: max 27 characters of the 4 x 8 font",
                  "   Correcte")
-            : tr("r exercise, verdict on the sign, panel row 17 from column 53: max 28 characters of the 4 x 8 font",
+            : tr("r exercise, verdict on the sign, panel row 17 from column 53: max 27 characters of the 4 x 8 font",
                  "   No és correcte"),
       2, 17, 53);
   const std::string& trueSign =
-      rSign == 0  ? tr("r exercise, the sign r has, panel row 20 from column 53: max 28 characters of the 4 x 8 font",
+      rSign == 0  ? tr("r exercise, the sign r has, panel row 20 from column 53: max 27 characters of the 4 x 8 font",
                        "   Coeficient nul")
-      : rSign > 0 ? tr("r exercise, the sign r has, panel row 20 from column 53: max 28 characters of the 4 x 8 font",
+      : rSign > 0 ? tr("r exercise, the sign r has, panel row 20 from column 53: max 27 characters of the 4 x 8 font",
                        "   Coeficient positiu")
-                  : tr("r exercise, the sign r has, panel row 20 from column 53: max 28 characters of the 4 x 8 font",
+                  : tr("r exercise, the sign r has, panel row 20 from column 53: max 27 characters of the 4 x 8 font",
                        "   Coeficient negatiu");
   drawTextCell(trueSign, 2, 20, 53);
   drawTextCell(
-      tr("r exercise, after the verdict on the sign, panel row 24 from column 53: max 28 characters of the 4 x 8 font",
+      tr("r exercise, after the verdict on the sign, panel row 24 from column 53: max 27 characters of the 4 x 8 font",
          "   Premeu l'espaiador"),
       3, 24, 53);
   pollUntilOneOf(" ");
@@ -173,7 +173,7 @@ void SignExercise() {
     // reaches the answer's key poll, which ignores it.
     disarmKey(1);
     disarmKey(3);
-    drawLinesCell(trLines(msg("r exercise, question on the interval, panel rows 8 to 10 from column 53: max 28 "
+    drawLinesCell(trLines(msg("r exercise, question on the interval, panel rows 8 to 10 from column 53: max 27 "
                               "characters of the 4 x 8 font a "
                               "line, 3 lines",
                               "A continuació hau-\n"
@@ -181,7 +181,7 @@ void SignExercise() {
                               "seu valor.        ")),
                   3, 8, 53);
     drawTextCell(
-        tr("r exercise, question on the interval, panel row 12 from column 53: max 28 characters of the 4 x 8 font",
+        tr("r exercise, question on the interval, panel row 12 from column 53: max 27 characters of the 4 x 8 font",
            "Opcions:"),
         3, 12, 53);
     for (int k = 1; k <= 5; ++k)

@@ -29,21 +29,21 @@ constexpr std::size_t answerLength = 5;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 void drawSetUpTexts() {
-  drawLines(trLines(msg("your own cloud, help, panel at x 208, y 10 and 20: max 28 characters of the 4 x 8 font a "
+  drawLines(trLines(msg("your own cloud, help, panel at x 208, y 10 and 20: max 27 characters of the 4 x 8 font a "
                         "line, 2 lines; a picture of "
                         "the cursor follows",
                         "Per  situar  cada  un dels\n"
                         "punts posicioneu el cursor")),
             3, 208, 10, 10);
   makeCursorSprite(placeCursor);
-  drawLines(trLines(msg("your own cloud, help after the cursor's picture, panel at x 208, y 50 to 70: max 28 "
+  drawLines(trLines(msg("your own cloud, help after the cursor's picture, panel at x 208, y 50 to 70: max 27 "
                         "characters of the 4 x 8 font a "
                         "line, 3 lines",
                         "amb  ajuda de  les  tecles\n"
                         "cursor i fixeu el punt tot\n"
                         "prement  la  tecla   END .")),
             3, 208, 50, 10);
-  drawLines(trLines(msg("your own cloud, question, panel at x 208, y 95 and 105: max 28 characters of the 4 x 8 font a "
+  drawLines(trLines(msg("your own cloud, question, panel at x 208, y 95 and 105: max 27 characters of the 4 x 8 font a "
                         "line, 2 lines; the "
                         "answer is typed below after \"N = \"",
                         "De quants  punts consta el\n"
@@ -72,7 +72,7 @@ std::string pointLabel(int i) {
 
 void refuseOneX() {
   fillBox(201, 0, 319, 199, 0);
-  drawLines(trLines(msg("your own cloud, every point on one x, panel at x 208, y 70 to 115: max 28 characters of the 4 "
+  drawLines(trLines(msg("your own cloud, every point on one x, panel at x 208, y 70 to 115: max 27 characters of the 4 "
                         "x 8 font a line, 4 lines",
                         "La variable independent  X\n"
                         "ha de prendre  com a mínim\n"
@@ -80,7 +80,7 @@ void refuseOneX() {
                         "duïu  novament  els punts.")),
             3, 208, 70, 15);
   drawTextCell(
-      tr("your own cloud, every point on one x, panel row 24 from column 53: max 28 characters of the 4 x 8 font",
+      tr("your own cloud, every point on one x, panel row 24 from column 53: max 27 characters of the 4 x 8 font",
          "   Premeu l'espaiador"),
       3, 24, 53);
   pollUntilOneOf(" ");

@@ -70,6 +70,18 @@ struct DrawnText {
   TextRole role = TextRole::plain;
 };
 
+// A run of characters printed on the text screen in one go, as printed: it
+// may reach past the row's end (and so wrap). What the screen's layout is
+// checked against: each text's place, and the bands of blanks that frame
+// texts.
+struct PrintedRun {
+  int row = 1;
+  int column = 1;
+  int length = 0;
+  std::uint8_t background = 0;
+  bool blank = false;  // blanks only: a band
+};
+
 using KeyHandler = void (*)();
 
 struct FunctionKeyTrap {
@@ -94,6 +106,9 @@ struct Machine {
   // characters printed in its 40 x 25 cells (0 where none stands).
   std::vector<DrawnText> graphicsTexts;
   std::vector<ClickTarget> textScreenTargets;  // pixels of the image
+  // What printText put on the text screen since it was last cleared; a run
+  // that covers earlier ones of its row takes their place.
+  std::vector<PrintedRun> printedRuns;
   std::array<std::array<std::uint8_t, graphicsTextColumns>, textRows> graphicsCells{};
   bool graphicsCellsUsed = false;  // false: every cell is 0
   std::uint64_t screenTextVersion = 0;

@@ -147,6 +147,7 @@ std::vector<ClickTarget> clickTargets() {
 void forgetScreenTexts() {
   machine.graphicsTexts.clear();
   machine.textScreenTargets.clear();
+  machine.printedRuns.clear();
   if (machine.graphicsCellsUsed) {
     for (auto& row : machine.graphicsCells) row.fill(0);
     machine.graphicsCellsUsed = false;

@@ -21,7 +21,8 @@ std::optional<std::size_t> roomOf(std::string_view context) {
   std::size_t n = 0;
   std::size_t k = at + 4;
   if (k >= context.size() || !std::isdigit(static_cast<unsigned char>(context[k]))) return std::nullopt;
-  for (; k < context.size() && std::isdigit(static_cast<unsigned char>(context[k])); ++k) n = n * 10 + (context[k] - '0');
+  for (; k < context.size() && std::isdigit(static_cast<unsigned char>(context[k])); ++k)
+    n = n * 10 + (context[k] - '0');
   return n;
 }
 
@@ -123,8 +124,8 @@ TEST(Catalogue, AMadeUpCatalogueTakesThePlaceOfALanguagesOwn) {
   replaceCatalogue(Language::english, madeUp);
   {
     const LanguageScope scope(Language::english);
-    const std::vector<std::string> lines = trLines(msg("main menu, row 7 from column 15: max 66 columns",
-                                                       "Disposeu de les següents opcions de treball:"));
+    const std::vector<std::string> lines =
+        trLines(msg("main menu, row 7 from column 15: max 66 columns", "Disposeu de les següents opcions de treball:"));
     EXPECT_EQ(lines, (std::vector<std::string>{cp437("Línia"), "segona"}));
   }
   replaceCatalogue(Language::english, {});
