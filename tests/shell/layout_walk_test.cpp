@@ -93,7 +93,8 @@ std::set<std::string> catalanLines(Language language) {
 WalkResult walk(const Walk& w, Language language) {
   WalkResult result;
   std::set<std::string> seen;
-  const std::set<std::string> catalan = language == Language::catalan ? std::set<std::string>{} : catalanLines(language);
+  const std::set<std::string> catalan =
+      language == Language::catalan ? std::set<std::string>{} : catalanLines(language);
   std::uint64_t checked = ~0ull;
   ScenarioOptions options;
   options.atEveryWait = [&] {
@@ -131,8 +132,7 @@ TEST_P(LayoutWalk, EveryTextInsideItsBoxAndNoCatalanLeft) {
 
 INSTANTIATE_TEST_SUITE_P(ScreensByLanguage, LayoutWalk,
                          ::testing::Combine(::testing::ValuesIn(walks),
-                                            ::testing::Values(Language::catalan, Language::spanish,
-                                                              Language::english)),
+                                            ::testing::Values(Language::catalan, Language::spanish, Language::english)),
                          [](const auto& info) {
                            std::string name = std::string(codeOf(std::get<1>(info.param))) + "_";
                            for (const char c : std::string_view(std::get<0>(info.param).name))
@@ -224,7 +224,8 @@ TEST(LayoutCheck, SeesEachKindOfFault) {
          printText("x", false);
        },
        "overlap"},
-      {"a text printed again in its place", [] {
+      {"a text printed again in its place",
+       [] {
          enterTextScreen();
          locateCursor(3, 10);
          printText("abc", false);
