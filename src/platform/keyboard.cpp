@@ -24,8 +24,6 @@ void bufferKey(Key key) {
 }
 
 void dispatchTraps() {
-  // The common case at every poll point: nothing pressed.
-  if (machine.pendingTraps.empty() && !machine.closeRequested) return;
   std::size_t i = 0;
   while (i < machine.pendingTraps.size()) {
     const int number = machine.pendingTraps[i];
@@ -84,7 +82,9 @@ void waitThenTakePointerKey(Wait kind) {
 void pollPoint() {
   if (machine.shieldDepth > 0) return;
   currentBackend().pumpEvents();
-  dispatchTraps();
+  // The common case at every poll point: nothing pressed.
+  if (!machine.pendingTraps.empty() || machine.closeRequested) [[unlikely]]
+    dispatchTraps();
 }
 
 Key pollKey(Wait kind) {

@@ -70,6 +70,35 @@ void putCharacter(std::uint8_t ch) {
   ++machine.column;
 }
 
+// The text screen's characters, as putCharacter puts them: the menus print
+// a run of cells at nearly every key. The print position stays in locals,
+// which the cells' byte stores would otherwise make the compiler reload.
+void putTextCharacters(const std::string& text) {
+  const TextCell written{0, static_cast<std::uint8_t>(machine.foreground),
+                         static_cast<std::uint8_t>(machine.background)};
+  int row = machine.row;
+  int column = machine.column;
+  std::uint64_t changedCells = 0;
+  for (const char c : text) {
+    if (column > textColumns) {
+      machine.row = row;
+      machine.column = column;
+      nextLine();
+      row = machine.row;
+      column = machine.column;
+    }
+    TextCell& cell = machine.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+    const auto ch = static_cast<std::uint8_t>(c);
+    changedCells += cell.ch != ch;
+    cell = written;
+    cell.ch = ch;
+    ++column;
+  }
+  machine.row = row;
+  machine.column = column;
+  machine.screenTextVersion += changedCells;
+}
+
 }  // namespace
 
 void enterTextScreen() {
@@ -106,9 +135,19 @@ void locateCursor(std::optional<int> row, std::optional<int> column, std::option
   changed();
 }
 
+void locateCursor(int row, int column) {
+  pollPoint();
+  machine.row = std::clamp(row, 1, textRows);
+  machine.column = std::clamp(column, 1, columnsOfMode());
+  changed();
+}
+
 void printText(const std::string& text, bool lineEnd) {
   pollPoint();
-  for (const char c : text) putCharacter(static_cast<std::uint8_t>(c));
+  if (machine.mode == ScreenMode::Text)
+    putTextCharacters(text);
+  else
+    for (const char c : text) putCharacter(static_cast<std::uint8_t>(c));
   if (lineEnd) nextLine();
   changed();
 }
