@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -22,6 +23,7 @@
 #include "platform/screen_scale.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/app_icon.h"
+#include "platform/sdl/display_wait.h"
 #include "platform/sdl/window_manager.h"
 #include "platform/utf8.h"
 
@@ -31,6 +33,8 @@ using Clock = std::chrono::steady_clock;
 
 // The program polls at every step; the event queue is read at most this often.
 constexpr auto pumpInterval = std::chrono::milliseconds(1);
+// An empty poll of a counted wait (the title screen's).
+constexpr auto briefPoll = std::chrono::microseconds(1000);
 // One display frame: the screen is presented at most this often while the
 // program works (a wait without limit always presents first).
 constexpr auto frameInterval = std::chrono::microseconds(16667);
@@ -204,7 +208,7 @@ constexpr const char* playingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (u
 
 class SdlBackend : public Backend, public LessonHost {
  public:
-  explicit SdlBackend(SDL_Window* window) : window_(window) {
+  explicit SdlBackend(SDL_Window* window) : window_(window), displayWait_(window) {
     rgb_.resize(static_cast<std::size_t>(renderWidth * renderHeight));
     tone_.resize(beepSamples);
     for (int i = 0; i < beepSamples; ++i)
@@ -247,12 +251,32 @@ class SdlBackend : public Backend, public LessonHost {
     SDL_Event event;
     int got = 0;
     if (kind == Wait::Brief) {
-      // A plain sleep and one look at the queue: SDL_WaitEventTimeout reads
-      // the display connection twice a call, which made the title screen's
-      // thousand polls a second cost 3% of a core.
-      SDL_Delay(1);
-      got = SDL_PollEvent(&event);
-    } else if (audio_ != 0) {
+      // A millisecond's sleep, then SDL's look at its queue only when the
+      // display sent something, and once a frame (SDL also keeps the screen
+      // saver off and delivers a quit signal in its look): an idle poll of
+      // the title screen's thousand a second is one system call, where
+      // SDL_PollEvent alone read the display connection four times.
+      const auto end = Clock::now() + briefPoll;
+      const bool input = displayWait_.sleepUnlessInput(briefPoll);
+      const auto now = Clock::now();
+      if (!input && now - lastLook_ < frameInterval) {
+        lastPump_ = now;
+        closeAudioWhenPlayed();
+        return;
+      }
+      lastLook_ = now;
+      if (SDL_PollEvent(&event) != 0) {
+        handle(event);
+        takeEvents();
+      } else {
+        lastPump_ = Clock::now();
+      }
+      // Input cut the sleep short: the poll still lasts its millisecond.
+      if (Clock::now() < end) std::this_thread::sleep_until(end);
+      closeAudioWhenPlayed();
+      return;
+    }
+    if (audio_ != 0) {
       got = SDL_WaitEventTimeout(&event, millisecondsUntil(audioCloseAt_));
     } else {
       got = SDL_WaitEvent(&event);
@@ -526,6 +550,7 @@ class SdlBackend : public Backend, public LessonHost {
   }
 
   SDL_Window* window_;
+  DisplayWait displayWait_;
   std::vector<std::uint32_t> rgb_;  // the rendered screen
   SharpScaler scaler_;
   SDL_Surface* scaled_ = nullptr;  // only for a window surface of another pixel format
@@ -537,7 +562,8 @@ class SdlBackend : public Backend, public LessonHost {
   SDL_Rect windowed_{};          // the window's place before that
   std::uint64_t presentedVersion_ = 0;
   Clock::time_point lastPresent_{};
-  Clock::time_point lastPump_{};
+  Clock::time_point lastPump_{};  // the queue was last known empty
+  Clock::time_point lastLook_{};  // SDL last looked in a counted poll
   bool redrawNeeded_ = false;
 
   std::vector<std::int16_t> tone_;
