@@ -214,7 +214,10 @@ class SdlBackend : public Backend, public LessonHost {
     for (int i = 0; i < beepSamples; ++i)
       tone_[static_cast<std::size_t>(i)] = ((i * 2 * beepFrequency / beepRate) & 1) ? -beepAmplitude : beepAmplitude;
     SDL_StartTextInput();
-    present();
+    // The title screen is the window's first picture, shown at the
+    // program's first wait, a moment from now: no frame of the blank
+    // machine before it, and no look at the queue until then.
+    lastPresent_ = lastPump_ = Clock::now();
   }
 
   ~SdlBackend() override {
@@ -468,6 +471,12 @@ class SdlBackend : public Backend, public LessonHost {
     lastPresent_ = Clock::now();
     redrawNeeded_ = false;
     trace_.present();
+    if (!finished_) {
+      // What the window manager alone shows waits for the first picture.
+      SDL_SetWindowMinimumSize(window_, renderWidth / 2, renderWidth * 3 / 8);
+      setWindowIcon(window_);
+      finished_ = true;
+    }
   }
 
   // The picture at 4:3 in the middle of the surface, sharply scaled, and
@@ -565,6 +574,7 @@ class SdlBackend : public Backend, public LessonHost {
   Clock::time_point lastPump_{};  // the queue was last known empty
   Clock::time_point lastLook_{};  // SDL last looked in a counted poll
   bool redrawNeeded_ = false;
+  bool finished_ = false;  // the minimum size and the icon set
 
   std::vector<std::int16_t> tone_;
   SDL_AudioDeviceID audio_ = 0;
@@ -603,8 +613,6 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, renderWidth / 2, renderWidth * 3 / 8);
-  setWindowIcon(window);
   tolerateLateWakeups(window);
   return std::make_unique<SdlBackend>(window);
 }
