@@ -20,4 +20,6 @@ class Backend {
 };
 
 void setBackend(Backend* backend);
-Backend& currentBackend();
+// Inline: every poll point asks it.
+extern Backend* backendInUse;
+inline Backend& currentBackend() { return *backendInUse; }

@@ -79,13 +79,7 @@ void waitThenTakePointerKey(Wait kind) {
 
 }  // namespace
 
-void pollPoint() {
-  if (machine.shieldDepth > 0) return;
-  currentBackend().pumpEvents();
-  // The common case at every poll point: nothing pressed.
-  if (!machine.pendingTraps.empty() || machine.closeRequested) [[unlikely]]
-    dispatchTraps();
-}
+void dispatchPendingTraps() { dispatchTraps(); }
 
 Key pollKey(Wait kind) {
   pollPoint();
