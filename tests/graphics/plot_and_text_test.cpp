@@ -77,6 +77,41 @@ TEST_F(Graphics, TextIsDrawnByExclusiveOrInItsColour) {
   EXPECT_EQ(pixelAt(103, 100), 0) << "the gap column stays clear";
 }
 
+// Every text is placed on whole pixels, where the pen moves in integers;
+// a fractional place rounds each character's pixel as the pen moves, and
+// a place beyond the coordinate limit stops there: both as the pen moved
+// in the coordinates themselves.
+TEST_F(Graphics, TextsAtFractionalPlacesAndPastTheLimitStandAtTheirRoundedPixels) {
+  const std::string text = "N0aN9";
+  const struct {
+    float x;
+    float asWhole;
+  } cases[] = {{207.5f, 208}, {207.49f, 207}, {-2.5f, -2}, {-2.51f, -3}, {316.5f, 317}};
+  for (const auto& c : cases) {
+    resetMachine();
+    loadGlyphTable();
+    enterGraphicsScreen();
+    drawText(text, 3, c.asWhole, 20.0f);
+    const auto expected = machine.pixels;
+    const int right = machine.graphicsTexts.empty() ? 0 : machine.graphicsTexts[0].right;
+    resetMachine();
+    loadGlyphTable();
+    enterGraphicsScreen();
+    drawText(text, 3, c.x, 19.6f);
+    EXPECT_EQ(machine.pixels, expected) << "x " << c.x;
+    ASSERT_EQ(machine.graphicsTexts.size(), 1u);
+    EXPECT_EQ(machine.graphicsTexts[0].right, right) << "x " << c.x;
+  }
+  // Past the limit every character stands at it, whole or not.
+  for (const float x : {99990.0f, 99990.5f}) {
+    resetMachine();
+    enterGraphicsScreen();
+    drawText(text, 3, x, 20.0f);
+    ASSERT_EQ(machine.graphicsTexts.size(), 1u);
+    EXPECT_EQ(machine.graphicsTexts[0].right, 100000) << "x " << x;
+  }
+}
+
 TEST_F(Graphics, CellPositionsAreFourByEightPixels) {
   drawTextCell("0", 2, 25, 53);
   EXPECT_EQ(pixelAt(208, 192), 2);
