@@ -71,31 +71,31 @@ void putCharacter(std::uint8_t ch) {
 }
 
 // The text screen's characters, as putCharacter puts them: the menus print
-// a run of cells at nearly every key. The print position stays in locals,
-// which the cells' byte stores would otherwise make the compiler reload.
+// a run of cells at nearly every key. The print position stays in a
+// pointer, which the cells' byte stores would otherwise make the compiler
+// reload at every cell.
 void putTextCharacters(const std::string& text) {
-  const TextCell written{0, static_cast<std::uint8_t>(machine.foreground),
-                         static_cast<std::uint8_t>(machine.background)};
-  int row = machine.row;
-  int column = machine.column;
+  const auto fg = static_cast<std::uint8_t>(machine.foreground);
+  const auto bg = static_cast<std::uint8_t>(machine.background);
+  const auto rowStart = [] { return machine.cells[static_cast<std::size_t>(machine.row - 1)].data(); };
+  TextCell* start = rowStart();
+  TextCell* cell = start + (machine.column - 1);
   std::uint64_t changedCells = 0;
   for (const char c : text) {
-    if (column > textColumns) {
-      machine.row = row;
-      machine.column = column;
+    if (cell - start >= textColumns) {
+      machine.column = textColumns + 1;
       nextLine();
-      row = machine.row;
-      column = machine.column;
+      start = rowStart();
+      cell = start + (machine.column - 1);
     }
-    TextCell& cell = machine.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
     const auto ch = static_cast<std::uint8_t>(c);
-    changedCells += cell.ch != ch;
-    cell = written;
-    cell.ch = ch;
-    ++column;
+    changedCells += cell->ch != ch;
+    cell->ch = ch;
+    cell->fg = fg;
+    cell->bg = bg;
+    ++cell;
   }
-  machine.row = row;
-  machine.column = column;
+  machine.column = static_cast<int>(cell - start) + 1;
   machine.screenTextVersion += changedCells;
 }
 
