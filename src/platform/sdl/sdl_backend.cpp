@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <clocale>
@@ -201,6 +202,28 @@ std::string audioDrivers() {
   for (std::filesystem::directory_iterator it("/dev/snd", error), end; !error && it != end; it.increment(error))
     if (it->path().filename().string().rfind("pcmC", 0) == 0) card = true;
   return card ? "pulseaudio,pipewire,alsa,sndio,dsp" : "pulseaudio,pipewire,dsp";
+}
+
+// Whether libdbus could reach a session bus, or start one: SDL connects to
+// it at start-up. With no address, no bus socket of the user's session and
+// no dbus-launch to start one, libdbus still forks a child that looks for
+// dbus-launch along the PATH and fails, 2 to 3 ms of the start-up.
+bool sessionBusPossible() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return true;
+  std::error_code error;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime != nullptr && *runtime != '\0' && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error))
+    return true;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  for (std::string_view rest = path; !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view dir = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    const std::filesystem::path launcher = std::filesystem::path(dir.empty() ? "." : dir) / "dbus-launch";
+    if (::access(launcher.c_str(), X_OK) == 0) return true;
+  }
+  return false;
 }
 
 // The title while a lesson plays.
@@ -596,7 +619,14 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
   // environment still overrides this.
   const bool waylandSession = std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandSession ? "x11,wayland" : "x11");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // A session bus that cannot exist is not looked for: SDL gives up on the
+  // bus as it would after the child's failure, and never asks again. Only
+  // SDL's start-up sees the address.
+  const bool noBus = !sessionBusPossible();
+  if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  const int initialised = SDL_Init(SDL_INIT_VIDEO);
+  if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (initialised != 0) {
     error = std::string("cannot open a window, no display found (") + SDL_GetError() + ")";
     return nullptr;
   }
