@@ -2,14 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/graphics_surface.h"
-
-// Glyphs of codes 32..165: eight rows each, glyph row r at row index r + 2,
-// the same index as the word of glyphSprite that it fills.
+// Glyphs of codes 32..165: eight rows each, glyph row r at row index r + 2;
+// the other row indices stay 0.
 extern std::int16_t GlyphTable[134][16];
-// The 8 x 8 sprite in which every character is built before it is put.
-extern Sprite glyphSprite;
 
 void loadGlyphTable();
-// The table and the sprite empty, as at power-on.
+// The table empty, as at power-on.
 void clearGlyphTable();

@@ -33,4 +33,6 @@ class Backend {
 inline constexpr const char* lessonPlayingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)";
 
 void setBackend(Backend* backend);
-Backend& currentBackend();
+// Inline: every poll point asks it.
+extern Backend* backendInUse;
+inline Backend& currentBackend() { return *backendInUse; }

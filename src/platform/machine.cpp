@@ -16,12 +16,11 @@ class NullBackend : public Backend {
 };
 
 NullBackend nullBackend;
-Backend* backendInUse = &nullBackend;
 
 }  // namespace
+
+Backend* backendInUse = &nullBackend;
 
 void resetMachine() { machine = Machine{}; }
 
 void setBackend(Backend* backend) { backendInUse = backend != nullptr ? backend : &nullBackend; }
-
-Backend& currentBackend() { return *backendInUse; }
