@@ -6,13 +6,8 @@
 #include "graphics/font_data.h"
 
 std::int16_t GlyphTable[224][16];
-Sprite glyphSprite;
 
 void loadGlyphTable() {
-  // Any blank 8 x 8 sprite serves: every row is rewritten for each character.
-  glyphSprite.width = 8;
-  glyphSprite.height = 8;
-  glyphSprite.pixels.assign(64, 0);
   for (auto& glyph : GlyphTable)
     for (auto& entry : glyph) entry = 0;
   for (int code = 39; code <= 165; ++code)
@@ -23,5 +18,4 @@ void loadGlyphTable() {
 
 void clearGlyphTable() {
   for (auto& row : GlyphTable) std::fill(std::begin(row), std::end(row), 0);
-  glyphSprite = Sprite{};
 }

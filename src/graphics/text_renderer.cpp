@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "graphics/glyph_table.h"
@@ -10,6 +11,7 @@
 #include "platform/screen_text.h"
 
 namespace {
+constexpr std::int64_t limitPixel = static_cast<std::int64_t>(coordinateLimit);
 
 bool blank(unsigned char c) { return c == ' ' || c == 0 || c == 255; }
 
@@ -63,29 +65,35 @@ void draw(const std::string& text, int colour, float x, float y, std::optional<L
   // past the last.
   std::array<int, drawnTextLength + 1> columns{};
   const std::size_t kept = std::min(shown.size(), drawnTextLength);
-  const float startX = x;
+  const int top = roundCoordinate(y);
+  const int left = roundCoordinate(x);
+  // A text placed on a whole pixel, as every one is, has its pen on whole
+  // pixels: counted in integers it gives what rounding the moved x would,
+  // up to the coordinate limit, without a rounding at every character.
+  const bool whole = static_cast<float>(left) == x;
+  std::int64_t pen = left;
+  const auto at = [&] {
+    return whole ? static_cast<int>(std::min<std::int64_t>(pen, limitPixel)) : roundCoordinate(x);
+  };
   for (std::size_t k = 0; k < shown.size(); ++k) {
     const auto c = static_cast<unsigned char>(shown[k]);
-    if (k < kept) columns[k] = roundCoordinate(x);
-    {
-      // The one glyph sprite is shared: no handler may draw between the
-      // building of a glyph and its put.
-      PollShield shield;
-      for (int r = 0; r < 8; ++r) {
-        // Codes below the table draw as a blank.
-        const int entry = c >= 32 ? GlyphTable[c - 32][r + 2] : 0;
-        setSpriteRow(glyphSprite, r, static_cast<std::uint16_t>(entry * colour));
-      }
-      putSpriteXor(glyphSprite, x, y);
-    }
+    if (k < kept) columns[k] = at();
+    // The character's rows go to the screen in one call, which no handler
+    // can cut into. Codes below the table draw as a blank.
+    std::uint16_t rows[8] = {};
+    if (c >= 32)
+      for (int r = 0; r < 8; ++r) rows[r] = static_cast<std::uint16_t>(GlyphTable[c - 32][r + 2] * colour);
+    putRowsXor(rows, at(), top);
     pollPoint();
-    x += static_cast<float>(glyphAdvance(c));
-    if (k + 1 == kept) columns[kept] = roundCoordinate(x);
+    const int advance = glyphAdvance(c);
+    x += static_cast<float>(advance);
+    pen += advance;
+    if (k + 1 == kept) columns[kept] = at();
   }
 
-  drawn.x = roundCoordinate(startX);
-  drawn.y = roundCoordinate(y);
-  drawn.right = roundCoordinate(x);
+  drawn.x = left;
+  drawn.y = top;
+  drawn.right = at();
   drawn.colour = colour;
   drawn.role = role;
   drawn.length = static_cast<std::uint8_t>(kept);

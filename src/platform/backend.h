@@ -37,4 +37,6 @@ void setLessonPlayingTitle(std::string title);
 const std::string& lessonPlayingTitle();
 
 void setBackend(Backend* backend);
-Backend& currentBackend();
+// Inline: every poll point asks it.
+extern Backend* backendInUse;
+inline Backend& currentBackend() { return *backendInUse; }

@@ -1,10 +1,12 @@
 #include "platform/cp437.h"
 
+#include <array>
+
 #include "platform/utf8.h"
 
 namespace {
 
-const char32_t table[256] = {
+constexpr char32_t table[256] = {
     U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022', U'\u25D8', U'\u25CB',
     U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C', U'\u25BA', U'\u25C4', U'\u2195', U'\u203C',
     U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8', U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194',
@@ -33,22 +35,44 @@ const char32_t table[256] = {
     U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
+// The byte of each character from 127 to 255, or -1: the program's
+// Catalan letters are among them, and every text is converted as drawn.
+constexpr auto latinBytes = [] {
+  std::array<std::int16_t, 256 - 127> bytes{};
+  bytes.fill(-1);
+  for (int byte = 255; byte >= 127; --byte)
+    if (table[byte] >= 127 && table[byte] < 256) bytes[table[byte] - 127] = static_cast<std::int16_t>(byte);
+  return bytes;
+}();
+
 }  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return table[byte]; }
 
 int unicodeToCp437(char32_t c) {
   if (c < 127) return static_cast<int>(c);
+  if (c < 256) return latinBytes[c - 127];
   for (int byte = 127; byte < 256; ++byte)
     if (table[byte] == c) return byte;
   return -1;
 }
 
 std::string cp437(std::string_view utf8) {
-  std::string out;
+  // Every character takes at least one byte of UTF-8: the bytes are never
+  // more than the text's.
+  std::string out(utf8.size(), '\0');
+  std::size_t length = 0;
   for (std::size_t at = 0; at < utf8.size();) {
+    // A run of ASCII (but 127) stands for itself: most of every text.
+    std::size_t end = at;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 127) ++end;
+    utf8.copy(out.data() + length, end - at, at);
+    length += end - at;
+    at = end;
+    if (at == utf8.size()) break;
     const int byte = unicodeToCp437(nextUtf8(utf8, at));
-    out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+    out[length++] = byte < 0 ? '?' : static_cast<char>(byte);
   }
+  out.resize(length);
   return out;
 }

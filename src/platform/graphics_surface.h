@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -40,9 +42,23 @@ Sprite captureSprite(float x0, float y0, float x1, float y1);
 // Each pixel under the sprite becomes screen XOR sprite.
 void putSpriteXor(const Sprite& sprite, float x, float y);
 
-// Sets row `row` of an 8-pixel-wide sprite from a 16-bit word: the low byte
-// holds pixels 0-3 (pixel 0 in its two top bits), the high byte pixels 4-7.
-void setSpriteRow(Sprite& sprite, int row, std::uint16_t word);
+// Puts an 8 x 8 sprite given as its eight rows by exclusive-or, its top-left
+// corner at pixel (left, top). A row is a 16-bit word: the low byte holds
+// pixels 0-3 (pixel 0 in its two top bits), the high byte pixels 4-7. Not a
+// poll point, so that a character of a text is drawn whole.
+void putRowsXor(const std::uint16_t (&rows)[8], int left, int top);
 
 int pixelAt(int x, int y);
-int roundCoordinate(float v);
+
+// Far beyond the screen, and small enough that a line walk stays cheap and
+// integer arithmetic cannot overflow.
+inline constexpr float coordinateLimit = 100000.0f;
+
+// The nearest pixel, halves upward; NaN goes to the low limit. Inline: the
+// text renderer rounds at every character.
+inline int roundCoordinate(float v) {
+  if (std::isnan(v)) return static_cast<int>(-coordinateLimit);
+  v = std::clamp(v, -coordinateLimit, coordinateLimit) + 0.5f;
+  const int toward = static_cast<int>(v);  // toward zero: one too high below zero
+  return static_cast<float>(toward) > v ? toward - 1 : toward;
+}

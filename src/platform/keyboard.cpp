@@ -8,8 +8,6 @@ KeyHandler closeHandler = nullptr;
 KeyWait publishedWait;
 
 void dispatchTraps() {
-  // The common case at every poll point: nothing pressed.
-  if (machine.pendingTraps.empty() && !machine.closeRequested) return;
   std::size_t i = 0;
   while (i < machine.pendingTraps.size()) {
     const int number = machine.pendingTraps[i];
@@ -42,11 +40,7 @@ void dispatchTraps() {
 
 }  // namespace
 
-void pollPoint() {
-  if (machine.shieldDepth > 0) return;
-  currentBackend().pumpEvents();
-  dispatchTraps();
-}
+void dispatchPendingTraps() { dispatchTraps(); }
 
 Key pollKey(Wait kind) {
   pollPoint();

@@ -16,7 +16,15 @@
 // still running waits until that handler has returned, so every handler
 // runs all its steps before the next one starts.
 
-void pollPoint();
+// Acts on what pollPoint found pending.
+void dispatchPendingTraps();
+// Inline: the drawing services poll at every step.
+inline void pollPoint() {
+  if (machine.shieldDepth > 0) return;
+  currentBackend().pumpEvents();
+  if (!machine.pendingTraps.empty() || machine.closeRequested) [[unlikely]]
+    dispatchPendingTraps();
+}
 
 // One poll of the keyboard. An empty poll lets the backend wait: a Brief
 // wait lasts about a millisecond (the counted wait of the title screen),

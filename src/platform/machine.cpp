@@ -18,16 +18,15 @@ class NullBackend : public Backend {
 };
 
 NullBackend nullBackend;
-Backend* backendInUse = &nullBackend;
 std::string lessonTitle;
 
 }  // namespace
 
+Backend* backendInUse = &nullBackend;
+
 void resetMachine() { machine = Machine{}; }
 
 void setBackend(Backend* backend) { backendInUse = backend != nullptr ? backend : &nullBackend; }
-
-Backend& currentBackend() { return *backendInUse; }
 
 void setLessonPlayingTitle(std::string title) { lessonTitle = std::move(title); }
 

@@ -115,14 +115,14 @@ void SharpScaler::scaleRow(const std::uint32_t* source, std::uint64_t* mid, int 
 void SharpScaler::drawRow(int y, std::uint32_t* row, int from, int to) const {
   const std::size_t w = static_cast<std::size_t>(across_.outSize);
   const int taps = down_.taps;
-  const std::size_t s0 = static_cast<std::size_t>(down_.first[static_cast<std::size_t>(y)]);
+  const int s0 = down_.first[static_cast<std::size_t>(y)];
   const std::uint16_t* wy = &down_.weights[static_cast<std::size_t>(y) * static_cast<std::size_t>(taps)];
   const std::uint64_t* rows[16];
   std::uint64_t weight[16];
   int used = 0;
   for (int t = 0; t < taps && used < 16; ++t) {
     if (wy[t] == 0) continue;
-    rows[used] = &mid_[(s0 + static_cast<std::size_t>(t)) * w];
+    rows[used] = &ring_[static_cast<std::size_t>((s0 + t) % taps) * w];
     weight[used++] = wy[t];
   }
   if (used == 1) {
@@ -138,6 +138,17 @@ void SharpScaler::drawRow(int y, std::uint32_t* row, int from, int to) const {
   }
 }
 
+const std::uint64_t* SharpScaler::rowAcross(const std::uint32_t* image, int s) {
+  const int slot = s % down_.taps;
+  std::uint64_t* mid = &ring_[static_cast<std::size_t>(slot) * static_cast<std::size_t>(across_.outSize)];
+  if (ringRow_[static_cast<std::size_t>(slot)] != s) {
+    ringRow_[static_cast<std::size_t>(slot)] = s;
+    const Span& need = needed_[static_cast<std::size_t>(s)];
+    scaleRow(image + static_cast<std::ptrdiff_t>(s) * renderWidth, mid, need.from, need.to);
+  }
+  return mid;
+}
+
 void SharpScaler::scale(const std::uint32_t* image, int w, int h, std::uint32_t* out, int pitch, bool outKept) {
   if (w <= 0 || h <= 0) return;
   bool all = !outKept || last_.empty();
@@ -149,8 +160,6 @@ void SharpScaler::scale(const std::uint32_t* image, int w, int h, std::uint32_t*
     down_.compute(renderHeight, h);
     all = true;
   }
-  const std::size_t rowPixels = static_cast<std::size_t>(w);
-  mid_.resize(rowPixels * renderHeight);
   last_.resize(static_cast<std::size_t>(renderWidth) * renderHeight);
   changed_.assign(renderHeight, Span{});
   for (int y = 0; y < renderHeight; ++y) {
@@ -166,37 +175,58 @@ void SharpScaler::scale(const std::uint32_t* image, int w, int h, std::uint32_t*
     std::memcpy(kept + lo, source + lo, static_cast<std::size_t>(hi - lo) * sizeof(source[0]));
     // Output column x covers image columns [x 640 / w, (x + 1) 640 / w):
     // those that touch [lo, hi).
-    Span span;
+    Span& span = changed_[static_cast<std::size_t>(y)];
     span.from = static_cast<int>(static_cast<long long>(lo) * w / renderWidth);
     span.to = static_cast<int>((static_cast<long long>(hi) * w + renderWidth - 1) / renderWidth);
-    changed_[static_cast<std::size_t>(y)] = span;
-    scaleRow(source, &mid_[rowPixels * static_cast<std::size_t>(y)], span.from, span.to);
   }
 
+  // The columns of each output row that changed image pixels reach, and so
+  // the columns each image row must be scaled across over.
   const int taps = down_.taps;
-  int copiedFrom = -1;  // the image row the previous output row took alone
+  reach_.assign(static_cast<std::size_t>(h), Span{w, 0});
+  needed_.assign(renderHeight, Span{w, 0});
   for (int y = 0; y < h; ++y) {
-    std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch;
     const int s0 = down_.first[static_cast<std::size_t>(y)];
     const std::uint16_t* wy = &down_.weights[static_cast<std::size_t>(y) * static_cast<std::size_t>(taps)];
-    int single = -1;
-    Span reach{w, 0};
+    Span& reach = reach_[static_cast<std::size_t>(y)];
     for (int t = 0; t < taps; ++t) {
-      if (wy[t] == 256) single = s0 + t;
       const Span& c = changed_[static_cast<std::size_t>(s0 + t)];
       if (wy[t] != 0 && c.to > c.from) {
         reach.from = std::min(reach.from, c.from);
         reach.to = std::max(reach.to, c.to);
       }
     }
+    if (reach.to <= reach.from) continue;
+    for (int t = 0; t < taps; ++t) {
+      if (wy[t] == 0) continue;
+      Span& need = needed_[static_cast<std::size_t>(s0 + t)];
+      need.from = std::min(need.from, reach.from);
+      need.to = std::max(need.to, reach.to);
+    }
+  }
+
+  ring_.resize(static_cast<std::size_t>(taps) * static_cast<std::size_t>(w));
+  ringRow_.assign(static_cast<std::size_t>(taps), -1);
+  int copiedFrom = -1;  // the image row the previous output row took alone
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch;
+    const int s0 = down_.first[static_cast<std::size_t>(y)];
+    const std::uint16_t* wy = &down_.weights[static_cast<std::size_t>(y) * static_cast<std::size_t>(taps)];
+    int single = -1;
+    for (int t = 0; t < taps; ++t)
+      if (wy[t] == 256) single = s0 + t;
     const int previous = copiedFrom;
     copiedFrom = single;
+    const Span reach = reach_[static_cast<std::size_t>(y)];
     if (reach.to <= reach.from) continue;
     // The previous row came from the same image row alone, and is done.
-    if (single >= 0 && single == previous)
+    if (single >= 0 && single == previous) {
       std::memcpy(row + reach.from, row - pitch + reach.from,
                   static_cast<std::size_t>(reach.to - reach.from) * sizeof(row[0]));
-    else
-      drawRow(y, row, reach.from, reach.to);
+      continue;
+    }
+    for (int t = 0; t < taps; ++t)
+      if (wy[t] != 0) rowAcross(image, s0 + t);
+    drawRow(y, row, reach.from, reach.to);
   }
 }

@@ -41,21 +41,30 @@ class SharpScaler {
     std::vector<std::uint16_t> weights;  // outSize x taps
     void compute(int imageSize, int size);
   };
-  // Output columns [from, to) of one image row, and of one output row.
-  void scaleRow(const std::uint32_t* source, std::uint64_t* mid, int from, int to) const;
-  void drawRow(int y, std::uint32_t* row, int from, int to) const;
-
-  Axis across_;
-  Axis down_;
-  // The image's rows scaled across, each pixel's three channels in lanes
-  // of 21 bits, 12 bits of precision each.
-  std::vector<std::uint64_t> mid_;
-  std::vector<std::uint32_t> last_;  // the image of the previous call
-  // Per image row, the output columns [from, to) that its changes in this
-  // call reach; empty when the row did not change.
   struct Span {
     int from = 0;
     int to = 0;
   };
+  // Output columns [from, to) of one image row, and of one output row.
+  void scaleRow(const std::uint32_t* source, std::uint64_t* mid, int from, int to) const;
+  void drawRow(int y, std::uint32_t* row, int from, int to) const;
+  // The image row scaled across over the columns this call needs of it.
+  const std::uint64_t* rowAcross(const std::uint32_t* image, int s);
+
+  Axis across_;
+  Axis down_;
+  std::vector<std::uint32_t> last_;  // the image of the previous call
+  // Per image row, the output columns [from, to) that its changes in this
+  // call reach (empty when the row did not change), and the columns of it
+  // that the output rows drawn need.
   std::vector<Span> changed_;
+  std::vector<Span> needed_;
+  std::vector<Span> reach_;  // per output row: the columns drawn
+  // The image rows an output row reads, scaled across (each pixel's three
+  // channels in lanes of 21 bits, 12 bits of precision each): rows come in
+  // order, so as many as an output row takes are kept, image row s in slot
+  // s mod taps. No scaled copy of the whole image: the first picture of a
+  // new window does not pay for 3 MB of fresh memory.
+  std::vector<std::uint64_t> ring_;
+  std::vector<int> ringRow_;
 };

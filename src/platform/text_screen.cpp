@@ -90,6 +90,35 @@ void putCharacter(std::uint8_t ch) {
   ++machine.column;
 }
 
+// The text screen's characters, as putCharacter puts them: the menus print
+// a run of cells at nearly every key. The print position stays in a
+// pointer, which the cells' byte stores would otherwise make the compiler
+// reload at every cell.
+void putTextCharacters(const std::string& text) {
+  const auto fg = static_cast<std::uint8_t>(machine.foreground);
+  const auto bg = static_cast<std::uint8_t>(machine.background);
+  const auto rowStart = [] { return machine.cells[static_cast<std::size_t>(machine.row - 1)].data(); };
+  TextCell* start = rowStart();
+  TextCell* cell = start + (machine.column - 1);
+  std::uint64_t changedCells = 0;
+  for (const char c : text) {
+    if (cell - start >= textColumns) {
+      machine.column = textColumns + 1;
+      nextLine();
+      start = rowStart();
+      cell = start + (machine.column - 1);
+    }
+    const auto ch = static_cast<std::uint8_t>(c);
+    changedCells += cell->ch != ch;
+    cell->ch = ch;
+    cell->fg = fg;
+    cell->bg = bg;
+    ++cell;
+  }
+  machine.column = static_cast<int>(cell - start) + 1;
+  machine.screenTextVersion += changedCells;
+}
+
 }  // namespace
 
 void enterTextScreen() {
@@ -126,10 +155,21 @@ void locateCursor(std::optional<int> row, std::optional<int> column, std::option
   changed();
 }
 
+void locateCursor(int row, int column) {
+  pollPoint();
+  machine.row = std::clamp(row, 1, textRows);
+  machine.column = std::clamp(column, 1, columnsOfMode());
+  changed();
+}
+
 void printText(const std::string& text, bool lineEnd) {
   pollPoint();
-  if (machine.mode == ScreenMode::Text && !text.empty()) notePrintedRun(text);
-  for (const char c : text) putCharacter(static_cast<std::uint8_t>(c));
+  if (machine.mode == ScreenMode::Text) {
+    if (!text.empty()) notePrintedRun(text);
+    putTextCharacters(text);
+  } else {
+    for (const char c : text) putCharacter(static_cast<std::uint8_t>(c));
+  }
   if (lineEnd) nextLine();
   changed();
 }

@@ -13,6 +13,9 @@ void setTextColour(std::optional<int> foreground, std::optional<int> background 
                    std::optional<int> border = std::nullopt);
 void locateCursor(std::optional<int> row, std::optional<int> column = std::nullopt,
                   std::optional<bool> visible = std::nullopt);
+// The same with both given, as nearly every call gives them: no optionals
+// to build in memory and read back at every cell of a menu's frame.
+void locateCursor(int row, int column);
 void printText(const std::string& text, bool lineEnd);
 void clearTextScreen();
 void beep();

@@ -122,17 +122,17 @@ TEST_F(LanguageRuns, AHeadlessRunTakesNoLanguageFromTheLocale) {
   spanishDesktop.environment = {{"LANG", "es_ES.UTF-8"}, {"LANGUAGE", "es"}, {"LC_ALL", std::nullopt}};
   ASSERT_EQ(runVeldamor({"--headless", "--keys", plain.string(), "--dump", (folder / "c").string()}, folder).exitCode,
             0);
-  ASSERT_EQ(runVeldamor({"--headless", "--keys", plain.string(), "--dump", (folder / "l").string()}, folder,
-                        spanishDesktop)
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      runVeldamor({"--headless", "--keys", plain.string(), "--dump", (folder / "l").string()}, folder, spanishDesktop)
+          .exitCode,
+      0);
   EXPECT_EQ(explanation("l"), explanation("c"));
   EXPECT_NE(explanation("c").find("L'objectiu del programa"), std::string::npos);
 
-  ASSERT_EQ(runVeldamor({"--headless", "--keys", plain.string(), "--dump", (folder / "es").string(), "--lang", "es"},
-                        folder)
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      runVeldamor({"--headless", "--keys", plain.string(), "--dump", (folder / "es").string(), "--lang", "es"}, folder)
+          .exitCode,
+      0);
   const fs::path spanish = write("spanish.keys", "lang:es SPACE dump:first");
   ASSERT_EQ(runVeldamor({"--headless", "--keys", spanish.string(), "--dump", (folder / "s").string()}, folder).exitCode,
             0);

@@ -92,6 +92,56 @@ TEST_F(Graphics, TextIsDrawnByExclusiveOrInItsColour) {
   EXPECT_EQ(pixelAt(103, 100), 0) << "the gap column stays clear";
 }
 
+// Every text is placed on whole pixels, where the pen moves in integers;
+// a fractional place rounds each character's pixel as the pen moves, and
+// a place beyond the coordinate limit stops there: both as the pen moved
+// in the coordinates themselves. The marked characters' target and the
+// text's area come from the same pen.
+TEST_F(Graphics, TextsAtFractionalPlacesAndPastTheLimitStandAtTheirRoundedPixels) {
+  const std::string text = " N0{(a)}N9 ";
+  const auto drawnAt = [&](float x, float y) {
+    resetMachine();
+    loadGlyphTable();
+    enterGraphicsScreen();
+    drawText(text, 3, x, y);
+  };
+  const struct {
+    float x;
+    float asWhole;
+  } cases[] = {{207.5f, 208}, {207.49f, 207}, {-2.5f, -2}, {-2.51f, -3}, {316.5f, 317}};
+  for (const auto& c : cases) {
+    drawnAt(c.asWhole, 20.0f);
+    const auto expected = machine.pixels;
+    ASSERT_EQ(machine.graphicsTexts.size(), 1u);
+    const DrawnText whole = machine.graphicsTexts[0];
+    ASSERT_EQ(whole.targets.size(), 1u);
+    drawnAt(c.x, 19.6f);
+    EXPECT_EQ(machine.pixels, expected) << "x " << c.x;
+    ASSERT_EQ(machine.graphicsTexts.size(), 1u);
+    const DrawnText& drawn = machine.graphicsTexts[0];
+    EXPECT_EQ(drawn.x, whole.x) << "x " << c.x;
+    EXPECT_EQ(drawn.right, whole.right) << "x " << c.x;
+    EXPECT_EQ(drawn.areaLeft, whole.areaLeft) << "x " << c.x;
+    EXPECT_EQ(drawn.areaRight, whole.areaRight) << "x " << c.x;
+    ASSERT_EQ(drawn.targets.size(), 1u);
+    EXPECT_EQ(drawn.targets[0].left, whole.targets[0].left) << "x " << c.x;
+    EXPECT_EQ(drawn.targets[0].right, whole.targets[0].right) << "x " << c.x;
+  }
+  // The target "(a)" begins past a blank, an N of 5 pixels and a 0.
+  drawnAt(208, 20);
+  EXPECT_EQ(machine.graphicsTexts[0].areaLeft, 212);
+  EXPECT_EQ(machine.graphicsTexts[0].targets[0].left, 212 + 5 + 4);
+  EXPECT_EQ(machine.graphicsTexts[0].targets[0].right, 212 + 5 + 4 + 3 * 4);
+  // Past the limit every character stands at it, whole or not.
+  for (const float x : {99990.0f, 99990.5f}) {
+    drawnAt(x, 20.0f);
+    ASSERT_EQ(machine.graphicsTexts.size(), 1u);
+    EXPECT_EQ(machine.graphicsTexts[0].right, 100000) << "x " << x;
+    ASSERT_EQ(machine.graphicsTexts[0].targets.size(), 1u);
+    EXPECT_EQ(machine.graphicsTexts[0].targets[0].right, 100000) << "x " << x;
+  }
+}
+
 TEST_F(Graphics, CellPositionsAreFourByEightPixels) {
   drawTextCell("0", 2, 25, 53);
   EXPECT_EQ(pixelAt(208, 192), 2);

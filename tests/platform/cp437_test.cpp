@@ -62,6 +62,11 @@ TEST(Cp437, KeysAndTextsMapAsThePcShowsThem) {
   EXPECT_EQ(unicodeToCp437(notUtf8), -1);
   EXPECT_EQ(cp437("Visualització de paràmetres"), "Visualitzaci\xA2 de par\x85metres");
   EXPECT_EQ(cp437("l\xC2\xB7l \xE2\x82\xAC \x82."), "l\xFAl ? ?.");
+  EXPECT_EQ(cp437("a\x7F"
+                  "b"),
+            "a?b");  // 127 is the house sign's byte, not its own
+  EXPECT_EQ(cp437(""), "");
+  EXPECT_EQ(cp437("una l\xC3\xADnia llarga que acaba en \xC3\xA0"), "una l\xA1nia llarga que acaba en \x85");
 }
 
 }  // namespace

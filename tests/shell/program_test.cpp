@@ -84,7 +84,6 @@ TEST(ResetProgramState, PutsBackEveryProgramWideState) {
   for (const CursorSprite which : {placeCursor, moveCursor, heldCursor})
     EXPECT_TRUE(cursorSprite(which).pixels.empty()) << "cursor " << which;
   EXPECT_EQ(studentSlope, 1.0f);
-  EXPECT_TRUE(glyphSprite.pixels.empty());
   for (const auto& glyph : GlyphTable)
     for (const std::int16_t row : glyph) ASSERT_EQ(row, 0);
   EXPECT_FALSE(moveHelpSeen || fitHelpSeen);

@@ -64,4 +64,17 @@ check_screen after-alt-enter "$keys END"
 
 end_program desktop
 [ ! -s "$work/desktop.out" ] || fail "the program printed (expected nothing): $(head -5 "$work/desktop.out")"
-echo "desktop test passed: default size, icon, silent beep, full screen in and out"
+
+# Without a session bus the start-up asks libdbus for none unless it could
+# start one: a dbus-launch on the PATH is still run, as libdbus runs it.
+mkdir -p "$work/launcher"
+printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$work/launched" >"$work/launcher/dbus-launch"
+chmod +x "$work/launcher/dbus-launch"
+(
+  unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
+  PATH="$work/launcher:$PATH" start_program launcher --seed 1
+  end_program launcher
+) || exit 1
+[ -e "$work/launched" ] || fail "with dbus-launch on the PATH and no session bus, dbus-launch was not run"
+
+echo "desktop test passed: default size, icon, silent beep, full screen in and out, a session bus started where it can be"

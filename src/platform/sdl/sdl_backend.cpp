@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <clocale>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/app_icon.h"
@@ -20,6 +22,7 @@
 #include "platform/screen_render.h"
 #include "platform/screen_scale.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/display_wait.h"
 #include "platform/sdl/window_manager.h"
 #include "platform/utf8.h"
 
@@ -29,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 // The program polls at every step; the event queue is read at most this often.
 constexpr auto pumpInterval = std::chrono::milliseconds(1);
+// An empty poll of a counted wait (the title screen's).
+constexpr auto briefPoll = std::chrono::microseconds(1000);
 // One display frame: the screen is presented at most this often while the
 // program works (a wait without limit always presents first).
 constexpr auto frameInterval = std::chrono::microseconds(16667);
@@ -190,18 +195,43 @@ std::string audioDrivers() {
   return card ? "pulseaudio,pipewire,alsa,sndio,dsp" : "pulseaudio,pipewire,dsp";
 }
 
+// Whether libdbus could reach a session bus, or start one: SDL connects to
+// it at start-up. With no address, no bus socket of the user's session and
+// no dbus-launch to start one, libdbus still forks a child that looks for
+// dbus-launch along the PATH and fails, 2 to 3 ms of the start-up.
+bool sessionBusPossible() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return true;
+  std::error_code error;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime != nullptr && *runtime != '\0' && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error))
+    return true;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  for (std::string_view rest = path; !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view dir = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    const std::filesystem::path launcher = std::filesystem::path(dir.empty() ? "." : dir) / "dbus-launch";
+    if (::access(launcher.c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
 // How long the title tells where a screenshot went.
 constexpr std::chrono::seconds noticeShown{5};
 
 class SdlBackend : public Backend {
  public:
-  explicit SdlBackend(SDL_Window* window) : window_(window) {
+  explicit SdlBackend(SDL_Window* window) : window_(window), displayWait_(window) {
     rgb_.resize(static_cast<std::size_t>(renderWidth * renderHeight));
     tone_.resize(beepSamples);
     for (int i = 0; i < beepSamples; ++i)
       tone_[static_cast<std::size_t>(i)] = ((i * 2 * beepFrequency / beepRate) & 1) ? -beepAmplitude : beepAmplitude;
     SDL_StartTextInput();
-    present();
+    // The title screen is the window's first picture, shown at the
+    // program's first wait, a moment from now: no frame of the blank
+    // machine before it, and no look at the queue until then.
+    lastPresent_ = lastPump_ = Clock::now();
   }
 
   ~SdlBackend() override {
@@ -231,12 +261,32 @@ class SdlBackend : public Backend {
     SDL_Event event;
     int got = 0;
     if (kind == Wait::Brief) {
-      // A plain sleep and one look at the queue: SDL_WaitEventTimeout reads
-      // the display connection twice a call, which made the title screen's
-      // thousand polls a second cost 3% of a core.
-      SDL_Delay(1);
-      got = SDL_PollEvent(&event);
-    } else if (audio_ != 0 || noticeShowing_) {
+      // A millisecond's sleep, then SDL's look at its queue only when the
+      // display sent something, and once a frame (SDL also keeps the screen
+      // saver off and delivers a quit signal in its look): an idle poll of
+      // the title screen's thousand a second is one system call, where
+      // SDL_PollEvent alone read the display connection four times.
+      const auto end = Clock::now() + briefPoll;
+      const bool input = displayWait_.sleepUnlessInput(briefPoll);
+      const auto now = Clock::now();
+      if (!input && now - lastLook_ < frameInterval) {
+        lastPump_ = now;
+        takeTimedChanges();
+        return;
+      }
+      lastLook_ = now;
+      if (SDL_PollEvent(&event) != 0) {
+        handle(event);
+        takeEvents();
+      } else {
+        lastPump_ = Clock::now();
+      }
+      // Input cut the sleep short: the poll still lasts its millisecond.
+      if (Clock::now() < end) std::this_thread::sleep_until(end);
+      takeTimedChanges();
+      return;
+    }
+    if (audio_ != 0 || noticeShowing_) {
       got = SDL_WaitEventTimeout(&event, millisecondsUntil(nextTimedChange()));
     } else {
       got = SDL_WaitEvent(&event);
@@ -416,6 +466,12 @@ class SdlBackend : public Backend {
     lastPresent_ = Clock::now();
     redrawNeeded_ = false;
     trace_.present();
+    if (!finished_) {
+      // What the window manager alone shows waits for the first picture.
+      SDL_SetWindowMinimumSize(window_, renderWidth / 2, renderWidth * 3 / 8);
+      setWindowIcon(window_);
+      finished_ = true;
+    }
   }
 
   // The picture at 4:3 in the middle of the surface, sharply scaled, and
@@ -532,6 +588,7 @@ class SdlBackend : public Backend {
   }
 
   SDL_Window* window_;
+  DisplayWait displayWait_;
   std::vector<std::uint32_t> rgb_;  // the rendered screen
   SharpScaler scaler_;
   SDL_Surface* scaled_ = nullptr;  // only for a window surface of another pixel format
@@ -543,8 +600,10 @@ class SdlBackend : public Backend {
   SDL_Rect windowed_{};          // the window's place before that
   std::uint64_t presentedVersion_ = 0;
   Clock::time_point lastPresent_{};
-  Clock::time_point lastPump_{};
+  Clock::time_point lastPump_{};  // the queue was last known empty
+  Clock::time_point lastLook_{};  // SDL last looked in a counted poll
   bool redrawNeeded_ = false;
+  bool finished_ = false;  // the minimum size and the icon set
 
   std::vector<std::int16_t> tone_;
   SDL_AudioDeviceID audio_ = 0;
@@ -571,7 +630,14 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
   const bool waylandSession = std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandSession ? "x11,wayland" : "x11");
   watchTheDisplay();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // A session bus that cannot exist is not looked for: SDL gives up on the
+  // bus as it would after the child's failure, and never asks again. Only
+  // SDL's start-up sees the address.
+  const bool noBus = !sessionBusPossible();
+  if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  const int initialised = SDL_Init(SDL_INIT_VIDEO);
+  if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (initialised != 0) {
     error = std::string("cannot open a window, no display found (") + SDL_GetError() + ")";
     return nullptr;
   }
@@ -588,8 +654,6 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, renderWidth / 2, renderWidth * 3 / 8);
-  setWindowIcon(window);
   watchTheWindow(window);
   closeOnHangUp();
   return std::make_unique<SdlBackend>(window);
