@@ -21,7 +21,8 @@ std::optional<std::size_t> roomOf(std::string_view context) {
   std::size_t n = 0;
   std::size_t k = at + 4;
   if (k >= context.size() || !std::isdigit(static_cast<unsigned char>(context[k]))) return std::nullopt;
-  for (; k < context.size() && std::isdigit(static_cast<unsigned char>(context[k])); ++k) n = n * 10 + (context[k] - '0');
+  for (; k < context.size() && std::isdigit(static_cast<unsigned char>(context[k])); ++k)
+    n = n * 10 + (context[k] - '0');
   return n;
 }
 
@@ -65,11 +66,15 @@ TEST_P(EveryTranslation, KeepsToItsPlace) {
       for (const std::string& line : lines) EXPECT_LE(shownLength(line), *room) << "line: " << line;
       for (const std::string& line : source) EXPECT_LE(shownLength(line), *room) << "the Catalan itself: " << line;
     }
-    // Code page 437 holds every character, or the screen shows another.
-    const std::string bytes = cp437(translation);
-    std::string back;
-    for (const char b : bytes) appendUtf8(back, cp437ToUnicode(static_cast<std::uint8_t>(b)));
-    EXPECT_EQ(back, translation) << "a character outside code page 437";
+    // Code page 437 holds every character, or the screen shows another; a
+    // window's title lies outside the PC. Line by line: code 10 is a glyph of
+    // its own, not the line break.
+    const bool onThePc = !std::string_view(e.context).starts_with("window title");
+    for (std::size_t k = 0; onThePc && k < lines.size(); ++k) {
+      std::string back;
+      for (const char b : cp437(lines[k])) appendUtf8(back, cp437ToUnicode(static_cast<std::uint8_t>(b)));
+      EXPECT_EQ(back, lines[k]) << "a character outside code page 437";
+    }
     // The marks of keys: as many as the Catalan has.
     const auto braces = [](std::string_view s) { return std::count(s.begin(), s.end(), '{'); };
     EXPECT_EQ(braces(translation), braces(e.catalan));
@@ -123,8 +128,8 @@ TEST(Catalogue, AMadeUpCatalogueTakesThePlaceOfALanguagesOwn) {
   replaceCatalogue(Language::english, madeUp);
   {
     const LanguageScope scope(Language::english);
-    const std::vector<std::string> lines = trLines(msg("main menu, row 7 from column 15: max 66 columns",
-                                                       "Disposeu de les següents opcions de treball:"));
+    const std::vector<std::string> lines =
+        trLines(msg("main menu, row 7 from column 15: max 66 columns", "Disposeu de les següents opcions de treball:"));
     EXPECT_EQ(lines, (std::vector<std::string>{cp437("Línia"), "segona"}));
   }
   replaceCatalogue(Language::english, {});
