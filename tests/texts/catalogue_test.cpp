@@ -66,11 +66,15 @@ TEST_P(EveryTranslation, KeepsToItsPlace) {
       for (const std::string& line : lines) EXPECT_LE(shownLength(line), *room) << "line: " << line;
       for (const std::string& line : source) EXPECT_LE(shownLength(line), *room) << "the Catalan itself: " << line;
     }
-    // Code page 437 holds every character, or the screen shows another.
-    const std::string bytes = cp437(translation);
-    std::string back;
-    for (const char b : bytes) appendUtf8(back, cp437ToUnicode(static_cast<std::uint8_t>(b)));
-    EXPECT_EQ(back, translation) << "a character outside code page 437";
+    // Code page 437 holds every character, or the screen shows another; a
+    // window's title lies outside the PC. Line by line: code 10 is a glyph of
+    // its own, not the line break.
+    const bool onThePc = !std::string_view(e.context).starts_with("window title");
+    for (std::size_t k = 0; onThePc && k < lines.size(); ++k) {
+      std::string back;
+      for (const char b : cp437(lines[k])) appendUtf8(back, cp437ToUnicode(static_cast<std::uint8_t>(b)));
+      EXPECT_EQ(back, lines[k]) << "a character outside code page 437";
+    }
     // The marks of keys: as many as the Catalan has.
     const auto braces = [](std::string_view s) { return std::count(s.begin(), s.end(), '{'); };
     EXPECT_EQ(braces(translation), braces(e.catalan));
