@@ -58,10 +58,9 @@ void echoAnswer(char answer, const std::string& lastLine, float y) {
 
 void askAboutR() {
   const std::vector<std::string> question =
-      trLines(msg("points exercise, question on |r|, panel at x 208, y 20 to 70: max 25 characters of the 4 x 8 font a "
-                  "line, 6 lines; braces "
-                  "mark the answers (+), (-) and (=) and are not drawn; the typed answer is drawn two blanks after the "
-                  "last line",
+      trLines(msg("points exercise, question on |r|, panel at x 208, y 20 to 70: max 27 characters of the 4 x 8 font a "
+                  "line, the last line max 25, 6 lines; braces mark the answers (+), (-) and (=) and are not drawn; "
+                  "the typed answer is drawn two blanks after the last line",
                   "Creieu  que  el  valor\n"
                   "absolut del coeficient\n"
                   "de correlació ha  aug-\n"
@@ -94,17 +93,16 @@ void askAboutSlope() {
                         "Està  representada l'an-\n"
                         "tiga recta de regressió.")),
             3, 208, 20, 10);
-  const std::vector<std::string> question =
-      trLines(msg("points exercise, question on the |slope|, panel at x 208, y 50 to 100: max 25 characters of the 4 x "
-                  "8 font a line, 6 "
-                  "lines; braces mark the answers (+), (-) and (=) and are not drawn; the typed answer is drawn two "
-                  "blanks after the last line",
-                  "Creieu que  el valor ab-\n"
-                  "solut del  pendent de la\n"
-                  "nova recta de  regressió\n"
-                  "és major {(+)},  menor {(-)}\n"
-                  "o igual {(=)}  que  el  de\n"
-                  "l'antiga ?"));
+  const std::vector<std::string> question = trLines(
+      msg("points exercise, question on the |slope|, panel at x 208, y 50 to 100: max 27 characters of the 4 "
+          "x 8 font a line, the last line max 25, 6 lines; braces mark the answers (+), (-) and (=) and are not "
+          "drawn; the typed answer is drawn two blanks after the last line",
+          "Creieu que  el valor ab-\n"
+          "solut del  pendent de la\n"
+          "nova recta de  regressió\n"
+          "és major {(+)},  menor {(-)}\n"
+          "o igual {(=)}  que  el  de\n"
+          "l'antiga ?"));
   drawLines(question, 3, 208, 50, 10);
   const char answer = pollUntilOneOf("-+=");
   echoAnswer(answer, question.back(), 50 + 10 * static_cast<float>(question.size() - 1));

@@ -41,7 +41,7 @@ std::string optionLine(int k, const Bounds& bounds) {
   line += bounds[k - 1];
   line +=
       tr("r exercise, the word between the two bounds of an interval of |r| (\"0.2 a 0.4\"), with its blanks: "
-         "max 3 characters of the 4 x 8 font",
+         "max 4 characters of the 4 x 8 font",
          " a ");
   line += bounds[k];
   return line;

@@ -17,6 +17,7 @@
 #include "platform/text_screen.h"
 #include "shell/program.h"
 #include "support/layout_check.h"
+#include "support/rooms.h"
 #include "support/scenario.h"
 #include "texts/answers.h"
 #include "texts/catalogue.h"
@@ -144,26 +145,25 @@ INSTANTIATE_TEST_SUITE_P(ScreensByLanguage, LayoutWalk,
 // filled up with x to that room, plus `extra` characters.
 class MadeUpLanguage {
  public:
-  explicit MadeUpLanguage(int extra) {
+  explicit MadeUpLanguage(std::size_t extra) {
     for (const CatalogueEntry& e : catalogue(Language::spanish)) {
-      const std::string_view context = e.context;
-      const std::size_t at = context.find("max ");
-      std::string text = e.catalan;
-      if (at != std::string_view::npos && std::isdigit(static_cast<unsigned char>(context[at + 4]))) {
-        const std::size_t room = std::stoul(std::string(context.substr(at + 4)));
-        text.clear();
-        std::string_view all = e.catalan;
-        for (bool first = true;; first = false) {
-          const std::size_t end = all.find('\n');
-          std::string line(all.substr(0, end));
+      std::vector<std::string> lines(1);
+      for (const char c : std::string_view(e.catalan)) {
+        if (c == '\n')
+          lines.emplace_back();
+        else
+          lines.back() += c;
+      }
+      std::string text;
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::string line = lines[k];
+        if (const auto room = roomOfLine(e.context, k, lines.size())) {
           std::size_t shown = 0;
-          for (std::size_t k = 0; k < line.size(); ++k)
-            if ((static_cast<unsigned char>(line[k]) & 0xC0) != 0x80 && line[k] != '{' && line[k] != '}') ++shown;
-          if (shown < room + extra) line.append(room + extra - shown, 'x');
-          text += (first ? "" : "\n") + line;
-          if (end == std::string_view::npos) break;
-          all.remove_prefix(end + 1);
+          for (const char c : line)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '{' && c != '}') ++shown;
+          if (shown < *room + extra) line.append(*room + extra - shown, 'x');
         }
+        text += (k == 0 ? "" : "\n") + line;
       }
       texts_.push_back(text);
       entries_.push_back({e.context, e.catalan, texts_.back().c_str()});

@@ -10,21 +10,10 @@
 
 #include "platform/cp437.h"
 #include "platform/utf8.h"
+#include "support/rooms.h"
 #include "texts/answers.h"
 
 namespace {
-
-// The room a context gives: "max N columns" or "max N characters".
-std::optional<std::size_t> roomOf(std::string_view context) {
-  const std::size_t at = context.find("max ");
-  if (at == std::string_view::npos) return std::nullopt;
-  std::size_t n = 0;
-  std::size_t k = at + 4;
-  if (k >= context.size() || !std::isdigit(static_cast<unsigned char>(context[k]))) return std::nullopt;
-  for (; k < context.size() && std::isdigit(static_cast<unsigned char>(context[k])); ++k)
-    n = n * 10 + (context[k] - '0');
-  return n;
-}
 
 std::vector<std::string> linesOf(std::string_view text) {
   std::vector<std::string> lines(1);
@@ -62,9 +51,15 @@ TEST_P(EveryTranslation, KeepsToItsPlace) {
     const std::vector<std::string> source = linesOf(e.catalan);
     const std::vector<std::string> lines = linesOf(translation);
     EXPECT_LE(lines.size(), source.size()) << "a translation takes no more lines than its place has";
-    if (const auto room = roomOf(e.context)) {
-      for (const std::string& line : lines) EXPECT_LE(shownLength(line), *room) << "line: " << line;
-      for (const std::string& line : source) EXPECT_LE(shownLength(line), *room) << "the Catalan itself: " << line;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (const auto room = roomOfLine(e.context, k, lines.size())) {
+        EXPECT_LE(shownLength(lines[k]), *room) << "line: " << lines[k];
+      }
+    }
+    for (std::size_t k = 0; k < source.size(); ++k) {
+      if (const auto room = roomOfLine(e.context, k, source.size())) {
+        EXPECT_LE(shownLength(source[k]), *room) << "the Catalan itself: " << source[k];
+      }
     }
     // Code page 437 holds every character, or the screen shows another; a
     // window's title lies outside the PC. Line by line: code 10 is a glyph of
