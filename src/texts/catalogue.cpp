@@ -17,7 +17,7 @@ constexpr LanguageName names[] = {
 
 Language current = Language::catalan;
 std::span<const CatalogueEntry> replaced[3];
-std::map<std::pair<std::string_view, std::string_view>, const char*> index[3];
+std::map<std::pair<std::string_view, std::string_view>, const char*> byMessage[3];
 
 // A message found once per call site and language: the call site's two
 // literals are its key, so that a screen drawn again costs one look-up.
@@ -37,7 +37,7 @@ std::unordered_map<CallSite, Found, CallSiteHash> found;
 // Catalan itself in Catalan, or where the catalogue has no translation.
 const char* translate(const char* context, const char* catalan) {
   if (current == Language::catalan && replaced[0].empty()) return catalan;
-  auto& table = index[static_cast<int>(current)];
+  auto& table = byMessage[static_cast<int>(current)];
   if (table.empty()) {
     for (const CatalogueEntry& e : catalogue(current))
       if (*e.translation != '\0') table.emplace(std::pair{e.context, e.catalan}, e.translation);
@@ -97,6 +97,6 @@ std::span<const CatalogueEntry> catalogue(Language language) {
 void replaceCatalogue(Language language, std::span<const CatalogueEntry> entries) {
   const auto k = static_cast<int>(language);
   replaced[k] = entries;
-  index[k].clear();
+  byMessage[k].clear();
   found.clear();
 }
