@@ -892,10 +892,10 @@ Module.veldamor = (function () {
     restarted: startAfresh,
     // For tests and automation: a key script may send its next key once the
     // program has taken every queued key and waits again, as the headless
-    // driver delivers keys.
+    // driver delivers keys (and no run is being ended for a language).
     status: function () {
       return { received: received, pointerEvents: pointerEvents, queued: queue.length, sleepsSinceKey: sleepsSinceKey,
-        beeps: beeps, ended: ended, playing: lessonPlaying };
+        beeps: beeps, ended: ended, playing: lessonPlaying, switching: switching };
     },
   };
 })();
