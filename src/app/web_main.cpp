@@ -146,12 +146,6 @@ bool runInPage(bool valuesFromAddress) {
   return false;
 }
 
-// The language a lesson gives itself.
-std::optional<Language> lessonLanguage(const std::string& lesson) {
-  (void)lesson;
-  return std::nullopt;
-}
-
 // The language of the list at an index the page gave, if it is one.
 std::optional<Language> languageAt(int index) {
   const auto names = languageNames();
@@ -159,12 +153,10 @@ std::optional<Language> languageAt(int index) {
   return names[static_cast<std::size_t>(index)].language;
 }
 
-// The page's first language: a lesson's own (its lang:, which a record
-// writes so that it replays as it was made), else ?lang=, else Catalan for a
-// lesson, else the page's choice (remembered from an earlier visit, or the
-// browser's), else Catalan.
+// The page's first language: ?lang=, else Catalan for a lesson, else the
+// page's choice (remembered from an earlier visit, or the browser's), else
+// Catalan.
 Language firstLanguage(const std::string& lesson, std::optional<Language> fromAddress) {
-  if (const auto own = lessonLanguage(lesson)) return *own;
   if (fromAddress) return *fromAddress;
   if (!lesson.empty()) return Language::catalan;
   return languageAt(pagePreferredLanguageIndex()).value_or(Language::catalan);
