@@ -100,9 +100,11 @@ after(async () => {
   server?.close();
 });
 
-// The page once the program waits for a key, or has ended.
+// The page once the program waits for a key, or has ended. The browser
+// speaks Spanish: a lesson plays in Catalan all the same.
 async function open(url) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, acceptDownloads: true });
+  const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, acceptDownloads: true,
+    locale: 'es-ES' });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));

@@ -25,8 +25,10 @@ struct PageMirror {
 // limit sleeps until the page has a key.
 class WebBackend : public Backend {
  public:
-  // `read` is asked whenever the screen has changed, as the program waits.
-  explicit WebBackend(std::function<PageMirror()> read) : read_(std::move(read)) {}
+  // `read` is asked whenever the screen has changed, as the program waits;
+  // `playingTitle` is the page's title while a lesson plays.
+  WebBackend(std::function<PageMirror()> read, std::string playingTitle)
+      : read_(std::move(read)), playingTitle_(std::move(playingTitle)) {}
 
   void pumpEvents() override;
   void waitForInput(Wait kind) override;
@@ -47,6 +49,7 @@ class WebBackend : public Backend {
   void sleepBriefly();
 
   std::function<PageMirror()> read_;
+  std::string playingTitle_;
   std::vector<std::uint32_t> rgb_;
   std::vector<std::uint8_t> rgba_;
   std::uint64_t presentedVersion_ = 0;
@@ -66,6 +69,23 @@ void showWebFailure(const std::string& message);
 // A parameter of the page's address ("seed" for ?seed=...), none when the
 // address has none.
 std::optional<std::string> pageParameter(const char* name);
+
+// The languages for the page's select, by code and name in its own
+// language (UTF-8), in the program's order.
+void offerLanguagesOnPage(const std::vector<std::pair<std::string, std::string>>& languages);
+// The page's own choice among them (remembered from an earlier visit, or
+// the browser's), as an index of that list; -1 for none.
+int pagePreferredLanguageIndex();
+// The language of the run that starts, and the keys that answer yes and no
+// in it: the page's texts and on-screen keys follow.
+void speakOnPage(const std::string& code, char yes, char no);
+// A language chosen on the page's select since the last call, as an index
+// of the list; -1 for none. A run that went on is ended for it, as closing
+// the window ends it.
+int pageLanguageChosen();
+// After a run ended for a language chosen: the page starts the next afresh
+// (no key, record or reading of the run before).
+void startAfreshOnPage();
 
 // Keeps the page's copy of the session's record, for its save button.
 void showRecordOnPage(std::string_view settled, std::string_view open);
