@@ -60,11 +60,6 @@ std::string filled(std::string_view text, std::initializer_list<std::string_view
   return out;
 }
 
-// The page's title while a lesson plays: the window's, in the language.
-constexpr Text lessonTitle = msg("page and window: the title while a lesson plays (a title bar or a browser tab)",
-                                 "Veldamor — lliçó en curs (una tecla la interromp)");
-static_assert(std::string_view(lessonTitle.catalan) == lessonPlayingTitle);
-
 // The address's ?seed=, ?uniform= and ?pace= into the options; false with
 // the part that is wrong.
 bool readAddress(Options& options, std::string& error) {
@@ -153,13 +148,12 @@ std::optional<Language> languageAt(int index) {
   return names[static_cast<std::size_t>(index)].language;
 }
 
-// The page's first language: ?lang=, else Catalan for a lesson, else the
-// page's choice (remembered from an earlier visit, or the browser's), else
-// Catalan.
-Language firstLanguage(const std::string& lesson, std::optional<Language> fromAddress) {
-  if (fromAddress) return *fromAddress;
-  if (!lesson.empty()) return Language::catalan;
-  return languageAt(pagePreferredLanguageIndex()).value_or(Language::catalan);
+// The page's first language: a lesson's own (its lang:, which a record
+// writes so that it replays as it was made), else ?lang=, else Catalan for a
+// lesson, else the page's choice (remembered from an earlier visit, or the
+// browser's), else Catalan.
+Language firstLanguage(std::optional<Language> fromLesson, bool playing, std::optional<Language> fromAddress) {
+  return settleLanguage(fromLesson, fromAddress, playing ? std::nullopt : languageAt(pagePreferredLanguageIndex()));
 }
 
 // "ca (Català), es (Español), en (English)".
@@ -201,7 +195,11 @@ int main() {
   const std::string lesson = pageParameter("play").value_or("");
   const auto asked = pageParameter("lang");
   const std::optional<Language> fromAddress = asked ? languageOfCode(*asked) : std::nullopt;
-  Language language = firstLanguage(lesson, fromAddress);
+  // A lesson's lang: that is wrong is told below, with its other faults.
+  std::optional<Language> lessonLanguage;
+  std::string toldBelow;
+  scriptLanguage(lesson, lessonLanguage, toldBelow);
+  Language language = firstLanguage(lessonLanguage, !lesson.empty(), fromAddress);
   setLanguage(language);
   speakOnPage(codeOf(language), yesKey(), noKey());
   if (asked && !fromAddress) {
@@ -218,7 +216,8 @@ int main() {
     return 2;
   }
   RandomSource fromLesson;
-  if (!lesson.empty() && (!checkKeyScript(lesson, error) || !scriptRandomSource(lesson, fromLesson, error))) {
+  if (!lesson.empty() && (!checkKeyScript(lesson, error) || !scriptRandomSource(lesson, fromLesson, error) ||
+                          !scriptLanguage(lesson, lessonLanguage, error))) {
     // The key script's own words, after the page's.
     showWebFailure(
         filled(trUtf8("page, failure box: the lesson of ?play= in the address is no key script (%s: why, in English)",
@@ -230,6 +229,8 @@ int main() {
     resetProgramState();
     setLanguage(language);
     speakOnPage(codeOf(language), yesKey(), noKey());
+    setLessonPlayingTitle(
+        trUtf8("window title while a lesson plays", "Veldamor — lliçó en curs (una tecla la interromp)"));
     // A record needs a known source: without one from the page or the
     // lesson, each run gets a seed of its own.
     RandomSource random = options.random;
@@ -240,7 +241,7 @@ int main() {
     if (first && !lesson.empty()) player.emplace(lesson, options.paceMs);
     SessionRecorder recorder(recordHeader(random, currentLanguage(), std::time(nullptr)), showRecordOnPage, true);
     ScreenReading reading;
-    WebBackend backend([&reading] { return PageMirror{reading.lines(), pointsJson()}; }, trUtf8(lessonTitle));
+    WebBackend backend([&reading] { return PageMirror{reading.lines(), pointsJson()}; });
     bool ran = false;
     {
       const ServicesScope services(

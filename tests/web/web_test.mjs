@@ -131,7 +131,7 @@ function nativeDumps(c, index) {
   const dir = path.join(outDir, `native-${index}`);
   const scriptFile = path.join(outDir, `script-${index}.txt`);
   fs.writeFileSync(scriptFile, c.script + '\n');
-  const args = ['--headless', '--keys', scriptFile, '--dump', dir];
+  const args = ['--headless', '--keys', scriptFile, '--dump', dir, ...(c.lang ? ['--lang', c.lang] : [])];
   args.push(...(c.uniform ? ['--uniform', c.uniform] : ['--seed', '1']));
   execFileSync(native, args, { stdio: ['ignore', 'inherit', 'inherit'] });
   const dumps = {};
@@ -1212,6 +1212,10 @@ describe('the page in three languages', () => {
       "A l'adreça de la pàgina, ?lang= és «%s», i ha de ser una d'aquestes llengües: %s."), 'de', languageList) },
     { query: `?lang=en&play=${encodeURIComponent('SPACE BOGUS')}`, locale: 'ca-ES', lang: 'en', says: (l) =>
       only(l, "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s).").split('%s')[0] },
+    // A lesson's lang: the program does not speak, in the language the rest picks.
+    { query: `?lang=es&play=${encodeURIComponent('lang:fr SPACE')}`, locale: 'en-GB', lang: 'es', says: (l) =>
+      filledIn(only(l, "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s)."),
+        "key script line 1: token 'lang:fr': the languages are ca, es, en") },
     { query: '?lang=es&uniform=0.5', keys: toOptions + '1 1', locale: 'en-GB', lang: 'es', says: (l) => only(l,
       "El programa ha fet servir tots els valors de la llista ?uniform= de l'adreça i en necessita més.") },
   ];
@@ -1281,6 +1285,11 @@ describe('choosing the language', () => {
     { query: lesson, languages: ['es-ES'], expected: 'ca' },
     { query: lesson, languages: ['es-ES'], chosen: 'en', expected: 'ca' },
     { query: `${lesson}&lang=en`, languages: ['es-ES'], chosen: 'ca', expected: 'en' },
+    // A lesson's own lang: wins over ?lang=: a record replays as it was made.
+    { query: `play=${encodeURIComponent('lang:es seed:1 SPACE')}&pace=60000`, languages: ['en-GB'], chosen: 'en',
+      expected: 'es' },
+    { query: `play=${encodeURIComponent('seed:1 lang:en SPACE')}&pace=60000&lang=es`, languages: ['ca-ES'],
+      expected: 'en' },
   ];
   for (const targetName of ['site', 'single file']) {
     for (const c of orders) {
@@ -1316,18 +1325,19 @@ describe('choosing the language', () => {
           const now = await status(page);
           assert.equal(now.beeps, 0);
           assert.ok(now.received === before.received, 'the choice is no key of the program');
-          assert.match(await page.evaluate(() => Module.veldamor.recordText()), /^seed:1 {2}# [^\n]*\n(wait:\d+\n)?$/,
-            'a record of its own, with no key yet');
-          // As a page opened in English at the title, and the same clouds.
+          assert.match(await page.evaluate(() => Module.veldamor.recordText()),
+            /^seed:1 lang:en {2}# [^\n]*\n(wait:\d+\n)?$/, 'a record of its own, in English, with no key yet');
+          // As a page opened in English at the title, and the same clouds as
+          // the headless run in English.
           const fresh = `${targets[targetName]}?lang=en&seed=1`;
           await page.waitForTimeout(250);
           const title = await standing(fresh, '');
-          sameCanvas(await canvasPixels(page), title.canvas, 'the title in English');
+          await compareScreen(page, nativeFor('', { lang: 'en' }).final, 'the title in English');
           assert.deepEqual(await page.evaluate(() =>
             Array.from(document.querySelectorAll('#screenlines > *'), (line) => line.textContent)), title.mirror,
           'the mirror reads the title afresh');
           await sendScript(page, toOptions + '1 1 F2');
-          sameCanvas(await canvasPixels(page), (await standing(fresh, toOptions + '1 1 F2')).canvas, 'a cloud in English');
+          await compareScreen(page, nativeFor(toOptions + '1 1 F2', { lang: 'en' }).final, 'a cloud in English');
           assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
             'the keys went to the program after the choice');
           // The next visit speaks English.
@@ -1411,7 +1421,7 @@ describe('choosing the language', () => {
 
   // The yes and no of the touch row in English are the program's keys for
   // them: a tap on the row's yes answers "move another point?" as that key
-  // typed does, and the no as its own.
+  // does in the headless run in English, and the no as its own.
   test('in English the touch row answers yes and no with the English keys', async () => {
     const url = `${targets.site}?lang=en&seed=1`;
     // Three points, F4, one moved: "move another point?"
@@ -1429,7 +1439,7 @@ describe('choosing the language', () => {
           const s = Module.veldamor.status();
           return s.received > b && s.queued === 0 && s.sleepsSinceKey > 0;
         }, before, { polling: 5 });
-        sameCanvas(await canvasPixels(page), (await standing(url, `${asking} ${key}`)).canvas, `${button} as ${key}`);
+        await compareScreen(page, nativeFor(`${asking} ${key}`, { lang: 'en' }).final, `${button} as ${key}`);
         assert.match(await page.evaluate(() => Module.veldamor.recordText()), new RegExp(` ${key}\\n$`), 'recorded as it');
         check(`touch ${key}`);
       } finally {
@@ -1437,4 +1447,23 @@ describe('choosing the language', () => {
       }
     }
   });
+});
+
+// A session on the page in Spanish is recorded with its language and
+// replays headless in Spanish to the canvas, whatever --lang says: a
+// record replays as it was made.
+test('a Spanish session saved on the page replays headless in Spanish', async () => {
+  const { page, context, check } = await openPage(`${targets.site}?lang=es&seed=1`);
+  try {
+    const script = toOptions + '1 4 3 ENTER END RIGHT*20 UP*10 END LEFT*20 DOWN*10 END F4 RIGHT*20 UP*10 HOME END';
+    await sendScript(page, script + ` ${answerKey('es', 's', 'yes')} F1`);
+    const record = await page.evaluate(() => Module.veldamor.recordText());
+    assert.match(record, /^seed:1 lang:es {2}# /, record);
+    for (const lang of ['ca', 'en']) {
+      await compareScreen(page, nativeFor(record, { lang }).final, `the record replayed with --lang ${lang}`);
+    }
+    check('spanish record');
+  } finally {
+    await context.close();
+  }
 });

@@ -25,10 +25,8 @@ struct PageMirror {
 // limit sleeps until the page has a key.
 class WebBackend : public Backend {
  public:
-  // `read` is asked whenever the screen has changed, as the program waits;
-  // `playingTitle` is the page's title while a lesson plays.
-  WebBackend(std::function<PageMirror()> read, std::string playingTitle)
-      : read_(std::move(read)), playingTitle_(std::move(playingTitle)) {}
+  // `read` is asked whenever the screen has changed, as the program waits.
+  explicit WebBackend(std::function<PageMirror()> read) : read_(std::move(read)) {}
 
   void pumpEvents() override;
   void waitForInput(Wait kind) override;
@@ -49,7 +47,6 @@ class WebBackend : public Backend {
   void sleepBriefly();
 
   std::function<PageMirror()> read_;
-  std::string playingTitle_;
   std::vector<std::uint32_t> rgb_;
   std::vector<std::uint8_t> rgba_;
   std::uint64_t presentedVersion_ = 0;
