@@ -62,9 +62,12 @@ TEST_P(EveryTranslation, KeepsToItsPlace) {
       }
     }
     // Code page 437 holds every character, or the screen shows another; a
-    // window's title lies outside the PC. Line by line: code 10 is a glyph of
-    // its own, not the line break.
-    const bool onThePc = !std::string_view(e.context).starts_with("window title");
+    // window's title and the page's own texts lie outside the PC (the keys
+    // of "page and screens" do not). Line by line: code 10 is a glyph of its
+    // own, not the line break.
+    const std::string_view context = e.context;
+    const bool onThePc = !context.starts_with("window title") &&
+                         (!context.starts_with("page") || context.starts_with("page and screens"));
     for (std::size_t k = 0; onThePc && k < lines.size(); ++k) {
       std::string back;
       for (const char b : cp437(lines[k])) appendUtf8(back, cp437ToUnicode(static_cast<std::uint8_t>(b)));
