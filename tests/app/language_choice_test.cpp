@@ -136,6 +136,8 @@ TEST_F(LanguageRuns, AHeadlessRunTakesNoLanguageFromTheLocale) {
   const fs::path spanish = write("spanish.keys", "lang:es SPACE dump:first");
   ASSERT_EQ(runVeldamor({"--headless", "--keys", spanish.string(), "--dump", (folder / "s").string()}, folder).exitCode,
             0);
+  EXPECT_NE(explanation("es"), explanation("c"));
+  EXPECT_NE(explanation("es").find("El objetivo del programa"), std::string::npos) << explanation("es");
   EXPECT_EQ(explanation("s"), explanation("es"));
   // The script's own wins over --lang.
   ASSERT_EQ(runVeldamor({"--headless", "--keys", spanish.string(), "--dump", (folder / "se").string(), "--lang", "en"},
