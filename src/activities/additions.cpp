@@ -1,0 +1,3 @@
+#include "activities/additions.h"
+
+bool extensionsOn = false;
