@@ -4,6 +4,7 @@
 #include <string>
 
 #include "activities/activity_state.h"
+#include "activities/outcomes.h"
 #include "activities/pointer_view.h"
 #include "graphics/cursors.h"
 #include "graphics/plot_area.h"
@@ -242,6 +243,7 @@ void movePointsAndCompare() {
     for (int key = 1; key <= 4; ++key) disarmKey(key);
 
     MovePointDialog();
+    notePointMoved(verdict(Measure::r), verdict(Measure::slope));
     drawComparison();
     const bool another = askAnotherPoint();
 

@@ -4,6 +4,7 @@
 
 #include "activities/activity_state.h"
 #include "activities/move_point.h"
+#include "activities/outcomes.h"
 #include "activities/overlay_toggles.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
@@ -75,6 +76,7 @@ void setUpPlotAndPanel() {
 }  // namespace
 
 void VisualisationMode() {
+  noteActivityEntered(OutcomeActivity::visualisation);
   enterGraphicsScreen();
   computeStats();
   for (;;) {

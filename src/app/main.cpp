@@ -14,6 +14,7 @@
 
 #include "app/options.h"
 #include "app/record_file.h"
+#include "app/review.h"
 #include "app/screenshot_file.h"
 #include "app/session_setup.h"
 #include "app/state_report.h"
@@ -58,7 +59,7 @@ std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile&
 
 int runHeadless(const Options& options, std::string text) {
   std::string error;
-  DumpFolder dumps(reportProgramState);
+  DumpFolder dumps(reportProgramState, outcomesJson);
   if (options.dump && !prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
   RecordFile file;
   std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
@@ -128,7 +129,7 @@ int runWindow(const Options& options, std::string lesson) {
   if (!backend) return fail(error + "; use --headless to run without a window", 1);
   std::optional<LessonPlayer> player;
   if (options.play) player.emplace(std::move(lesson), options.paceMs);
-  DumpFolder dumps(reportProgramState);
+  DumpFolder dumps(reportProgramState, outcomesJson);
   if (options.dump && !prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
   RecordFile file;
   std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);

@@ -49,3 +49,8 @@ bool lessonPlaying();
 // The program can go no further (the display is gone): the record is
 // completed with what the program took.
 void completeRecord();
+
+// Keys and pointer presses delivered to the stage since the run's input
+// was set (a lesson's too): the steps a replay of the session counts, at
+// which the program's outcomes happen.
+std::uint64_t deliveredActions();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "activities/activity_state.h"
+#include "activities/outcomes.h"
 #include "activities/points_shown.h"
 #include "activities/visualisation_mode.h"
 #include "graphics/cursors.h"
@@ -52,6 +53,7 @@ void resetProgramState() {
   cloud = PointCloud{};
   stats = CloudStats{};
   resetActivityState();
+  clearOutcomes();
 }
 
 void startUp() {

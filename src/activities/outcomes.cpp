@@ -1,0 +1,152 @@
+#include "activities/outcomes.h"
+
+#include "activities/activity_state.h"
+#include "platform/input_stage.h"
+#include "stats/point_cloud.h"
+
+namespace {
+
+std::vector<Outcome> events;
+std::uint64_t notKept = 0;
+OutcomeTally tally;
+int classAttempts = 0;  // tries at the interval since the sign was answered
+int lineTurns = 0;      // turns of the line since exercise 2 began
+
+Outcome begun(OutcomeActivity activity, OutcomeKind kind) {
+  Outcome event;
+  event.step = deliveredActions();
+  event.activity = activity;
+  event.kind = kind;
+  event.sums = decidingSums(exactSums());
+  return event;
+}
+
+void keep(const Outcome& event) {
+  if (events.size() < maxOutcomesKept)
+    events.push_back(event);
+  else
+    ++notKept;
+}
+
+const char* changeCode(Change change) {
+  switch (change) {
+    case Change::smaller:
+      return "smaller";
+    case Change::greater:
+      return "greater";
+    case Change::equal:
+      break;
+  }
+  return "equal";
+}
+
+// Before and after a move, as the screen shows them.
+void takeMove(Outcome& event) {
+  event.before = decidingSums(previousStats.sums);
+  event.oldR = shownR(previousStats.r, previousStats.sums);
+  event.oldSlope = shownSlope(previousStats.slope, previousStats.sums);
+  const ExactSums now = exactSums();
+  event.newR = shownR(stats.r, now);
+  event.newSlope = shownSlope(stats.slope, now);
+}
+
+}  // namespace
+
+DecidingSums decidingSums(const ExactSums& s) {
+  return {s.n, s.n * s.sumXY - s.sumX * s.sumY, s.n * s.sumXX - s.sumX * s.sumX, s.n * s.sumYY - s.sumY * s.sumY};
+}
+
+const std::vector<Outcome>& outcomes() { return events; }
+std::uint64_t outcomesNotKept() { return notKept; }
+const OutcomeTally& outcomeTally() { return tally; }
+
+void clearOutcomes() {
+  events.clear();
+  notKept = 0;
+  tally = OutcomeTally{};
+  classAttempts = 0;
+  lineTurns = 0;
+}
+
+void noteActivityEntered(OutcomeActivity activity) {
+  // The cloud's source (a prepared data set) belongs to this event once
+  // the program offers data sets.
+  if (activity == OutcomeActivity::fitExercise) lineTurns = 0;
+  ++tally.activities;
+  keep(begun(activity, OutcomeKind::entered));
+}
+
+void noteSignAnswer(char answer, int signOfR, bool right) {
+  Outcome event = begun(OutcomeActivity::signExercise, OutcomeKind::sign);
+  event.answer = answer;
+  event.verdict = signOfR > 0 ? "positive" : signOfR < 0 ? "negative" : "null";
+  event.judgement = true;
+  event.right = right;
+  classAttempts = 0;
+  ++tally.signQuestions;
+  if (right) ++tally.signRight;
+  keep(event);
+}
+
+void noteClassAnswer(char answer, int rightClass, bool right) {
+  static const char* const classes[] = {"1", "2", "3", "4", "5"};
+  Outcome event = begun(OutcomeActivity::signExercise, OutcomeKind::rClass);
+  event.answer = answer;
+  event.verdict = classes[rightClass - 1];
+  event.judgement = true;
+  event.right = right;
+  event.attempt = ++classAttempts;
+  if (event.attempt == 1) {
+    ++tally.classQuestions;
+    if (right) ++tally.classRightFirst;
+  }
+  keep(event);
+}
+
+void noteLineTurned() {
+  ++lineTurns;
+  ++tally.turns;
+}
+
+void noteLineJudged(float slope, int hint, bool close) {
+  Outcome event = begun(OutcomeActivity::fitExercise, OutcomeKind::judged);
+  event.verdict = close ? "close" : hint > 0 ? "raise" : "lower";
+  event.judgement = true;
+  event.right = close;
+  event.turns = lineTurns;
+  event.studentSlope = slope;
+  ++tally.linesJudged;
+  if (close) ++tally.linesFitted;
+  keep(event);
+}
+
+void noteFitGivenUp(float slope) {
+  Outcome event = begun(OutcomeActivity::fitExercise, OutcomeKind::gaveUp);
+  event.verdict = "gaveUp";
+  event.turns = lineTurns;
+  event.studentSlope = slope;
+  ++tally.linesGivenUp;
+  keep(event);
+}
+
+void notePrediction(Measure measure, char answer, Change change, bool right) {
+  Outcome event = begun(OutcomeActivity::pointsExercise,
+                        measure == Measure::r ? OutcomeKind::predictR : OutcomeKind::predictSlope);
+  event.answer = answer;
+  event.verdict = changeCode(change);
+  event.judgement = true;
+  event.right = right;
+  takeMove(event);
+  ++tally.predictions;
+  if (right) ++tally.predictionsRight;
+  keep(event);
+}
+
+void notePointMoved(Change ofR, Change ofSlope) {
+  Outcome event = begun(OutcomeActivity::visualisation, OutcomeKind::pointMoved);
+  event.verdict = changeCode(ofR);
+  event.verdictSlope = changeCode(ofSlope);
+  takeMove(event);
+  ++tally.pointsMoved;
+  keep(event);
+}
