@@ -243,7 +243,7 @@ void movePointsAndCompare() {
     for (int key = 1; key <= 4; ++key) disarmKey(key);
 
     MovePointDialog();
-    notePointMoved(verdict(Measure::r), verdict(Measure::slope));
+    notePointMoved();
     drawComparison();
     const bool another = askAnotherPoint();
 

@@ -14,7 +14,7 @@ int lineTurns = 0;      // turns of the line since exercise 2 began
 
 Outcome begun(OutcomeActivity activity, OutcomeKind kind) {
   Outcome event;
-  event.step = deliveredActions();
+  event.step = keysTaken();
   event.activity = activity;
   event.kind = kind;
   event.sums = decidingSums(exactSums());
@@ -28,16 +28,8 @@ void keep(const Outcome& event) {
     ++notKept;
 }
 
-const char* changeCode(Change change) {
-  switch (change) {
-    case Change::smaller:
-      return "smaller";
-    case Change::greater:
-      return "greater";
-    case Change::equal:
-      break;
-  }
-  return "equal";
+const char* changeCode(int comparison) {
+  return comparison < 0 ? "smaller" : comparison > 0 ? "greater" : "equal";
 }
 
 // Before and after a move, as the screen shows them.
@@ -129,11 +121,12 @@ void noteFitGivenUp(float slope) {
   keep(event);
 }
 
-void notePrediction(Measure measure, char answer, Change change, bool right) {
-  Outcome event = begun(OutcomeActivity::pointsExercise,
-                        measure == Measure::r ? OutcomeKind::predictR : OutcomeKind::predictSlope);
+void notePrediction(OutcomeKind kind, char answer, bool right) {
+  Outcome event = begun(OutcomeActivity::pointsExercise, kind);
   event.answer = answer;
-  event.verdict = changeCode(change);
+  const ExactSums now = exactSums();
+  event.verdict = changeCode(kind == OutcomeKind::predictR ? compareAbsR(now, previousStats.sums)
+                                                           : compareAbsSlope(now, previousStats.sums));
   event.judgement = true;
   event.right = right;
   takeMove(event);
@@ -142,10 +135,11 @@ void notePrediction(Measure measure, char answer, Change change, bool right) {
   keep(event);
 }
 
-void notePointMoved(Change ofR, Change ofSlope) {
+void notePointMoved() {
   Outcome event = begun(OutcomeActivity::visualisation, OutcomeKind::pointMoved);
-  event.verdict = changeCode(ofR);
-  event.verdictSlope = changeCode(ofSlope);
+  const ExactSums now = exactSums();
+  event.verdict = changeCode(compareAbsR(now, previousStats.sums));
+  event.verdictSlope = changeCode(compareAbsSlope(now, previousStats.sums));
   takeMove(event);
   ++tally.pointsMoved;
   keep(event);

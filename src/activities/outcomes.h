@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "activities/move_point.h"
 #include "stats/exact_stats.h"
 
 // Every judgement the program makes, also kept as an event: what was
@@ -35,7 +34,7 @@ struct DecidingSums {
 DecidingSums decidingSums(const ExactSums& sums);
 
 struct Outcome {
-  std::uint64_t step = 0;  // the keys and pointer actions delivered when it happened
+  std::uint64_t step = 0;  // the keys the program had taken when it happened (keysTaken)
   OutcomeActivity activity = OutcomeActivity::visualisation;
   OutcomeKind kind = OutcomeKind::entered;
   // The key the student answered with ('+', '-', '0', '1'...'5', '='),
@@ -98,7 +97,8 @@ void noteClassAnswer(char answer, int rightClass, bool right);
 void noteLineTurned();
 void noteLineJudged(float slope, int hint, bool close);  // hint: -1 "-", 1 "+", 0 none (close)
 void noteFitGivenUp(float slope);
-// A prediction of how |r| or the |slope| changed with the point moved, and
-// how it did.
-void notePrediction(Measure measure, char answer, Change change, bool right);
-void notePointMoved(Change ofR, Change ofSlope);
+// About the point just moved (previousStats before, the cloud now): a
+// prediction (predictR or predictSlope) of how the absolute value changed,
+// and the move with F4. How it changed is decided as the screens decide it.
+void notePrediction(OutcomeKind kind, char answer, bool right);
+void notePointMoved();

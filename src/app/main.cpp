@@ -10,7 +10,9 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/record_file.h"
@@ -101,6 +103,66 @@ int runHeadless(const Options& options, std::string text) {
   return code;
 }
 
+// A picture's name from a record's: its base name less the extension, in
+// letters, digits, '-', '_' and '.', never hidden, never one taken.
+std::string pictureName(const std::string& file, std::set<std::string>& taken) {
+  std::string base = file.substr(file.find_last_of('/') + 1);
+  if (const std::size_t dot = base.find_last_of('.'); dot != std::string::npos && dot > 0) base.resize(dot);
+  for (char& c : base) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '.';
+    if (!plain) c = '_';
+  }
+  if (base.size() > 100) base.resize(100);
+  if (base.empty() || base[0] == '.') base.insert(0, "session");
+  std::string name = base + ".png";
+  for (int k = 2; !taken.insert(name).second; ++k) name = base + "-" + std::to_string(k) + ".png";
+  return name;
+}
+
+int runReview(const Options& options) {
+  std::string error;
+  DumpFolder screens;
+  if (options.screens && !prepareDumpFolder(*options.screens, screens, error)) return fail(error);
+  std::set<std::string> taken;
+  std::vector<SessionRow> rows;
+  bool anyFailed = false;
+  for (const std::string& file : options.reviewFiles) {
+    std::string text;
+    ReviewedSession session;
+    if (readScript(file, text, error)) {
+      session = reviewRecord(file, text);
+    } else {
+      session.row.file = file;
+      session.row.error = ReviewError{0, "", error};
+    }
+    anyFailed = anyFailed || session.row.error.has_value();
+    if (options.screens && session.replayed) {
+      try {
+        screens.writePicture(pictureName(file, taken));
+      } catch (const DumpFailed& e) {
+        return fail(e.what(), 4);
+      }
+    }
+    rows.push_back(std::move(session.row));
+  }
+  const ClassRow total = classRow(rows);
+  switch (options.reviewFormat) {
+    case Options::ReviewFormat::table:
+      std::cout << reviewTable(rows, total);
+      break;
+    case Options::ReviewFormat::csv:
+      std::cout << reviewCsv(rows, total);
+      break;
+    case Options::ReviewFormat::json:
+      std::cout << reviewJson(rows, total);
+      break;
+  }
+  std::cout.flush();
+  if (!std::cout) return fail("cannot write the review to standard output", 4);
+  return anyFailed ? 1 : 0;
+}
+
 #ifdef VELDAMOR_HAVE_WINDOW
 // The terminal gets the whole story; the window's title a short one, in
 // the program's language.
@@ -181,6 +243,7 @@ int main(int argc, char** argv) {
       std::cout << versionText;
       return 0;
     }
+    if (options.review) return runReview(options);
     // The script is read and checked, and its random source taken, before
     // anything starts.
     std::string script;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/program.h"
 #include "texts/catalogue.h"
@@ -21,6 +22,12 @@ struct Options {
   std::optional<std::string> record;  // where the session's keys are written
   RandomSource random;
   std::optional<Language> language;  // --lang
+  // --review FILE...: the records replayed and summed up, printed as a
+  // table, --csv or --json; --screens DIR: each one's last screen there.
+  bool review = false;
+  std::vector<std::string> reviewFiles;
+  enum class ReviewFormat { table, csv, json } reviewFormat = ReviewFormat::table;
+  std::optional<std::string> screens;
 };
 
 extern const char* const usageText;

@@ -32,9 +32,9 @@ class ReplayBackend : public Backend {
   void pumpEvents() override {}
   void beep() override {}
   void waitForInput(Wait) override {
-    if (watch_ && (!watched_ || deliveredActions() != seen_)) {
+    if (watch_ && (!watched_ || keysTaken() != seen_)) {
       watched_ = true;
-      seen_ = deliveredActions();
+      seen_ = keysTaken();
       watch_(seen_);
     }
     for (;;) {
@@ -202,7 +202,7 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
   const LanguageKept kept;
   resetProgramState();
   if (!readHeader(text, header, error)) {
-    row.language = codeOf(header.language.value_or(Language::catalan));
+    if (header.language) row.language = codeOf(*header.language);
     row.error = std::move(error);
     return session;
   }
@@ -212,6 +212,7 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
   setLanguage(language);
   chooseRandomSource(header.source);
   ReplayBackend backend(text, watch);
+  session.replayed = true;
   {
     const ServicesScope services(
         {.backend = &backend, .input = {.translation = &pointerInput()}, .close = quitProgram});
@@ -222,7 +223,7 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
       // The session itself stopped here: its values ran out.
       row.error = ReviewError{backend.line(), "", "key script line " + std::to_string(backend.line()) + ": " + e.what()};
     }
-    row.keys = deliveredActions();
+    row.keys = keysTaken();
   }
   row.tally = outcomeTally();
   session.outcomes = outcomes();

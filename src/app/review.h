@@ -25,7 +25,7 @@ struct SessionRow {
   std::string file;      // the name the file was given by
   std::string language;  // its code: "ca", "es", "en"
   std::string date;      // from the record's first comment, empty where it has none
-  std::uint64_t keys = 0;  // keys and pointer actions delivered: the session's steps
+  std::uint64_t keys = 0;  // keys the program took: the session's steps
   OutcomeTally tally;
   std::optional<ReviewError> error;
 };
@@ -45,14 +45,17 @@ struct ClassRow {
 
 struct ReviewedSession {
   SessionRow row;
+  bool replayed = false;  // the program ran (its error, if any, came mid-way)
   std::vector<Outcome> outcomes;  // as outcomes.json holds them
   std::uint64_t outcomesNotKept = 0;
 };
 
 // Called as the replay goes, once for every step k (k = 0, 1, ...): when
-// the program first waits after its k-th key or pointer action, which is
-// when a dump: written after that action in the script would be taken.
-// The machine shows the screen of that step.
+// the program first waits after taking its k-th key, which is when a
+// dump: written after that key in the script would be taken. The machine
+// shows the screen of that step. (A record holds keys only; the keys a
+// script's CLICK or DRAG stands for come without a wait between them, so
+// only the last of them is seen.)
 using StepWatcher = std::function<void(std::uint64_t step)>;
 
 // Replays one record from power-on (resetProgramState) as a --headless

@@ -54,7 +54,7 @@ struct Stage {
   std::optional<LessonPlayer::Action> next;  // the lesson's action due
   double dueAt = 0;
   bool handed = false;  // a key was handed at this poll
-  std::uint64_t delivered = 0;
+  std::uint64_t taken = 0;  // keys handed to the program
 };
 
 Stage stage;
@@ -91,6 +91,7 @@ void forwardPointer(PointerAction action, int x, int y, const PointerDevice& dev
 
 // The program takes a key: pressed as a key of the keyboard, and recorded.
 void hand(Key key) {
+  ++stage.taken;
   pressKey(key);
   if (stage.setup.recorder != nullptr) stage.setup.recorder->keyTaken(key);
   stage.handed = true;
@@ -150,13 +151,11 @@ Played playStep() {
       case LessonPlayer::Action::Press:
         if (!pauseBeforeAction()) return Played::takenOver;
         stage.next.reset();
-        ++stage.delivered;
         hand(action.key);
         return Played::step;
       case LessonPlayer::Action::Pointer:
         if (!pauseBeforeAction()) return Played::takenOver;
         stage.next.reset();
-        ++stage.delivered;
         // As a key script gives it: the keys it stands for come at this
         // poll and the ones after.
         forwardPointer(PointerAction::press, action.x1, action.y1, {});
@@ -175,15 +174,11 @@ void postKey(Key key) {
   if (keyToken(key).empty()) return;
   // A key of the user stops a lesson; it and the ones after are the user's.
   stopLesson();
-  ++stage.delivered;
   stage.held.push(key);
 }
 
 void postPointer(PointerAction action, int x, int y, const PointerDevice& device) {
-  if (action == PointerAction::press) {
-    stopLesson();
-    ++stage.delivered;
-  }
+  if (action == PointerAction::press) stopLesson();
   forwardPointer(action, x, y, device);
 }
 
@@ -230,7 +225,7 @@ void setInput(InputSetup setup) {
 
 bool lessonPlaying() { return stage.setup.lesson != nullptr; }
 
-std::uint64_t deliveredActions() { return stage.delivered; }
+std::uint64_t keysTaken() { return stage.taken; }
 
 void completeRecord() {
   if (stage.setup.recorder != nullptr) stage.setup.recorder->finish();

@@ -50,7 +50,8 @@ bool lessonPlaying();
 // completed with what the program took.
 void completeRecord();
 
-// Keys and pointer presses delivered to the stage since the run's input
-// was set (a lesson's too): the steps a replay of the session counts, at
-// which the program's outcomes happen.
-std::uint64_t deliveredActions();
+// The keys the program has taken since the run's input was set, whoever
+// gave them (a key script, a lesson, the user, the pointer's translation):
+// what a record of the session holds, so the count at any moment is the
+// same in the session and in its record's replay. The steps of a session.
+std::uint64_t keysTaken();
