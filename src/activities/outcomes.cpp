@@ -6,14 +6,14 @@
 
 namespace {
 
-std::vector<Outcome> events;
+std::vector<OutcomeEvent> events;
 std::uint64_t notKept = 0;
 OutcomeTally tally;
 int classAttempts = 0;  // tries at the interval since the sign was answered
 int lineTurns = 0;      // turns of the line since exercise 2 began
 
-Outcome begun(OutcomeActivity activity, OutcomeKind kind) {
-  Outcome event;
+OutcomeEvent begun(OutcomeActivity activity, OutcomeKind kind) {
+  OutcomeEvent event;
   event.step = keysTaken();
   event.activity = activity;
   event.kind = kind;
@@ -21,7 +21,7 @@ Outcome begun(OutcomeActivity activity, OutcomeKind kind) {
   return event;
 }
 
-void keep(const Outcome& event) {
+void keep(const OutcomeEvent& event) {
   if (events.size() < maxOutcomesKept)
     events.push_back(event);
   else
@@ -33,7 +33,7 @@ const char* changeCode(int comparison) {
 }
 
 // Before and after a move, as the screen shows them.
-void takeMove(Outcome& event) {
+void takeMove(OutcomeEvent& event) {
   event.before = decidingSums(previousStats.sums);
   event.oldR = shownR(previousStats.r, previousStats.sums);
   event.oldSlope = shownSlope(previousStats.slope, previousStats.sums);
@@ -48,7 +48,7 @@ DecidingSums decidingSums(const ExactSums& s) {
   return {s.n, s.n * s.sumXY - s.sumX * s.sumY, s.n * s.sumXX - s.sumX * s.sumX, s.n * s.sumYY - s.sumY * s.sumY};
 }
 
-const std::vector<Outcome>& outcomes() { return events; }
+const std::vector<OutcomeEvent>& outcomes() { return events; }
 std::uint64_t outcomesNotKept() { return notKept; }
 const OutcomeTally& outcomeTally() { return tally; }
 
@@ -69,7 +69,7 @@ void noteActivityEntered(OutcomeActivity activity) {
 }
 
 void noteSignAnswer(char answer, int signOfR, bool right) {
-  Outcome event = begun(OutcomeActivity::signExercise, OutcomeKind::sign);
+  OutcomeEvent event = begun(OutcomeActivity::signExercise, OutcomeKind::sign);
   event.answer = answer;
   event.verdict = signOfR > 0 ? "positive" : signOfR < 0 ? "negative" : "null";
   event.judgement = true;
@@ -82,7 +82,7 @@ void noteSignAnswer(char answer, int signOfR, bool right) {
 
 void noteClassAnswer(char answer, int rightClass, bool right) {
   static const char* const classes[] = {"1", "2", "3", "4", "5"};
-  Outcome event = begun(OutcomeActivity::signExercise, OutcomeKind::rClass);
+  OutcomeEvent event = begun(OutcomeActivity::signExercise, OutcomeKind::rClass);
   event.answer = answer;
   event.verdict = classes[rightClass - 1];
   event.judgement = true;
@@ -101,7 +101,7 @@ void noteLineTurned() {
 }
 
 void noteLineJudged(float slope, int hint, bool close) {
-  Outcome event = begun(OutcomeActivity::fitExercise, OutcomeKind::judged);
+  OutcomeEvent event = begun(OutcomeActivity::fitExercise, OutcomeKind::judged);
   event.verdict = close ? "close" : hint > 0 ? "raise" : "lower";
   event.judgement = true;
   event.right = close;
@@ -113,7 +113,7 @@ void noteLineJudged(float slope, int hint, bool close) {
 }
 
 void noteFitGivenUp(float slope) {
-  Outcome event = begun(OutcomeActivity::fitExercise, OutcomeKind::gaveUp);
+  OutcomeEvent event = begun(OutcomeActivity::fitExercise, OutcomeKind::gaveUp);
   event.verdict = "gaveUp";
   event.turns = lineTurns;
   event.studentSlope = slope;
@@ -122,7 +122,7 @@ void noteFitGivenUp(float slope) {
 }
 
 void notePrediction(OutcomeKind kind, char answer, bool right) {
-  Outcome event = begun(OutcomeActivity::pointsExercise, kind);
+  OutcomeEvent event = begun(OutcomeActivity::pointsExercise, kind);
   event.answer = answer;
   const ExactSums now = exactSums();
   event.verdict = changeCode(kind == OutcomeKind::predictR ? compareAbsR(now, previousStats.sums)
@@ -136,7 +136,7 @@ void notePrediction(OutcomeKind kind, char answer, bool right) {
 }
 
 void notePointMoved() {
-  Outcome event = begun(OutcomeActivity::visualisation, OutcomeKind::pointMoved);
+  OutcomeEvent event = begun(OutcomeActivity::visualisation, OutcomeKind::pointMoved);
   const ExactSums now = exactSums();
   event.verdict = changeCode(compareAbsR(now, previousStats.sums));
   event.verdictSlope = changeCode(compareAbsSlope(now, previousStats.sums));

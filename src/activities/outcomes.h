@@ -33,7 +33,7 @@ struct DecidingSums {
 };
 DecidingSums decidingSums(const ExactSums& sums);
 
-struct Outcome {
+struct OutcomeEvent {
   std::uint64_t step = 0;  // the keys the program had taken when it happened (keysTaken)
   OutcomeActivity activity = OutcomeActivity::visualisation;
   OutcomeKind kind = OutcomeKind::entered;
@@ -68,7 +68,7 @@ struct Outcome {
 // make more than memory holds: past this many the list keeps none, the
 // tally counts them all.
 constexpr std::size_t maxOutcomesKept = 100000;
-const std::vector<Outcome>& outcomes();
+const std::vector<OutcomeEvent>& outcomes();
 std::uint64_t outcomesNotKept();
 
 // What the events add up to, counted as they happen.

@@ -404,7 +404,7 @@ const char* askedCode(OutcomeKind kind) {
   return "";
 }
 
-void eventJson(std::string& out, const Outcome& e) {
+void eventJson(std::string& out, const OutcomeEvent& e) {
   JsonObject o(out);
   o.number("step", e.step);
   o.string("activity", activityCode(e.activity));
@@ -427,7 +427,7 @@ void eventJson(std::string& out, const Outcome& e) {
   }
 }
 
-void eventsJson(JsonObject& o, const std::vector<Outcome>& events, std::uint64_t notKept) {
+void eventsJson(JsonObject& o, const std::vector<OutcomeEvent>& events, std::uint64_t notKept) {
   std::string& out = o.key("outcomes");
   out += '[';
   // An event a line, for whoever reads a dump.
@@ -485,7 +485,7 @@ void classRowJsonInto(std::string& out, const ClassRow& row) {
 
 }  // namespace
 
-std::string outcomesJson(const std::vector<Outcome>& events, std::uint64_t notKept) {
+std::string outcomesJson(const std::vector<OutcomeEvent>& events, std::uint64_t notKept) {
   std::string out;
   {
     JsonObject o(out);

@@ -46,7 +46,7 @@ struct ClassRow {
 struct ReviewedSession {
   SessionRow row;
   bool replayed = false;  // the program ran (its error, if any, came mid-way)
-  std::vector<Outcome> outcomes;  // as outcomes.json holds them
+  std::vector<OutcomeEvent> outcomes;  // as outcomes.json holds them
   std::uint64_t outcomesNotKept = 0;
 };
 
@@ -78,7 +78,7 @@ std::string recordDate(std::string_view text);
 //   outcomesJson   {"outcomes": [event...], "notKept": N}, as in a dump
 //   sessionJson    {"row": row, "outcomes": [event...], "notKept": N}
 //   rowJson, classRowJson, reviewJson {"sessions": [row...], "class": class}
-std::string outcomesJson(const std::vector<Outcome>& events, std::uint64_t notKept);
+std::string outcomesJson(const std::vector<OutcomeEvent>& events, std::uint64_t notKept);
 std::string outcomesJson();  // the program's list now (the dumps' outcomes.json)
 std::string rowJson(const SessionRow& row);
 std::string classRowJson(const ClassRow& row);

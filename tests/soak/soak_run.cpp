@@ -95,7 +95,7 @@ void SoakRun::heapAfterAbandon() {
   const std::uint64_t pass = ++totals->abandons;
   if (!heapCheck) return;
   // The session's outcomes are kept, as its steps are.
-  checkHeap(pass, heapInUse() - steps.capacity() * sizeof(SoakStep) - outcomes().capacity() * sizeof(Outcome),
+  checkHeap(pass, heapInUse() - steps.capacity() * sizeof(SoakStep) - outcomes().capacity() * sizeof(OutcomeEvent),
             *totals);
 }
 
