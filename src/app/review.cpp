@@ -32,11 +32,7 @@ class ReplayBackend : public Backend {
   void pumpEvents() override {}
   void beep() override {}
   void waitForInput(Wait) override {
-    if (watch_ && (!watched_ || keysTaken() != seen_)) {
-      watched_ = true;
-      seen_ = keysTaken();
-      watch_(seen_);
-    }
+    watchStep();
     for (;;) {
       const ScriptCursor::Step& step = cursor_.next();
       switch (step.kind) {
@@ -58,6 +54,14 @@ class ReplayBackend : public Backend {
     }
   }
   int line() const { return cursor_.line(); }
+  // The step's screen, the first time the program waits after it, or as
+  // the run ends (F10 takes no wait after it).
+  void watchStep() {
+    if (!watch_ || (watched_ && keysTaken() == seen_)) return;
+    watched_ = true;
+    seen_ = keysTaken();
+    watch_(seen_);
+  }
 
  private:
   ScriptCursor cursor_;
@@ -223,6 +227,7 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
       // The session itself stopped here: its values ran out.
       row.error = ReviewError{backend.line(), "", "key script line " + std::to_string(backend.line()) + ": " + e.what()};
     }
+    backend.watchStep();
     row.keys = keysTaken();
   }
   row.tally = outcomeTally();

@@ -52,8 +52,9 @@ struct ReviewedSession {
 
 // Called as the replay goes, once for every step k (k = 0, 1, ...): when
 // the program first waits after taking its k-th key, which is when a
-// dump: written after that key in the script would be taken. The machine
-// shows the screen of that step. (A record holds keys only; the keys a
+// dump: written after that key in the script would be taken, or when the
+// program ends after it (F10, choice 0: the final dump's moment). The
+// machine shows the screen of that step. (A record holds keys only; the keys a
 // script's CLICK or DRAG stands for come without a wait between them, so
 // only the last of them is seen.)
 using StepWatcher = std::function<void(std::uint64_t step)>;
