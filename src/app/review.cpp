@@ -645,24 +645,30 @@ std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& tot
 
 std::string reviewCsv(const std::vector<SessionRow>& rows, const ClassRow& total) {
   std::string out = "file,language,date,keys";
-  for (const Column& c : columns) out += std::string(",") + c.csv;
+  for (const Column& c : columns) out.append(",").append(c.csv);
   out += ",signShare,classShare,fittedShare,predictionShare,errorLine,errorToken,error\r\n";
+  auto cell = [&out](std::string_view text) { out.append(",").append(text); };
   for (const SessionRow& row : rows) {
-    out += csvCell(row.file) + "," + row.language + "," + csvCell(row.date) + "," + std::to_string(row.keys);
-    for (const Column& c : columns) out += "," + std::to_string(row.tally.*c.count);
+    out += csvCell(row.file);
+    cell(row.language);
+    cell(csvCell(row.date));
+    cell(std::to_string(row.keys));
+    for (const Column& c : columns) cell(std::to_string(row.tally.*c.count));
     out += ",,,,";
-    if (row.error)
-      out += "," + std::to_string(row.error->line) + "," + csvCell(row.error->token) + "," +
-             csvCell(row.error->message);
-    else
-      out += ",,,";
+    cell(row.error ? std::to_string(row.error->line) : "");
+    cell(row.error ? csvCell(row.error->token) : "");
+    cell(row.error ? csvCell(row.error->message) : "");
     out += "\r\n";
   }
-  out += "class,,," + std::to_string(total.keys);
-  for (const Column& c : columns) out += "," + std::to_string(total.tally.*c.count);
-  out += "," + csvShare(total.signShare) + "," + csvShare(total.classShare) + "," + csvShare(total.fittedShare) + "," +
-         csvShare(total.predictionShare) + ",,,";
+  out += "class,,";
+  cell(std::to_string(total.keys));
+  for (const Column& c : columns) cell(std::to_string(total.tally.*c.count));
+  for (const auto share : {total.signShare, total.classShare, total.fittedShare, total.predictionShare})
+    cell(csvShare(share));
+  out += ",,";
   if (total.failed > 0)
-    out += std::to_string(total.failed) + " of " + std::to_string(total.sessions) + " sessions not reviewed";
+    cell(std::to_string(total.failed) + " of " + std::to_string(total.sessions) + " sessions not reviewed");
+  else
+    out += ",";
   return out + "\r\n";
 }
