@@ -136,6 +136,8 @@ std::string recordDate(std::string_view text) {
 
 namespace {
 
+// What a --keys run takes from a script before the program starts (the
+// additions' switch joins it once a script can carry one).
 struct Header {
   RandomSource source;
   std::optional<Language> language;
