@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A teacher's own two columns of numbers, as read from a file's text.
+struct DataTable {
+  std::string xName, yName;       // the header's two fields as written (UTF-8), empty without one
+  std::vector<std::string> x, y;  // each value as a decimal text with '.', as read
+};
+
+// Why a text was refused, and where.
+struct DataFault {
+  enum class Kind {
+    empty,
+    tooLarge,
+    notUtf8,
+    notANumber,
+    missingColumn,
+    thirdColumn,
+    tooFewRows,
+    tooManyRows,
+    everyXSame
+  };
+  Kind kind = Kind::empty;
+  int row = 0;     // the file's line, 1-based (0 where the fault is the whole file)
+  int column = 0;  // 1 or 2 (3 for a third column; 0 where none)
+};
+
+constexpr std::size_t maxDataBytes = 64 * 1024;
+
+// Two columns, separated by ",", ";", tabs or blanks; a first line of two
+// names is a header when none of its fields is a number; 2 to 20 rows; blank
+// lines skipped. A decimal comma only where the separator is ";", a tab or
+// blanks. On a fault, table is left as it was and fault says why.
+bool parseDataTable(std::string_view text, DataTable& table, DataFault& fault);
+
+// One line for stderr, naming the row and the column.
+std::string dataFaultInEnglish(const DataFault& fault);
