@@ -1,7 +1,8 @@
 # The one list of the program's sources, for the native build, the browser
 # build and the fuzzer. Set VELDAMOR_ROOT before including it.
 #
-#   VELDAMOR_CORE_SOURCES  the program, the emulated machine and its input
+#   VELDAMOR_CORE_SOURCES  the program (with its real data sets, generated
+#                          from data/sets/), the emulated machine and its input
 #                          stage with the key-script engine (platform/script:
 #                          lessons play in the browser too): no files, no
 #                          libpng, no JSON (the browser build links this)
@@ -19,6 +20,8 @@ file(GLOB VELDAMOR_CORE_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/platform/*.cpp"
   "${VELDAMOR_ROOT}/src/platform/script/*.cpp"
   "${VELDAMOR_ROOT}/src/texts/*.cpp")
+include("${VELDAMOR_ROOT}/cmake/data_sets.cmake")
+list(APPEND VELDAMOR_CORE_SOURCES ${VELDAMOR_DATA_SET_SOURCES})
 file(GLOB VELDAMOR_DUMP_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/platform/files/*.cpp"
   "${VELDAMOR_ROOT}/src/platform/headless/*.cpp")

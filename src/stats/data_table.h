@@ -39,3 +39,22 @@ bool parseDataTable(std::string_view text, DataTable& table, DataFault& fault);
 
 // One line for stderr, naming the row and the column.
 std::string dataFaultInEnglish(const DataFault& fault);
+
+constexpr std::size_t minDataRows = 2, maxDataRows = 20;
+// Digits a value may have before and after its point: every value of a
+// column, brought to one scale, stays exact in 128 bits.
+constexpr std::size_t maxDecimalDigits = 15;
+
+// A field as a decimal number: an optional sign, digits with one point (or
+// a comma where commaAllowed) and an optional exponent (2e-04); value gets
+// it as a plain decimal with '.' (0.0002).
+bool decimalText(std::string_view field, bool commaAllowed, std::string& value);
+
+// A value of a column exactly: units / 10^scale, one scale for the column.
+struct ScaledDecimal {
+  __int128 units = 0;
+  int scale = 0;
+};
+// The column's decimal texts (as parseDataTable leaves them), brought to
+// the scale of the one with the most decimals.
+std::vector<ScaledDecimal> scaledColumn(const std::vector<std::string>& values);
