@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "activities/additions.h"
 #include "graphics/glyph_table.h"
 #include "graphics/text_renderer.h"
 #include "platform/cp437.h"
@@ -35,6 +37,7 @@ struct LanguageScope {
 struct Walk {
   const char* name;
   const char* script;
+  bool additions = false;  // walked with the additions on
 };
 const Walk walks[] = {
     {"the title, the explanations and the menus", "SPACE SPACE SPACE 2 3 1 4 0"},
@@ -51,6 +54,10 @@ const Walk walks[] = {
      "SPACE*3 2 3 2 3 RIGHT*12 DOWN*3 HOME RIGHT*58 UP*73 END + SPACE = SPACE {yes} F9 0"},
     {"a point moved in the exercise, and no other",
      "SPACE*3 2 3 2 3 RIGHT*12 DOWN*3 HOME RIGHT*58 UP*73 END - SPACE - SPACE {no} 4 0"},
+    {"the residuals and their sum on view, a point moved",
+     "SPACE*3 1 3 2 F5 F3 F1 F2 F1 F3 F4 RIGHT*12 DOWN*3 HOME RIGHT*58 UP*73 END {no} F5 F5 F9 0", true},
+    {"the residuals and the sums of squares of the line turned",
+     "SPACE*3 2 3 2 2 SPACE F5 - - HOME SPACE + F5 F1 F5 F3 SPACE 4 0", true},
 };
 
 std::string inLanguage(std::string script) {
@@ -66,6 +73,7 @@ struct WalkResult {
   std::vector<std::string> catalanLeft;
   int screens = 0;
   bool ended = false;
+  std::set<std::string> texts;  // every text the walk's screens showed
 };
 
 // Lines of Catalan that a translated screen must not show: those of the
@@ -91,7 +99,13 @@ std::set<std::string> catalanLines(Language language) {
   return lines;
 }
 
+struct AdditionsScope {
+  explicit AdditionsScope(bool on) { extensionsOn = on; }
+  ~AdditionsScope() { extensionsOn = false; }
+};
+
 WalkResult walk(const Walk& w, Language language) {
+  const AdditionsScope additions(w.additions);
   WalkResult result;
   std::set<std::string> seen;
   const std::set<std::string> catalan =
@@ -104,6 +118,7 @@ WalkResult walk(const Walk& w, Language language) {
     ++result.screens;
     for (const std::string& fault : layoutFaults())
       if (seen.insert(fault).second) result.faults.push_back(fault);
+    for (const ScreenText& t : screenTexts()) result.texts.insert(t.text);
     for (const ScreenText& t : screenTexts())
       for (const std::string& line : catalan)
         if (t.text.find(line) != std::string::npos && seen.insert("catalan: " + line).second)
@@ -140,6 +155,18 @@ INSTANTIATE_TEST_SUITE_P(ScreensByLanguage, LayoutWalk,
                              name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// The walks with the additions reach each of their texts (here in Catalan;
+// the walks in every language above check that they fit).
+TEST(LayoutWalkAdditions, ReachEveryTextOfTheAdditions) {
+  std::set<std::string> seen;
+  for (const Walk& w : walks)
+    if (w.additions) seen.merge(walk(w, Language::catalan).texts);
+  for (const char* start : {"F5 residus", "F5  residus", "Suma vostra:", "Suma mínima:", "Antiga suma:", "Actual suma:"}) {
+    SCOPED_TRACE(start);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const std::string& t) { return t.starts_with(start); }));
+  }
+}
 
 // A made-up language: every line of every text with a room is its Catalan
 // filled up with x to that room, plus `extra` characters.
