@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "activities/activity_state.h"
+#include "activities/additions.h"
 #include "activities/points_shown.h"
+#include "activities/residuals.h"
 #include "activities/visualisation_mode.h"
 #include "graphics/cursors.h"
 #include "graphics/glyph_table.h"
@@ -108,6 +110,8 @@ void abandonExample() {
     clearTextScreen();
   }
   for (int key = 1; key <= 4; ++key) disarmKey(key);
+  if (extensionsOn) disarmKey(5);
+  forgetResiduals();
   throw AbandonExample{};
 }
 
