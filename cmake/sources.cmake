@@ -11,7 +11,8 @@
 #                          and the headless backend
 #   VELDAMOR_APP_SOURCES   what both entries share (src/app/ less the mains)
 #   VELDAMOR_STATE_SOURCES the program's fields of state.json (JSON), the
-#                          window's screenshots (libpng) and the record file
+#                          window's screenshots (libpng), the record file and
+#                          the teacher's data file
 file(GLOB VELDAMOR_CORE_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/shell/*.cpp"
   "${VELDAMOR_ROOT}/src/activities/*.cpp"
@@ -27,7 +28,7 @@ file(GLOB VELDAMOR_DUMP_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/platform/headless/*.cpp")
 set(VELDAMOR_APP_SOURCES "${VELDAMOR_ROOT}/src/app/options.cpp" "${VELDAMOR_ROOT}/src/app/session_setup.cpp")
 set(VELDAMOR_STATE_SOURCES "${VELDAMOR_ROOT}/src/app/state_report.cpp" "${VELDAMOR_ROOT}/src/app/screenshot_file.cpp"
-    "${VELDAMOR_ROOT}/src/app/record_file.cpp")
+    "${VELDAMOR_ROOT}/src/app/record_file.cpp" "${VELDAMOR_ROOT}/src/app/data_file.cpp")
 set(VELDAMOR_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/main.cpp")
 set(VELDAMOR_WEB_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/web_main.cpp")
 file(GLOB VELDAMOR_SDL_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform/sdl/*.cpp")

@@ -84,7 +84,7 @@ void mainLoop() {
     try {
       const int option = OptionsMenu();
       if (option == 0) quitProgram();
-      SourceMenu();
+      SourceMenu(option == 1);
       if (option == 1) {
         const PointsShown shown(cloud.n);
         VisualisationMode();

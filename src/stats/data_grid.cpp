@@ -1,7 +1,6 @@
 #include "stats/data_grid.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "stats/point_cloud.h"
@@ -37,23 +36,22 @@ void loadDataTable(const DataTable& table) {
 
 namespace {
 
-double valueOf(const std::string& text) {
-  // from_chars reads no '+' and is the same in every locale.
-  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
-  double v = 0;
-  std::from_chars(begin, text.data() + text.size(), v);
-  return v;
+// The column's values from their exact form: one rounding to double and a
+// division by a power of ten that double holds exactly.
+std::vector<double> valuesOf(const std::vector<std::string>& column) {
+  std::vector<double> values;
+  for (const ScaledDecimal& v : scaledColumn(column))
+    values.push_back(static_cast<double>(v.units) / std::pow(10.0, v.scale));
+  return values;
 }
 
 }  // namespace
 
 double ownCorrelation(const DataTable& table) {
   const std::size_t n = table.x.size();
-  std::vector<double> x(n), y(n);
+  const std::vector<double> x = valuesOf(table.x), y = valuesOf(table.y);
   double mx = 0, my = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    x[i] = valueOf(table.x[i]);
-    y[i] = valueOf(table.y[i]);
     mx += x[i];
     my += y[i];
   }

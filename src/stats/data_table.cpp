@@ -275,8 +275,9 @@ std::string dataFaultInEnglish(const DataFault& fault) {
     case DataFault::Kind::notUtf8:
       return "row " + std::to_string(fault.row) + ": the data file is not UTF-8 text";
     case DataFault::Kind::notANumber:
-      return at + "not a number (a decimal number, with a point, or a comma where the columns are separated by "
-                  "';', a tab or blanks; at most 15 digits before and after it)";
+      return at +
+             "not a number (a decimal number, with a point, or a comma where the columns are separated by "
+             "';', a tab or blanks; at most 15 digits before and after it)";
     case DataFault::Kind::missingColumn:
       return at + "the value is missing: every row needs two columns";
     case DataFault::Kind::thirdColumn:
