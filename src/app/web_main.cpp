@@ -335,8 +335,28 @@ int main() {
     showWebFailure(error);
     return 2;
   }
+  RandomSource fromLesson;
+  bool lessonAdditions = false;
+  std::optional<std::string> lessonData;
+  if (!lesson.empty() && (!checkKeyScript(lesson, error) || !scriptRandomSource(lesson, fromLesson, error) ||
+                          !scriptLanguage(lesson, lessonLanguage, error) ||
+                          !scriptAdditions(lesson, lessonAdditions, lessonData, error))) {
+    // The key script's own words, after the page's.
+    showWebFailure(
+        filled(trUtf8("page, failure box: the lesson of ?play= in the address is no key script (%s: why, in English)",
+                      "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s)."),
+               {error}));
+    return 2;
+  }
+  // A lesson's data wins over the address's: a record replays with the
+  // data it was made with.
   std::optional<GivenData> data;
-  if (const auto text = pageParameter("data")) {
+  if (lessonData) {
+    // scriptAdditions has read it already.
+    data.emplace(GivenData{.text = std::move(*lessonData)});
+    std::string refusal;
+    readData(data->text, data->table, refusal);
+  } else if (const auto text = pageParameter("data")) {
     GivenData given{.text = *text};
     std::string refusal;
     if (!readData(given.text, given.table, refusal)) {
@@ -348,18 +368,8 @@ int main() {
     data = std::move(given);
   }
   checkDataOnPage(maxDataBytes, checkOfferedData);
-  RandomSource fromLesson;
-  if (!lesson.empty() && (!checkKeyScript(lesson, error) || !scriptRandomSource(lesson, fromLesson, error) ||
-                          !scriptLanguage(lesson, lessonLanguage, error))) {
-    // The key script's own words, after the page's.
-    showWebFailure(
-        filled(trUtf8("page, failure box: the lesson of ?play= in the address is no key script (%s: why, in English)",
-                      "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s)."),
-               {error}));
-    return 2;
-  }
   // Given data turns the additions on.
-  bool additions = firstAdditions(false, !lesson.empty(), additionsFromAddress) || data;
+  bool additions = firstAdditions(lessonAdditions, !lesson.empty(), additionsFromAddress) || data;
   for (bool first = true;; first = false) {
     resetProgramState();
     extensionsOn = additions;
@@ -381,7 +391,9 @@ int main() {
     // The lesson plays once; a run started again is the user's own.
     std::optional<LessonPlayer> player;
     if (first && !lesson.empty()) player.emplace(lesson, options.paceMs);
-    SessionRecorder recorder(recordHeader(random, currentLanguage(), std::time(nullptr)), showRecordOnPage, true);
+    SessionRecorder recorder(
+        recordHeader(random, currentLanguage(), std::time(nullptr), additions, data ? data->text : std::string_view()),
+        showRecordOnPage, true);
     ScreenReading reading;
     WebBackend backend([&reading] { return PageMirror{reading.lines(), pointsJson()}; });
     bool ran = false;

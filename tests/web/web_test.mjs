@@ -1510,6 +1510,11 @@ describe('the additions on the page', () => {
     { query: 'seed=1&extensions=1', remembered: '0', expected: true },
     { query: lessonQuery('seed:1 SPACE'), remembered: '1', expected: false },
     { query: `${lessonQuery('seed:1 SPACE')}&extensions=1`, expected: true },
+    // A lesson's own extensions:on wins: a record replays as it was made.
+    { query: `${lessonQuery('seed:1 extensions:on SPACE')}&extensions=0`, remembered: '0', expected: true },
+    // Given data turns them on.
+    { query: `seed=1&data=${encodeURIComponent('1,2\n2,3\n')}`, expected: true },
+    { query: lessonQuery('seed:1 data:"1,2\\x0A2,3\\x0A" SPACE'), expected: true },
   ];
   for (const c of orders) {
     const name = `?${c.query.replace(/play=[^&]*&pace=\d+/, 'play=…')}${c.remembered ? `, ${c.remembered} remembered` : ''}: ` +
@@ -1549,17 +1554,18 @@ describe('the additions on the page', () => {
           assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys go to the program');
           await sendScript(page, toOptions + '1 1 F2');
           await compareScreen(page, nativeFor(toOptions + '1 1 F2', { extensions: true }).final, 'a cloud with them');
+          // Off again: the program as without them, and a record that says nothing of them.
+          await toggleByPointer(page, false);
+          await expectSwitch(page, false, 'off again');
+          assert.match(await record(page), /^seed:1 lang:ca {2}# /);
+          await compareScreen(page, nativeFor('').final, 'the title without them');
+          await toggleByPointer(page, true);
+          check(`switch, ${targetName}`);
           // The next visit has them.
           const again = await context.newPage();
           await again.goto(targets[targetName]);
           await again.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
           await expectSwitch(again, true, 'remembered');
-          await again.close();
-          // Off again: the program as without them, and a record that says nothing of them.
-          await toggleByPointer(page, false);
-          await expectSwitch(page, false, 'off again');
-          assert.match(await record(page), /^seed:1 lang:ca {2}# /);
-          check(`switch, ${targetName}`);
         } finally {
           await context.close();
         }
@@ -1730,4 +1736,121 @@ describe('the additions on the page', () => {
       }
     });
   }
+});
+
+describe('a teacher\'s data on the page', () => {
+  const waitForRunWith = (page, on) => page.waitForFunction((o) => {
+    const s = Module.veldamor.status();
+    return !s.switching && !s.ended && s.queued === 0 && s.sleepsSinceKey > 0 && s.additions === o;
+  }, on, { polling: 5 });
+  const record = (page) => page.evaluate(() => Module.veldamor.recordText());
+  // A file's text as a record's header writes it: printable ASCII but the
+  // quote and the backslash as it is, every other byte \xNN.
+  const dataToken = (text) => 'data:"' + Array.from(Buffer.from(text), (b) => (b === 0x22 || b === 0x5c ? '\\' : '') +
+    (b >= 0x20 && b <= 0x7e ? String.fromCharCode(b) : `\\x${b.toString(16).toUpperCase().padStart(2, '0')}`)).join('') + '"';
+  // Chooses a file with the data's button, and waits for the program at the
+  // title of a run with its data.
+  async function takeFile(page, contents) {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#opendata').click()]);
+    await chooser.setFiles({ name: 'classe.csv', mimeType: 'text/csv', buffer: Buffer.from(contents) });
+    await page.waitForFunction((token) => Module.veldamor.recordText().split('\n')[0].includes(` ${token}  # `),
+      dataToken(contents), { polling: 5 });
+    await waitForRunWith(page, true);
+  }
+  // Heights and weights with a decimal comma, and a header of names with
+  // marks: the menu of the data sets gives them under 9, then the
+  // description and the plot.
+  const heights = 'alçada (m);pes (kg)\n1,52;50\n1,60;56\n1,71;65\n1,80;79\n';
+  const toData = toOptions + '1 5 9';
+  const toPlot = toData + ' SPACE';
+
+  test('a file taken starts the program again at the title with it: its menu, its plot, and a record that replays it', async () => {
+    const { page, context, check } = await openPage(`${targets.site}?seed=1&extensions=1`);
+    try {
+      await sendScript(page, toOptions + '1 1 F1');
+      await takeFile(page, heights);
+      assert.ok(!(await page.locator('#message').isVisible()), 'no message');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys go to the program');
+      await compareScreen(page, nativeFor('', { extensions: true, data: heights }).final, 'the title');
+      await sendScript(page, toData);
+      await compareScreen(page, nativeFor(toData, { extensions: true, data: heights }).final, 'the description of the data');
+      await sendScript(page, 'SPACE F2 F3');
+      const native = nativeFor(toPlot + ' F2 F3', { extensions: true, data: heights }).final;
+      await compareScreen(page, native, 'the plot of the data');
+      // The record holds the data, byte for byte, and replays with nothing else given.
+      const saved = await record(page);
+      assert.ok(saved.startsWith(`seed:1 lang:ca extensions:on ${dataToken(heights)}  # `), saved);
+      await compareScreen(page, nativeFor(saved).final, 'the record replayed headless');
+      // The address gave no data: it stays as it was.
+      check('a file taken');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a file taken replaces the address\'s ?data=; switched off, the data goes from the run and the address', async () => {
+    const first = '1,2\n2,3\n';
+    const url = `${targets.site}?seed=1&data=${encodeURIComponent(first)}`;
+    const { page, context } = await openPage(url);
+    try {
+      assert.equal((await status(page)).additions, true, '?data= turns the additions on');
+      await sendScript(page, toPlot);
+      await compareScreen(page, nativeFor(toPlot, { extensions: true, data: first }).final, 'the plot of ?data=');
+      await sendScript(page, 'F9');
+      await takeFile(page, heights);
+      assert.equal(new URL(page.url()).searchParams.get('data'), heights, 'the address names the file taken');
+      await sendScript(page, toPlot);
+      await compareScreen(page, nativeFor(toPlot, { extensions: true, data: heights }).final, 'the plot of the file');
+      await page.locator('#additions').click();
+      await waitForRunWith(page, false);
+      assert.equal(new URL(page.url()).searchParams.has('data'), false, 'no data in the address');
+      assert.match(await record(page), /^seed:1 lang:ca {2}# /, 'a record with no data');
+      await page.locator('#additions').click();
+      await waitForRunWith(page, true);
+      assert.doesNotMatch(await record(page), /data:/, 'switched on again, the data is gone');
+      await sendScript(page, toOptions + '1 5');
+      await compareScreen(page, nativeFor(toOptions + '1 5', { extensions: true }).final, 'the sets without the data');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // ?data= refused: the failure box in the page's language, with the row
+  // and the column; ?extensions= neither 1 nor 0 likewise.
+  const failures = [
+    { query: `?data=${encodeURIComponent('x,y\n1,2\nabc,3\n')}`, lang: 'ca', fault: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais)', at: ['3', '1'] },
+    { query: `?lang=es&data=${encodeURIComponent('1,2\n2,3,4\n')}`, lang: 'es', fault: 'fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y', at: ['2', '3'] },
+    { query: '?lang=en&data=', lang: 'en', fault: 'el fitxer és buit', at: [] },
+  ];
+  for (const c of failures) {
+    test(`the failure box: ${c.query.slice(0, 40)}`, async () => {
+      const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, ...catalan });
+      try {
+        const page = await context.newPage();
+        await page.goto(targets.site + c.query);
+        const box = page.locator('#failure');
+        await box.waitFor({ state: 'visible' });
+        const expected = filledIn(only(c.lang, 'El programa no pot continuar. Detall: %s'),
+          filledIn(only(c.lang, "A l'adreça de la pàgina, ?data= no són dades que el programa pugui fer servir: %s."),
+            filledIn(only(c.lang, c.fault), ...c.at)));
+        assert.equal(await box.textContent(), expected);
+        assert.ok(!(await page.locator('#opendata').isVisible()), 'no data to open after a failure');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+  test('the failure box: ?extensions= neither 1 nor 0', async () => {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, locale: 'es-ES' });
+    try {
+      const page = await context.newPage();
+      await page.goto(`${targets.site}?extensions=yes`);
+      const box = page.locator('#failure');
+      await box.waitFor({ state: 'visible' });
+      assert.equal(await box.textContent(), filledIn(only('es', 'El programa no pot continuar. Detall: %s'),
+        filledIn(only('es', "A l'adreça de la pàgina, ?extensions= és «%s», i ha de ser 1 (amb les addicions) o 0 (sense)."), 'yes')));
+    } finally {
+      await context.close();
+    }
+  });
 });

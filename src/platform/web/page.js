@@ -745,7 +745,7 @@ Module.veldamor = (function () {
   // The address says what a reload should start with: a choice replaces
   // the parts of it that it changes.
   function addressFollows(changes) {
-    let changed = false;
+    const before = query.toString();
     changes.forEach(function ([name, value]) {
       if (!query.has(name)) return;
       if (value === null) {
@@ -753,9 +753,8 @@ Module.veldamor = (function () {
       } else {
         query.set(name, value);
       }
-      changed = true;
     });
-    if (changed) history.replaceState(history.state, '', '?' + query.toString() + window.location.hash);
+    if (query.toString() !== before) history.replaceState(history.state, '', '?' + query.toString() + window.location.hash);
   }
 
   // The switch starts the program again at the title with the additions on
