@@ -107,6 +107,18 @@ Module.veldamor = (function () {
     const w = Math.min(width, height * 4 / 3);
     canvas.style.width = w + 'px';
     canvas.style.height = (w * 3 / 4) + 'px';
+    placeMessage();
+  }
+
+  // The page's line stands at the bottom, or with the touch row (which it
+  // must not hide) over the screen's part of the page, under its buttons.
+  function placeMessage() {
+    const touch = document.body.classList.contains('touch');
+    const room = stage.getBoundingClientRect();
+    messageBox.style.top = touch ? (document.getElementById('tools').getBoundingClientRect().bottom + 6) + 'px' : '';
+    messageBox.style.left = touch ? room.left + 'px' : '';
+    messageBox.style.right = touch ? (window.innerWidth - room.right) + 'px' : '';
+    messageBox.style.maxWidth = touch ? (room.width - 24) + 'px' : '';
   }
 
   function wakeProgram() {
@@ -839,6 +851,7 @@ Module.veldamor = (function () {
   function showMessage(text) {
     messageBox.textContent = text;
     messageBox.hidden = false;
+    placeMessage();
   }
 
   function hideMessage() {
