@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "activities/additions.h"
@@ -75,16 +76,17 @@ constexpr MenuLine teacherDataLine[] = {
 };
 
 // What the description screen says of a set. Anscombe's four share their
-// variables and source.
+// variables and source. A source is a reference, written alike in every
+// language (lines of at most 56 columns, at most 3).
 struct DataSetDescription {
-  Text name, x, y, source;
+  Text name, x, y;
+  const char* source;
 };
 
 constexpr Text anscombeX = msg("real data description, Anscombe's sets, the variable x, row 9 from column 24: max 56 columns", "x (sense unitats)");
 constexpr Text anscombeY = msg("real data description, Anscombe's sets, the variable y, row 11 from column 24: max 56 columns", "y (sense unitats)");
-constexpr Text anscombeSource = msg("real data description, Anscombe's sets, the source, rows 13 to 15 from column 24: max 56 columns a line, 3 lines",
-                                    "F. J. Anscombe (1973), Graphs in statistical analysis,\n"
-                                    "The American Statistician 27(1), 17-21.");
+constexpr const char* anscombeSource = "F. J. Anscombe (1973), Graphs in statistical analysis,\n"
+                                    "The American Statistician 27(1), 17-21.";
 
 constexpr DataSetDescription dataSetDescriptions[builtInDataSetCount] = {
     {msg("real data description, the name of Anscombe's set 1, row 6 from column 10: max 70 columns", "Quartet d'Anscombe, conjunt I"), anscombeX, anscombeY, anscombeSource},
@@ -94,30 +96,25 @@ constexpr DataSetDescription dataSetDescriptions[builtInDataSetCount] = {
     {msg("real data description, the name of Forbes' set, row 6 from column 10: max 70 columns", "Forbes: el punt d'ebullició de l'aigua als Alps"),
      msg("real data description, Forbes' set, the variable x, row 9 from column 24: max 56 columns", "pressió de l'aire, en polzades de mercuri"),
      msg("real data description, Forbes' set, the variable y, row 11 from column 24: max 56 columns", "punt d'ebullició de l'aigua, en graus Fahrenheit"),
-     msg("real data description, Forbes' set, the source, rows 13 to 15 from column 24: max 56 columns a line, 3 lines",
-         "J. D. Forbes (1857), Transactions of the Royal Society\n"
-         "of Edinburgh 21, 235-243; segons S. Weisberg, Applied\n"
-         "Linear Regression.")},
+     "J. D. Forbes (1857), Transactions of the Royal Society\n"
+     "of Edinburgh 21, 235-243; S. Weisberg, Applied Linear\n"
+     "Regression."},
     {msg("real data description, the name of the women's set, row 6 from column 10: max 70 columns", "Alçada i pes de dones nord-americanes"),
      msg("real data description, the women's set, the variable x, row 9 from column 24: max 56 columns", "alçada, en polzades"),
-     msg("real data description, the women's set, the variable y, row 11 from column 24: max 56 columns", "pes mitjà, en lliures"),
-     msg("real data description, the women's set, the source, rows 13 to 15 from column 24: max 56 columns a line, 3 lines",
-         "The World Almanac and Book of Facts, 1975: dones dels\n"
-         "EUA de 30 a 39 anys (segons McNeil, Interactive Data\n"
-         "Analysis, 1977).")},
+     msg("real data description, the women's set, the variable y, row 11 from column 24: max 56 columns", "pes mitjà de 30 a 39 anys, en lliures"),
+     "The World Almanac and Book of Facts, 1975; McNeil,\n"
+     "Interactive Data Analysis, 1977."},
     {msg("real data description, the name of the mercury set, row 6 from column 10: max 70 columns", "La pressió de vapor del mercuri"),
      msg("real data description, the mercury set, the variable x, row 9 from column 24: max 56 columns", "temperatura, en graus Celsius"),
      msg("real data description, the mercury set, the variable y, row 11 from column 24: max 56 columns", "pressió de vapor, en mm de mercuri"),
-     msg("real data description, the mercury set, the source, rows 13 to 15 from column 24: max 56 columns a line, 3 lines",
-         "R. C. Weast, ed. (1973), Handbook of Chemistry and\n"
-         "Physics, CRC Press.")},
+     "R. C. Weast, ed. (1973), Handbook of Chemistry and\n"
+     "Physics, CRC Press."},
     {msg("real data description, the name of Longley's set, row 6 from column 10: max 70 columns", "Longley: producte nacional brut i ocupació als EUA"),
      msg("real data description, Longley's set, the variable x, row 9 from column 24: max 56 columns", "PNB, en milers de milions de dòlars (1947-1962)"),
      msg("real data description, Longley's set, the variable y, row 11 from column 24: max 56 columns", "persones ocupades, en milions"),
-     msg("real data description, Longley's set, the source, rows 13 to 15 from column 24: max 56 columns a line, 3 lines",
-         "J. W. Longley (1967), An appraisal of least squares\n"
-         "programs for the electronic computer from the point\n"
-         "of view of the user, JASA 62, 819-841.")},
+     "J. W. Longley (1967), An appraisal of least squares\n"
+     "programs for the electronic computer from the point\n"
+     "of view of the user, JASA 62, 819-841."},
 };
 
 constexpr MenuLine exampleLines[] = {
@@ -228,7 +225,14 @@ void describeDataSet(int number, const DataTable& table, bool visualisation) {
   } else {
     printLines(9, 24, d->x);
     printLines(11, 24, d->y);
-    printLines(13, 24, d->source);
+    // A reference, not a message: as written in every language.
+    std::string_view source = d->source;
+    for (int row = 13; !source.empty(); ++row) {
+      const std::size_t end = source.find('\n');
+      locateCursor(row, 24);
+      printText(cp437(source.substr(0, end)), true);
+      source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+    }
   }
   if (visualisation) {
     printLines(17, 10,

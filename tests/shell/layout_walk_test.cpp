@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "activities/additions.h"
 #include "graphics/glyph_table.h"
 #include "graphics/text_renderer.h"
 #include "platform/cp437.h"
@@ -16,6 +17,7 @@
 #include "platform/screen_text.h"
 #include "platform/text_screen.h"
 #include "shell/program.h"
+#include "stats/data_table.h"
 #include "support/layout_check.h"
 #include "support/rooms.h"
 #include "support/scenario.h"
@@ -35,6 +37,24 @@ struct LanguageScope {
 struct Walk {
   const char* name;
   const char* script;
+  bool additions = false;  // on, with a teacher's data whose names are longer than their room
+};
+
+// The additions on for one walk, and off again after it.
+struct AdditionsScope {
+  explicit AdditionsScope(bool on) {
+    if (!on) return;
+    extensionsOn = true;
+    DataTable table;
+    DataFault fault;
+    const std::string longName(70, 'n');
+    EXPECT_TRUE(parseDataTable(longName + "," + longName + "\n1,2\n3,5\n", table, fault));
+    teacherData = table;
+  }
+  ~AdditionsScope() {
+    extensionsOn = false;
+    teacherData.reset();
+  }
 };
 const Walk walks[] = {
     {"the title, the explanations and the menus", "SPACE SPACE SPACE 2 3 1 4 0"},
@@ -51,6 +71,11 @@ const Walk walks[] = {
      "SPACE*3 2 3 2 3 RIGHT*12 DOWN*3 HOME RIGHT*58 UP*73 END + SPACE = SPACE {yes} F9 0"},
     {"a point moved in the exercise, and no other",
      "SPACE*3 2 3 2 3 RIGHT*12 DOWN*3 HOME RIGHT*58 UP*73 END - SPACE - SPACE {no} 4 0"},
+    {"every real data set described on the way to the parameters",
+     "SPACE*3 1 5 1 SPACE F9 1 5 2 SPACE F9 1 5 3 SPACE F9 1 5 4 SPACE F9 1 5 5 SPACE F9 1 5 6 SPACE F9 "
+     "1 5 7 SPACE F9 1 5 8 SPACE F9 1 5 9 SPACE F9 0",
+     true},
+    {"a real data set and the teacher's on the way to the exercises", "SPACE*3 2 5 6 SPACE 4 2 5 9 SPACE 1 F9 0", true},
 };
 
 std::string inLanguage(std::string script) {
@@ -92,6 +117,7 @@ std::set<std::string> catalanLines(Language language) {
 }
 
 WalkResult walk(const Walk& w, Language language) {
+  const AdditionsScope additions(w.additions);
   WalkResult result;
   std::set<std::string> seen;
   const std::set<std::string> catalan =
