@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/options.h"
 #include "activities/additions.h"
+#include "app/options.h"
 #include "app/session_setup.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
@@ -360,9 +360,10 @@ int main() {
     GivenData given{.text = *text};
     std::string refusal;
     if (!readData(given.text, given.table, refusal)) {
-      showWebFailure(filled(trUtf8("page, failure box: ?data= of the address is refused (%s: where and why)",
-                                   "A l'adreça de la pàgina, ?data= no són dades que el programa pugui fer servir: %s."),
-                            {refusal}));
+      showWebFailure(
+          filled(trUtf8("page, failure box: ?data= of the address is refused (%s: where and why)",
+                        "A l'adreça de la pàgina, ?data= no són dades que el programa pugui fer servir: %s."),
+                 {refusal}));
       return 2;
     }
     data = std::move(given);

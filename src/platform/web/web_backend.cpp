@@ -254,7 +254,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* veldamor_check_data(double fileSize)
   return refusal.c_str();
 }
 
-void checkDataOnPage(std::size_t limit, std::function<std::string(std::size_t fileSize, std::string_view bytes)> check) {
+void checkDataOnPage(std::size_t limit,
+                     std::function<std::string(std::size_t fileSize, std::string_view bytes)> check) {
   dataCheck = std::move(check);
   pageDataLimit(static_cast<int>(limit));
 }
