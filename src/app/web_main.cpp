@@ -158,7 +158,8 @@ std::string dataRefusal(const DataFault& fault) {
     case DataFault::Kind::notANumber:
       return filled(trUtf8("page, a teacher's data refused: a value is no number (%s: the row, then %s: the column)",
                            "fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les "
-                           "columnes se separen amb «;», un tabulador o espais)"),
+                           "columnes se separen amb «;», un tabulador o espais, i de 15 xifres com a molt a cada "
+                           "banda)"),
                     {row, column});
     case DataFault::Kind::missingColumn:
       return filled(trUtf8("page, a teacher's data refused: a row lacks a value (%s: the row, then %s: the column)",

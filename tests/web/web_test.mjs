@@ -1678,7 +1678,7 @@ describe('the additions on the page', () => {
   // used (the run goes on as it was); a file taken starts the program again
   // with it.
   const refused = [
-    { file: 'x;y\n1;2\n3;abc\n', catalan: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais)', at: ['3', '2'] },
+    { file: 'x;y\n1;2\n3;abc\n', catalan: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais, i de 15 xifres com a molt a cada banda)', at: ['3', '2'] },
     { file: '1,2\n3,4,5\n', catalan: 'fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y', at: ['2', '3'] },
     { file: '1 2\n3\n4 5\n', catalan: 'fila %s, columna %s: hi falta el valor; cada fila ha de tenir dues columnes', at: ['2', '2'] },
     { file: '', catalan: 'el fitxer és buit', at: [] },
@@ -1818,7 +1818,7 @@ describe('a teacher\'s data on the page', () => {
   // ?data= refused: the failure box in the page's language, with the row
   // and the column; ?extensions= neither 1 nor 0 likewise.
   const failures = [
-    { query: `?data=${encodeURIComponent('x,y\n1,2\nabc,3\n')}`, lang: 'ca', fault: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais)', at: ['3', '1'] },
+    { query: `?data=${encodeURIComponent('x,y\n1,2\nabc,3\n')}`, lang: 'ca', fault: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais, i de 15 xifres com a molt a cada banda)', at: ['3', '1'] },
     { query: `?lang=es&data=${encodeURIComponent('1,2\n2,3,4\n')}`, lang: 'es', fault: 'fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y', at: ['2', '3'] },
     { query: '?lang=en&data=', lang: 'en', fault: 'el fitxer és buit', at: [] },
   ];
