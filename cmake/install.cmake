@@ -1,7 +1,7 @@
 # What `cmake --install` puts on a desktop machine, and the Debian package
 # built from it (scripts/package): the program, its menu entry, icons,
 # AppStream metadata, manual page, copyright and changelog, the teachers'
-# guide and the example lessons it names.
+# guides (Catalan, Spanish, English) and the example lessons they name.
 
 include(GNUInstallDirs)
 
@@ -31,10 +31,16 @@ foreach(size IN LISTS VELDAMOR_ICON_SIZES)
   install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
 endforeach()
 
+# The teachers' guide in each language.
+set(veldamor_guides guia-docent.md guia-docente.md teachers-guide.md)
+list(TRANSFORM veldamor_guides PREPEND "${PROJECT_SOURCE_DIR}/docs/" OUTPUT_VARIABLE veldamor_guide_sources)
+list(TRANSFORM veldamor_guides PREPEND "${veldamor_out}/" OUTPUT_VARIABLE veldamor_guides_gz)
+list(TRANSFORM veldamor_guides_gz APPEND .gz)
+
 # Debian wants the manual page, the changelog and documents over 4 kB
 # compressed, without a time stamp in the gzip header so that the package
 # builds the same twice.
-foreach(source "${veldamor_data}/veldamor.1" "${veldamor_data}/changelog" "${PROJECT_SOURCE_DIR}/docs/guia-docent.md")
+foreach(source "${veldamor_data}/veldamor.1" "${veldamor_data}/changelog" ${veldamor_guide_sources})
   get_filename_component(name "${source}" NAME)
   add_custom_command(
     OUTPUT "${veldamor_out}/${name}.gz"
@@ -44,13 +50,46 @@ foreach(source "${veldamor_data}/veldamor.1" "${veldamor_data}/changelog" "${PRO
     VERBATIM)
   list(APPEND veldamor_generated "${veldamor_out}/${name}.gz")
 endforeach()
+
+# The desktop entry and the AppStream metadata: English templates, their
+# translations from the desktop catalogue domain (po/desktop), merged by
+# gettext's own tools.
+find_program(VELDAMOR_MSGFMT msgfmt)
+if(NOT VELDAMOR_MSGFMT)
+  message(FATAL_ERROR "msgfmt not found: install the Debian package gettext (scripts/install-deps).")
+endif()
+set(veldamor_po_desktop "${PROJECT_SOURCE_DIR}/po/desktop")
+file(GLOB veldamor_desktop_po CONFIGURE_DEPENDS "${veldamor_po_desktop}/*.po")
+set(veldamor_desktop "${veldamor_out}/${VELDAMOR_APP_ID}.desktop")
+set(veldamor_metainfo "${veldamor_out}/${VELDAMOR_APP_ID}.metainfo.xml")
+add_custom_command(
+  OUTPUT "${veldamor_desktop}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${veldamor_out}"
+  COMMAND "${VELDAMOR_MSGFMT}" --desktop "--template=${veldamor_data}/${VELDAMOR_APP_ID}.desktop.in"
+    -d "${veldamor_po_desktop}" -o "${veldamor_desktop}"
+  DEPENDS "${veldamor_data}/${VELDAMOR_APP_ID}.desktop.in" "${veldamor_po_desktop}/LINGUAS" ${veldamor_desktop_po}
+  COMMENT "Translating the desktop entry"
+  VERBATIM)
+# The project's own ITS rules, chosen by name: the machine may have other
+# rules for metainfo files (AppStream's), which would be found first.
+add_custom_command(
+  OUTPUT "${veldamor_metainfo}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${veldamor_out}"
+  COMMAND ${CMAKE_COMMAND} -E env "GETTEXTDATADIRS=${veldamor_po_desktop}"
+    "${VELDAMOR_MSGFMT}" --xml -L VeldamorMetainfo "--template=${veldamor_data}/${VELDAMOR_APP_ID}.metainfo.xml.in"
+    -d "${veldamor_po_desktop}" -o "${veldamor_metainfo}"
+  DEPENDS "${veldamor_data}/${VELDAMOR_APP_ID}.metainfo.xml.in" "${veldamor_po_desktop}/LINGUAS" ${veldamor_desktop_po}
+    "${veldamor_po_desktop}/its/veldamor-metainfo.its" "${veldamor_po_desktop}/its/veldamor-metainfo.loc"
+  COMMENT "Translating the AppStream metadata"
+  VERBATIM)
+list(APPEND veldamor_generated "${veldamor_desktop}" "${veldamor_metainfo}")
 add_custom_target(veldamor_install_data ALL DEPENDS ${veldamor_generated})
 
 install(TARGETS veldamor RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES "${veldamor_data}/${VELDAMOR_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${veldamor_data}/${VELDAMOR_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${veldamor_desktop}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${veldamor_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${veldamor_out}/veldamor.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-install(FILES "${veldamor_data}/copyright" "${veldamor_out}/changelog.gz" "${veldamor_out}/guia-docent.md.gz"
+install(FILES "${veldamor_data}/copyright" "${veldamor_out}/changelog.gz" ${veldamor_guides_gz}
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor")
 install(FILES "${PROJECT_SOURCE_DIR}/lessons/mean-point-and-line.keys" "${PROJECT_SOURCE_DIR}/lessons/moving-a-point.keys"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor/examples")
@@ -69,8 +108,8 @@ prepared examples or placed point by point, shows the mean point, the
 correlation coefficient r and the least-squares regression line, moves
 points to see how r and the slope change, and runs three exercises.
 
-Every text of the program is in Catalan. It runs on an emulated PC screen
-in a window, or headless from a key script.")
+Its texts are in Catalan, Spanish and English. It runs on an emulated PC
+screen in a window, or headless from a key script.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -17,7 +17,8 @@ file(GLOB VELDAMOR_CORE_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/graphics/*.cpp"
   "${VELDAMOR_ROOT}/src/stats/*.cpp"
   "${VELDAMOR_ROOT}/src/platform/*.cpp"
-  "${VELDAMOR_ROOT}/src/platform/script/*.cpp")
+  "${VELDAMOR_ROOT}/src/platform/script/*.cpp"
+  "${VELDAMOR_ROOT}/src/texts/*.cpp")
 file(GLOB VELDAMOR_DUMP_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/platform/files/*.cpp"
   "${VELDAMOR_ROOT}/src/platform/headless/*.cpp")

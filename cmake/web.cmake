@@ -33,7 +33,7 @@ add_custom_command(
 add_custom_target(veldamor_web_key_names DEPENDS "${key_names_js}")
 
 add_library(veldamor_web_objects OBJECT ${VELDAMOR_CORE_SOURCES} ${VELDAMOR_APP_SOURCES}
-  ${VELDAMOR_WEB_SOURCES} ${VELDAMOR_WEB_MAIN_SOURCE} ${VELDAMOR_FONT_SOURCES})
+  ${VELDAMOR_WEB_SOURCES} ${VELDAMOR_WEB_MAIN_SOURCE} ${VELDAMOR_FONT_SOURCES} ${VELDAMOR_CATALOGUE_SOURCES})
 target_include_directories(veldamor_web_objects PUBLIC src)
 target_compile_options(veldamor_web_objects PRIVATE -fexceptions)
 
@@ -60,6 +60,7 @@ set(web_link_options
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
   "SHELL:--pre-js ${key_names_js}"
+  "SHELL:--pre-js ${VELDAMOR_PAGE_TEXTS_JS}"
   "SHELL:--pre-js ${web_dir}/page.js")
 
 foreach(variant site single)
@@ -69,7 +70,7 @@ foreach(variant site single)
   set_target_properties(veldamor_web_${variant} PROPERTIES
     SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY "${site}"
-    LINK_DEPENDS "${CMAKE_BINARY_DIR}/page-${variant}.html;${web_dir}/page.js;${key_names_js}")
+    LINK_DEPENDS "${CMAKE_BINARY_DIR}/page-${variant}.html;${web_dir}/page.js;${key_names_js};${VELDAMOR_PAGE_TEXTS_JS}")
   add_dependencies(veldamor_web_${variant} veldamor_web_key_names)
 endforeach()
 set_target_properties(veldamor_web_site PROPERTIES OUTPUT_NAME index)

@@ -2,18 +2,19 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "activities/activity_state.h"
 #include "activities/pointer_view.h"
 #include "activities/sign_exercise.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
-#include "platform/cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "stats/exact_stats.h"
 #include "stats/point_cloud.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -24,38 +25,82 @@ struct FitGivenUp {};
 void drawStudentLine(int colour) { drawLineThrough(stats.meanX, stats.meanY, studentSlope, colour); }
 
 void drawLongHelp() {
-  drawTextCell(cp437("Podeu moure la recta de"), 3, 5, 53);
-  drawTextCell(cp437("color blanc fent servir"), 3, 6, 53);
-  drawTextCell(cp437("les  tecles   +   i   -"), 3, 7, 53);
-  drawTextCell(cp437("segons vulgueu:        "), 3, 8, 53);
-  drawTextCell(cp437(" +  augmentar  pendent "), 3, 10, 53, namesKey(Key::character('+')));
-  drawTextCell(cp437(" -  disminuir  pendent"), 3, 11, 53, namesKey(Key::character('-')));
-  drawTextCell(cp437("per tal  d'aproximar la"), 3, 13, 53);
-  drawTextCell(cp437("recta   de   regressió."), 3, 14, 53);
-  drawTextCell(cp437("Premeu  la  tecla  HOME"), 3, 16, 53);
-  drawTextCell(cp437("per tal d'avaluar l'es-"), 3, 17, 53);
-  drawTextCell(cp437("timació realitzada.    "), 3, 18, 53);
-  drawTextCell(cp437("Prement  la  tecla   F3"), 3, 20, 53);
-  drawTextCell(cp437("podreu  veure la  recta"), 3, 21, 53);
-  drawTextCell(cp437("de  regressió  i acabar"), 3, 22, 53);
-  drawTextCell(cp437("l'exemple.             "), 3, 23, 53);
-  drawTextCell(cp437("Premeu l'espaiador"), 2, 25, 53);
+  drawLinesCell(trLines(msg("regression line exercise, first help, panel rows 5 to 8 from column 53: max 27 characters "
+                            "of the 4 x 8 font a line, 4 lines",
+                            "Podeu moure la recta de\n"
+                            "color blanc fent servir\n"
+                            "les  tecles   +   i   -\n"
+                            "segons vulgueu:        ")),
+                3, 5, 53);
+  drawTextCell(tr("regression line exercise, first help, the key +, panel row 10 from column 53: max 27 characters of "
+                  "the 4 x 8 font",
+                  " +  augmentar  pendent "),
+               3, 10, 53, namesKey(Key::character('+')));
+  drawTextCell(tr("regression line exercise, first help, the key -, panel row 11 from column 53: max 27 characters of "
+                  "the 4 x 8 font",
+                  " -  disminuir  pendent"),
+               3, 11, 53, namesKey(Key::character('-')));
+  drawLinesCell(trLines(msg("regression line exercise, first help, panel rows 13 and 14 from column 53: max 27 "
+                            "characters of the 4 x 8 font a line, 2 lines",
+                            "per tal  d'aproximar la\n"
+                            "recta   de   regressió.")),
+                3, 13, 53);
+  drawLinesCell(trLines(msg("regression line exercise, first help, panel rows 16 to 18 from column 53: max 27 "
+                            "characters of the 4 x 8 font a line, 3 lines",
+                            "Premeu  la  tecla  HOME\n"
+                            "per tal d'avaluar l'es-\n"
+                            "timació realitzada.    ")),
+                3, 16, 53);
+  drawLinesCell(trLines(msg("regression line exercise, first help, panel rows 20 to 23 from column 53: max 27 "
+                            "characters of the 4 x 8 font a line, 4 lines",
+                            "Prement  la  tecla   F3\n"
+                            "podreu  veure la  recta\n"
+                            "de  regressió  i acabar\n"
+                            "l'exemple.             ")),
+                3, 20, 53);
+  drawTextCell(
+      tr("regression line exercise, first help, panel row 25 from column 53: max 27 characters of the 4 x 8 font",
+         "Premeu l'espaiador"),
+      2, 25, 53);
 }
 
 void drawShortHelp() {
-  drawText(cp437("Recordeu:"), 3, 208, 35);
-  drawText(cp437("   +  augmenta pendent"), 3, 208, 50, namesKey(Key::character('+')));
-  drawText(cp437("   -  disminueix pendent"), 3, 208, 60, namesKey(Key::character('-')));
-  drawText(cp437("HOME  comprovació       "), 3, 208, 70, namesKey(Key::extended(keycode::home)));
-  drawText(cp437("  F3  recta de regressió"), 3, 208, 80, namesKey(Key::extended(functionKeyCode(3))));
+  drawText(tr("regression line exercise, short help, panel at x 208, y 35: max 27 characters of the 4 x 8 font",
+              "Recordeu:"),
+           3, 208, 35);
+  drawText(
+      tr("regression line exercise, short help, the key +, panel at x 208, y 50: max 27 characters of the 4 x 8 font",
+         "   +  augmenta pendent"),
+      3, 208, 50, namesKey(Key::character('+')));
+  drawText(
+      tr("regression line exercise, short help, the key -, panel at x 208, y 60: max 27 characters of the 4 x 8 font",
+         "   -  disminueix pendent"),
+      3, 208, 60, namesKey(Key::character('-')));
+  drawText(tr("regression line exercise, short help, the key HOME, panel at x 208, y 70: max 27 characters of the 4 x "
+              "8 font",
+              "HOME  comprovació       "),
+           3, 208, 70, namesKey(Key::extended(keycode::home)));
+  drawText(
+      tr("regression line exercise, short help, the key F3, panel at x 208, y 80: max 27 characters of the 4 x 8 font",
+         "  F3  recta de regressió"),
+      3, 208, 80, namesKey(Key::extended(functionKeyCode(3))));
 }
 
 void showHint() {
   const char* hint = compareWithSlope(studentSlope, exactSums()) < 0 ? "+" : "-";
   fillBox(202, 151, 319, 184, 0);
-  drawTextCell(cp437("Per  millorar l'aproxi-"), 3, 19, 53);
-  drawTextCell(cp437("mació haureu de prémer:  ") + hint, 3, 20, 53);
-  drawTextCell(cp437("  Premeu  l'espaiador"), 2, 25, 53);
+  std::vector<std::string> lines =
+      trLines(msg("regression line exercise, hint after HOME, panel rows 19 and 20 from column 53: max 27 characters "
+                  "of the 4 x 8 font a line, 2 lines; "
+                  "the key + or - follows the last line",
+                  "Per  millorar l'aproxi-\n"
+                  "mació haureu de prémer:  "));
+  lines.back() += hint;
+  drawLinesCell(lines, 3, 19, 53);
+  drawTextCell(
+      tr("regression line exercise, hint after HOME, panel row 25 from column 53: max 27 characters of the 4 x 8 font",
+         "  Premeu  l'espaiador"),
+      2, 25, 53);
   pollUntilOneOf(" ");
   fillBox(202, 143, 319, 199, 0);
 }
@@ -87,17 +132,31 @@ void turnUntilRight() {
     showHint();
   }
   clearTextPanel();
-  drawTextCell(cp437("Correcte.              "), 3, 12, 53);
-  drawTextCell(cp437("Aquesta és la"), 3, 14, 53);
-  drawTextCell(cp437("recta de regressió."), 3, 15, 53);
+  drawTextCell(tr("regression line exercise, verdict, panel row 12 from column 53: max 27 characters of the 4 x 8 font",
+                  "Correcte.              "),
+               3, 12, 53);
+  drawLinesCell(trLines(msg("regression line exercise, verdict, panel rows 14 and 15 from column 53: max 27 characters "
+                            "of the 4 x 8 font a line, 2 lines",
+                            "Aquesta és la\n"
+                            "recta de regressió.")),
+                3, 14, 53);
 }
 
 }  // namespace
 
 void FitLineExercise() {
-  drawText(cp437("veure"), 2, 208, 2);
-  drawText(cp437(" esborrar"), 1, 250, 2);
-  drawText(cp437("F1  mitjana i eixos"), 2, 208, 15, namesKey(Key::extended(functionKeyCode(1))));
+  drawLegendText(tr("regression line exercise, legend: the colour of a label whose key will show, panel at x 208, y 2: "
+                    "max 10 characters of the 4 x 8 font",
+                    "veure"),
+                 2, 208, 2, TextRole::legendShows);
+  drawLegendText(
+      tr("regression line exercise, legend: the colour of a label whose key will erase, panel at x 250, y 2: "
+         "max 17 characters of the 4 x 8 font",
+         " esborrar"),
+      1, 250, 2, TextRole::legendErases);
+  drawText(tr("regression line exercise, the key F1, panel at x 208, y 15: max 27 characters of the 4 x 8 font",
+              "F1  mitjana i eixos"),
+           2, 208, 15, namesKey(Key::extended(functionKeyCode(1))));
 
   // A null r starts rising, like a positive one.
   studentSlope = signOfR(exactSums()) >= 0 ? 1.0f : -1.0f;
@@ -136,7 +195,9 @@ void FitLineExercise() {
     }
   }
 
-  drawTextCell(cp437("  Premeu  l'espaiador"), 2, 25, 53);
+  drawTextCell(tr("regression line exercise, the end, panel row 25 from column 53: max 27 characters of the 4 x 8 font",
+                  "  Premeu  l'espaiador"),
+               2, 25, 53);
   pollUntilOneOf(" ");
 
   enterTextScreen();

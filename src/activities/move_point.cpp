@@ -8,36 +8,54 @@
 #include "graphics/cursors.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
-#include "platform/cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "stats/exact_stats.h"
 #include "stats/number_format.h"
 #include "stats/point_cloud.h"
+#include "texts/answers.h"
+#include "texts/catalogue.h"
 
 namespace {
 
-void helpLine(const char* text, float y, std::optional<LineKey> line = {}) { drawText(cp437(text), 3, 208, y, line); }
-
 void drawLongHelp() {
-  helpLine("Per moure un  punt l'haureu", 10);
-  helpLine("de  capturar i resituar amb", 20);
-  helpLine("ajuda del cursor  romboidal", 30);
+  drawLines(trLines(msg("moving a point, first help, panel at x 208, y 10, 20 and 30: max 27 characters of the 4 x 8 "
+                        "font a line, 3 lines; "
+                        "a picture of the cursor follows",
+                        "Per moure un  punt l'haureu\n"
+                        "de  capturar i resituar amb\n"
+                        "ajuda del cursor  romboidal")),
+            3, 208, 10, 10);
   makeCursorSprite(moveCursor);
-  helpLine("que  moureu  amb les tecles", 60);
-  helpLine("cursor. El punt el captura-", 70);
-  helpLine("reu  prement la tecla  HOME", 80);
+  drawLines(
+      trLines(msg("moving a point, first help, after the cursor's picture, panel at x 208, y 60, 70 and 80: max 27 "
+                  "characters of the 4 x 8 font a line, 3 lines; a picture of the held cursor follows",
+                  "que  moureu  amb les tecles\n"
+                  "cursor. El punt el captura-\n"
+                  "reu  prement la tecla  HOME")),
+      3, 208, 60, 10);
   makeCursorSprite(heldCursor);
-  helpLine("i el fixareu en la nova po-", 110);
-  helpLine("sició prement la tecla END", 120);
+  drawLines(
+      trLines(msg("moving a point, first help, after the held cursor's picture, panel at x 208, y 110 and 120: max "
+                  "27 characters of the 4 x 8 font a line, 2 lines",
+                  "i el fixareu en la nova po-\n"
+                  "sició prement la tecla END")),
+      3, 208, 110, 10);
 }
 
 void drawShortHelp() {
-  helpLine("Recordeu:", 30);
-  helpLine("   CURSORS, per moure.", 50);
-  helpLine("   HOME, per capturar.", 65, namesKey(Key::extended(keycode::home)));
-  helpLine("   END,  per fixar.", 80, namesKey(Key::extended(keycode::end)));
+  drawText(tr("moving a point, short help, panel at x 208, y 30: max 27 characters of the 4 x 8 font", "Recordeu:"), 3,
+           208, 30);
+  drawText(tr("moving a point, short help, the arrow keys, panel at x 208, y 50: max 27 characters of the 4 x 8 font",
+              "   CURSORS, per moure."),
+           3, 208, 50);
+  drawText(tr("moving a point, short help, the key HOME, panel at x 208, y 65: max 27 characters of the 4 x 8 font",
+              "   HOME, per capturar."),
+           3, 208, 65, namesKey(Key::extended(keycode::home)));
+  drawText(tr("moving a point, short help, the key END, panel at x 208, y 80: max 27 characters of the 4 x 8 font",
+              "   END,  per fixar."),
+           3, 208, 80, namesKey(Key::extended(keycode::end)));
 }
 
 bool isArrow(const Key& key) {
@@ -106,44 +124,81 @@ void carryPoint(int k, CursorPosition position) {
   }
 }
 
-const char* changeText(Change change) {
+const std::string& changeText(Change change, float y) {
+  const bool r = y < 90;
   switch (change) {
     case Change::smaller:
-      return "ha disminuït";
+      return r ? tr("moving a point, how |r| changed, panel at x 226, y 45: max 23 characters of the 4 x 8 font",
+                    "ha disminuït")
+               : tr("moving a point, how the |slope| changed, panel at x 226, y 125: max 23 characters of the 4 x 8 "
+                    "font",
+                    "ha disminuït");
     case Change::greater:
-      return "ha augmentat";
+      return r ? tr("moving a point, how |r| changed, panel at x 226, y 45: max 23 characters of the 4 x 8 font",
+                    "ha augmentat")
+               : tr("moving a point, how the |slope| changed, panel at x 226, y 125: max 23 characters of the 4 x 8 "
+                    "font",
+                    "ha augmentat");
     case Change::equal:
       break;
   }
-  return "no ha variat";
+  return r ? tr("moving a point, how |r| changed, panel at x 226, y 45: max 23 characters of the 4 x 8 font",
+                "no ha variat")
+           : tr("moving a point, how the |slope| changed, panel at x 226, y 125: max 23 characters of the 4 x 8 font",
+                "no ha variat");
 }
 
 void drawComparison() {
   const ExactSums now = exactSums();
-  drawText(cp437("El valor absolut del"), 3, 210, 20);
-  drawText(cp437("coef. de  correlació"), 3, 210, 30);
-  drawText(cp437(changeText(verdict(Measure::r))), 3, 226, 45);
-  drawText(cp437("Antic coeficient: ") + formatNumber(shownR(previousStats.r, previousStats.sums)), 1, 210, 60);
-  drawText(cp437("Actual coeficient:") + formatNumber(shownR(stats.r, now)), 2, 210, 70);
-  drawText(cp437("El valor absolut del"), 3, 210, 90);
-  drawText(cp437("pendent  de la recta"), 3, 210, 100);
-  drawText(cp437("de regressió        "), 3, 210, 110);
-  drawText(cp437(changeText(verdict(Measure::slope))), 3, 226, 125);
+  drawLines(trLines(msg("moving a point, what changed, panel at x 210, y 20 and 30: max 27 characters of the 4 x 8 "
+                        "font a line, 2 lines",
+                        "El valor absolut del\n"
+                        "coef. de  correlació")),
+            3, 210, 20, 10);
+  drawText(changeText(verdict(Measure::r), 45), 3, 226, 45);
+  drawText(tr("moving a point, the old r, panel at x 210, y 60: max 20 characters of the 4 x 8 font (r follows, up to "
+              "6 characters)",
+              "Antic coeficient: ") +
+               formatNumber(shownR(previousStats.r, previousStats.sums)),
+           1, 210, 60);
+  drawText(tr("moving a point, the new r, panel at x 210, y 70: max 20 characters of the 4 x 8 font (r follows, up to "
+              "6 characters)",
+              "Actual coeficient:") +
+               formatNumber(shownR(stats.r, now)),
+           2, 210, 70);
+  drawLines(trLines(msg("moving a point, what changed, panel at x 210, y 90 to 110: max 27 characters of the 4 x 8 "
+                        "font a line, 3 lines",
+                        "El valor absolut del\n"
+                        "pendent  de la recta\n"
+                        "de regressió        ")),
+            3, 210, 90, 10);
+  drawText(changeText(verdict(Measure::slope), 125), 3, 226, 125);
   drawLineThrough(previousStats.meanX, previousStats.meanY, previousStats.slope, 1);
-  drawText(cp437("Antic pendent: ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 210, 140);
+  drawText(tr("moving a point, the old slope, panel at x 210, y 140: max 17 characters of the 4 x 8 font (the slope "
+              "follows, up to 10 characters)",
+              "Antic pendent: ") +
+               formatNumber(shownSlope(previousStats.slope, previousStats.sums)),
+           1, 210, 140);
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
-  drawText(cp437("Actual pendent:") + formatNumber(shownSlope(stats.slope, now)), 2, 210, 150);
-  drawText(cp437("Voleu moure algun"), 3, 220, 180);
-  drawText(cp437("altre punt ({s}/{n})?"), 3, 220, 190);
-}
-
-// True for another point, false for no.
-bool askAnotherPoint() {
-  const char answer = pollUntilOneOf("sSnN");
-  return answer == 's' || answer == 'S';
+  drawText(tr("moving a point, the new slope, panel at x 210, y 150: max 17 characters of the 4 x 8 font (the slope "
+              "follows, up to 10 characters)",
+              "Actual pendent:") +
+               formatNumber(shownSlope(stats.slope, now)),
+           2, 210, 150);
 }
 
 }  // namespace
+
+bool askAnotherPoint() {
+  drawLines(trLines(msg("moving a point, question, panel at x 220, y 180 and 190: max 25 characters of the 4 x 8 font "
+                        "a line, 2 lines; braces mark "
+                        "the keys that answer yes and no (the language's) and are not drawn",
+                        "Voleu moure algun\n"
+                        "altre punt ({s}/{n})?")),
+            3, 220, 180, 10);
+  const char answer = pollUntilOneOf(yesNoKeys());
+  return answersYes(answer);
+}
 
 void MovePointDialog() {
   // The cursors are captured from the long help's illustrations: if F9 cut

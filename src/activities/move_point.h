@@ -13,3 +13,6 @@ Change verdict(Measure measure);
 // The work of the visualisation mode's F4 (moveAndCompare): points moved
 // and compared until the student wants no other; then the panel is cleared.
 void movePointsAndCompare();
+// "Another point (y/n)?" at the foot of the panel, and its answer: true for
+// another point.
+bool askAnotherPoint();

@@ -1,18 +1,19 @@
 #include "activities/move_point_exercise.h"
 
 #include <string>
+#include <vector>
 
 #include "activities/activity_state.h"
 #include "activities/move_point.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
-#include "platform/cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "stats/exact_stats.h"
 #include "stats/number_format.h"
 #include "stats/point_cloud.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -29,47 +30,96 @@ char expectedAnswer(Measure measure) {
   return '=';
 }
 
-const char* judgement(char answer, Measure measure) {
-  return answer == expectedAnswer(measure) ? "Correcte" : "No és correcte";
+const std::string& judgement(char answer, Measure measure) {
+  if (measure == Measure::r)
+    return answer == expectedAnswer(measure)
+               ? tr("points exercise, verdict on |r|, panel at x 208, y 90: max 27 characters of the 4 x 8 font",
+                    "Correcte")
+               : tr("points exercise, verdict on |r|, panel at x 208, y 90: max 27 characters of the 4 x 8 font",
+                    "No és correcte");
+  return answer == expectedAnswer(measure)
+             ? tr("points exercise, verdict on the |slope|, panel at x 210, y 120: max 27 characters of the 4 x 8 font",
+                  "Correcte")
+             : tr("points exercise, verdict on the |slope|, panel at x 210, y 120: max 27 characters of the 4 x 8 font",
+                  "No és correcte");
 }
 
 void waitForSpaceBar() {
-  drawTextCell(cp437("Premeu l'espaiador"), 3, 25, 53);
+  drawTextCell(
+      tr("points exercise, panel row 25 from column 53: max 27 characters of the 4 x 8 font", "Premeu l'espaiador"), 3,
+      25, 53);
   pollUntilOneOf(" ");
 }
 
+// The typed answer, two blanks after the question's last line.
+void echoAnswer(char answer, const std::string& lastLine, float y) {
+  drawText(std::string(1, answer), 3, 208 + static_cast<float>(drawnWidth(lastLine)) + 8, y);
+}
+
 void askAboutR() {
-  drawText(cp437("Creieu  que  el  valor"), 3, 208, 20);
-  drawText(cp437("absolut del coeficient"), 3, 208, 30);
-  drawText(cp437("de correlació ha  aug-"), 3, 208, 40);
-  drawText(cp437("mentat {(+)}, ha  dismi-"), 3, 208, 50);
-  drawText(cp437("nuit {(-)} o no  ha can-"), 3, 208, 60);
-  drawText(cp437("viat {(=)} ?            "), 3, 208, 70);
+  const std::vector<std::string> question =
+      trLines(msg("points exercise, question on |r|, panel at x 208, y 20 to 70: max 27 characters of the 4 x 8 font a "
+                  "line, the last line max 25, 6 lines; braces mark the answers (+), (-) and (=) and are not drawn; "
+                  "the typed answer is drawn two blanks after the last line",
+                  "Creieu  que  el  valor\n"
+                  "absolut del coeficient\n"
+                  "de correlació ha  aug-\n"
+                  "mentat {(+)}, ha  dismi-\n"
+                  "nuit {(-)} o no  ha can-\n"
+                  "viat {(=)} ?            "));
+  drawLines(question, 3, 208, 20, 10);
   const char answer = pollUntilOneOf("-+=");
-  drawText(std::string(1, answer), 3, 256, 70);
-  drawText(cp437(judgement(answer, Measure::r)), 3, 208, 90);
-  drawText(cp437("Antic coeficient:  ") + formatNumber(shownR(previousStats.r, previousStats.sums)), 1, 208, 110);
-  drawText(cp437("Actual coeficient: ") + formatNumber(shownR(stats.r, exactSums())), 2, 208, 120);
+  echoAnswer(answer, question.back(), 20 + 10 * static_cast<float>(question.size() - 1));
+  drawText(judgement(answer, Measure::r), 3, 208, 90);
+  drawText(tr("points exercise, the old r, panel at x 208, y 110: max 21 characters of the 4 x 8 font (r follows, up "
+              "to 6 characters)",
+              "Antic coeficient:  ") +
+               formatNumber(shownR(previousStats.r, previousStats.sums)),
+           1, 208, 110);
+  drawText(tr("points exercise, the new r, panel at x 208, y 120: max 21 characters of the 4 x 8 font (r follows, up "
+              "to 6 characters)",
+              "Actual coeficient: ") +
+               formatNumber(shownR(stats.r, exactSums())),
+           2, 208, 120);
   waitForSpaceBar();
   clearTextPanel();
 }
 
 void askAboutSlope() {
   drawLineThrough(previousStats.meanX, previousStats.meanY, previousStats.slope, 1);
-  drawText(cp437("Està  representada l'an-"), 3, 208, 20);
-  drawText(cp437("tiga recta de regressió."), 3, 208, 30);
-  drawText(cp437("Creieu que  el valor ab-"), 3, 208, 50);
-  drawText(cp437("solut del  pendent de la"), 3, 208, 60);
-  drawText(cp437("nova recta de  regressió"), 3, 208, 70);
-  drawText(cp437("és major {(+)},  menor {(-)}"), 3, 208, 80);
-  drawText(cp437("o igual {(=)}  que  el  de"), 3, 208, 90);
-  drawText(cp437("l'antiga ?"), 3, 208, 100);
+  drawLines(trLines(msg("points exercise, before the question on the |slope|, panel at x 208, y 20 and 30: max 27 "
+                        "characters of the 4 x 8 font "
+                        "a line, 2 lines",
+                        "Està  representada l'an-\n"
+                        "tiga recta de regressió.")),
+            3, 208, 20, 10);
+  const std::vector<std::string> question = trLines(
+      msg("points exercise, question on the |slope|, panel at x 208, y 50 to 100: max 27 characters of the 4 "
+          "x 8 font a line, the last line max 25, 6 lines; braces mark the answers (+), (-) and (=) and are not "
+          "drawn; the typed answer is drawn two blanks after the last line",
+          "Creieu que  el valor ab-\n"
+          "solut del  pendent de la\n"
+          "nova recta de  regressió\n"
+          "és major {(+)},  menor {(-)}\n"
+          "o igual {(=)}  que  el  de\n"
+          "l'antiga ?"));
+  drawLines(question, 3, 208, 50, 10);
   const char answer = pollUntilOneOf("-+=");
-  drawText(std::string(1, answer), 3, 256, 100);
-  drawText(cp437(judgement(answer, Measure::slope)), 3, 210, 120);
-  drawText(cp437("Antic pendent:  ") + formatNumber(shownSlope(previousStats.slope, previousStats.sums)), 1, 208, 140);
+  echoAnswer(answer, question.back(), 50 + 10 * static_cast<float>(question.size() - 1));
+  drawText(judgement(answer, Measure::slope), 3, 210, 120);
+  drawText(tr("points exercise, the old slope, panel at x 208, y 140: max 18 characters of the 4 x 8 font (the slope "
+              "follows, up to 10 "
+              "characters)",
+              "Antic pendent:  ") +
+               formatNumber(shownSlope(previousStats.slope, previousStats.sums)),
+           1, 208, 140);
   drawLineThrough(stats.meanX, stats.meanY, stats.slope, 2);
-  drawText(cp437("Actual pendent: ") + formatNumber(shownSlope(stats.slope, exactSums())), 2, 208, 150);
+  drawText(tr("points exercise, the new slope, panel at x 208, y 150: max 18 characters of the 4 x 8 font (the slope "
+              "follows, up to 10 "
+              "characters)",
+              "Actual pendent: ") +
+               formatNumber(shownSlope(stats.slope, exactSums())),
+           2, 208, 150);
   waitForSpaceBar();
 }
 
@@ -91,10 +141,7 @@ void MovePointExercise() {
     askAboutR();
     askAboutSlope();
     tidyPlot();
-    drawText(cp437("Voleu moure algun"), 3, 220, 180);
-    drawText(cp437("altre punt ({s}/{n})?"), 3, 220, 190);
-    const char answer = pollUntilOneOf("nNsS");
-    if (answer == 'n' || answer == 'N') break;
+    if (!askAnotherPoint()) break;
   }
   enterTextScreen();
   setTextColour(7, 1, 1);

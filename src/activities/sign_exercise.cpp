@@ -9,12 +9,12 @@
 #include "activities/pointer_view.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
-#include "platform/cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "stats/exact_stats.h"
 #include "stats/point_cloud.h"
+#include "texts/catalogue.h"
 
 // Each interval is open below and closed above, decided exactly: an |r|
 // of exactly 0.2 belongs to class 1.
@@ -39,16 +39,37 @@ std::string optionLine(int k, const Bounds& bounds) {
   line += static_cast<char>('0' + k);
   line += ") ";
   line += bounds[k - 1];
-  line += " a ";
+  line +=
+      tr("r exercise, the word between the two bounds of an interval of |r| (\"0.2 a 0.4\"), with its blanks: "
+         "max 4 characters of the 4 x 8 font",
+         " a ");
   line += bounds[k];
   return line;
 }
 
 void drawMeanLabel(int colour) {
-  drawText(cp437("F1  mitjana i eixos"), colour, 208, 15, namesKey(Key::extended(functionKeyCode(1))));
+  drawText(
+      tr("r exercise, the key F1, panel at x 208, y 15: max 27 characters of the 4 x 8 font", "F1  mitjana i eixos"),
+      colour, 208, 15, namesKey(Key::extended(functionKeyCode(1))));
 }
 void drawLineLabel(int colour) {
-  drawText(cp437("F3  recta regressió"), colour, 208, 24, namesKey(Key::extended(functionKeyCode(3))));
+  drawText(
+      tr("r exercise, the key F3, panel at x 208, y 24: max 27 characters of the 4 x 8 font", "F3  recta regressió"),
+      colour, 208, 24, namesKey(Key::extended(functionKeyCode(3))));
+}
+
+const std::string& optionPrompt() {
+  return tr(
+      "r exercise, prompt for the interval, panel row 20 from column 53: max 25 characters of the 4 x 8 font (the "
+      "typed digit is drawn "
+      "two blanks after it)",
+      "Opció? ");
+}
+
+// The typed answer at a panel row, two blanks after the text before it.
+void echoAnswer(char answer, int colour, const std::string& before, int row) {
+  drawText(std::string(1, answer), colour, 208 + static_cast<float>(drawnWidth(before)) + 8,
+           static_cast<float>(8 * row - 8));
 }
 
 // Returns true when the student's digit is the class of r.
@@ -57,10 +78,19 @@ bool askInterval(int rightClass) {
     const ShownToPointer shown(PointerView{.answersOnLines = true});
     return pollUntilOneOf("12345");
   }();
-  drawTextCell(std::string(1, digit), 2, 20, 61);
+  echoAnswer(digit, 2, optionPrompt(), 20);
   const bool right = digit - '0' == rightClass;
-  drawTextCell(cp437(right ? "Correcte" : "No és correcte"), 2, 22, 53);
-  drawTextCell(cp437("Premeu l'espaiador"), 3, 25, 53);
+  drawTextCell(
+      right
+          ? tr("r exercise, verdict on the interval, panel row 22 from column 53: max 27 characters of the 4 x 8 font",
+               "Correcte")
+          : tr("r exercise, verdict on the interval, panel row 22 from column 53: max 27 characters of the 4 x 8 font",
+               "No és correcte"),
+      2, 22, 53);
+  drawTextCell(tr("r exercise, after the verdict on the interval, panel row 25 from column 53: max 27 characters of "
+                  "the 4 x 8 font",
+                  "Premeu l'espaiador"),
+               3, 25, 53);
   pollUntilOneOf(" ");
   return right;
 }
@@ -68,16 +98,37 @@ bool askInterval(int rightClass) {
 }  // namespace
 
 void SignExercise() {
-  drawText(cp437("veure"), 2, 208, 2);
-  drawText(cp437("esborrar"), 1, 254, 2);
+  drawLegendText(tr("r exercise, legend: the colour of a label whose key will show, panel at x 208, y 2: max 11 "
+                    "characters of the 4 x 8 font",
+                    "veure"),
+                 2, 208, 2, TextRole::legendShows);
+  drawLegendText(tr("r exercise, legend: the colour of a label whose key will erase, panel at x 254, y 2: max 16 "
+                    "characters of the 4 x 8 font",
+                    "esborrar"),
+                 1, 254, 2, TextRole::legendErases);
   drawMeanLabel(2);
   drawLineLabel(2);
 
-  drawTextCell(cp437("Creieu que el coef."), 3, 8, 53);
-  drawTextCell(cp437("de  correlació  és:"), 3, 9, 53);
-  drawTextCell(cp437("   positiu {(+)}"), 3, 11, 53, answerKey('+'));
-  drawTextCell(cp437("   negatiu {(-)}"), 3, 12, 53, answerKey('-'));
-  drawTextCell(cp437("   o nul   {(0)} ?"), 3, 13, 53, answerKey('0'));
+  drawLinesCell(trLines(msg("r exercise, question on the sign, panel rows 8 and 9 from column 53: max 27 characters of "
+                            "the 4 x 8 font a line, 2 lines",
+                            "Creieu que el coef.\n"
+                            "de  correlació  és:")),
+                3, 8, 53);
+  drawTextCell(tr("r exercise, the answer +, panel row 11 from column 53: max 27 characters of the 4 x 8 font; braces "
+                  "mark the answer and are "
+                  "not drawn",
+                  "   positiu {(+)}"),
+               3, 11, 53, answerKey('+'));
+  drawTextCell(tr("r exercise, the answer -, panel row 12 from column 53: max 27 characters of the 4 x 8 font; braces "
+                  "mark the answer and are "
+                  "not drawn",
+                  "   negatiu {(-)}"),
+               3, 12, 53, answerKey('-'));
+  const std::string& lastAnswer =
+      tr("r exercise, the answer 0, panel row 13 from column 53: max 25 characters of the 4 x 8 font; braces mark "
+         "the answer and are not drawn; the typed sign is drawn two blanks after it",
+         "   o nul   {(0)} ?");
+  drawTextCell(lastAnswer, 3, 13, 53, answerKey('0'));
 
   armKey(1, exerciseShowMean);
   viewToggles.meanShown = 0;
@@ -88,16 +139,28 @@ void SignExercise() {
     const ShownToPointer shown(PointerView{.answersOnLines = true});
     return pollUntilOneOf("-+0");
   }();
-  drawTextCell(std::string(1, sign), 3, 13, 71);
+  echoAnswer(sign, 3, lastAnswer, 13);
   const ExactSums sums = exactSums();
   const int rSign = signOfR(sums);
   const bool right = (rSign < 0 && sign == '-') || (rSign > 0 && sign == '+') || (rSign == 0 && sign == '0');
-  drawTextCell(cp437(right ? "   Correcte" : "   No és correcte"), 2, 17, 53);
-  const char* trueSign = rSign == 0  ? "   Coeficient nul"
-                         : rSign > 0 ? "   Coeficient positiu"
-                                     : "   Coeficient negatiu";
-  drawTextCell(cp437(trueSign), 2, 20, 53);
-  drawTextCell(cp437("   Premeu l'espaiador"), 3, 24, 53);
+  drawTextCell(
+      right ? tr("r exercise, verdict on the sign, panel row 17 from column 53: max 27 characters of the 4 x 8 font",
+                 "   Correcte")
+            : tr("r exercise, verdict on the sign, panel row 17 from column 53: max 27 characters of the 4 x 8 font",
+                 "   No és correcte"),
+      2, 17, 53);
+  const std::string& trueSign =
+      rSign == 0  ? tr("r exercise, the sign r has, panel row 20 from column 53: max 27 characters of the 4 x 8 font",
+                       "   Coeficient nul")
+      : rSign > 0 ? tr("r exercise, the sign r has, panel row 20 from column 53: max 27 characters of the 4 x 8 font",
+                       "   Coeficient positiu")
+                  : tr("r exercise, the sign r has, panel row 20 from column 53: max 27 characters of the 4 x 8 font",
+                       "   Coeficient negatiu");
+  drawTextCell(trueSign, 2, 20, 53);
+  drawTextCell(
+      tr("r exercise, after the verdict on the sign, panel row 24 from column 53: max 27 characters of the 4 x 8 font",
+         "   Premeu l'espaiador"),
+      3, 24, 53);
   pollUntilOneOf(" ");
 
   if (rSign != 0) {
@@ -110,13 +173,20 @@ void SignExercise() {
     // reaches the answer's key poll, which ignores it.
     disarmKey(1);
     disarmKey(3);
-    drawTextCell(cp437("A continuació hau-"), 3, 8, 53);
-    drawTextCell(cp437("reu  d'estimar  el"), 3, 9, 53);
-    drawTextCell(cp437("seu valor.        "), 3, 10, 53);
-    drawTextCell(cp437("Opcions:"), 3, 12, 53);
+    drawLinesCell(trLines(msg("r exercise, question on the interval, panel rows 8 to 10 from column 53: max 27 "
+                              "characters of the 4 x 8 font a "
+                              "line, 3 lines",
+                              "A continuació hau-\n"
+                              "reu  d'estimar  el\n"
+                              "seu valor.        ")),
+                  3, 8, 53);
+    drawTextCell(
+        tr("r exercise, question on the interval, panel row 12 from column 53: max 27 characters of the 4 x 8 font",
+           "Opcions:"),
+        3, 12, 53);
     for (int k = 1; k <= 5; ++k)
       drawTextCell(optionLine(k, bounds), 3, 13 + k, 53, answerKey(static_cast<char>('0' + k)));
-    drawTextCell(cp437("Opció? "), 3, 20, 53);
+    drawTextCell(optionPrompt(), 3, 20, 53);
     // With the handlers they had, so a shown overlay can still be hidden.
     armKey(1);
     armKey(3);

@@ -11,11 +11,11 @@
 #include "graphics/cursors.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
-#include "platform/cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "stats/point_cloud.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -29,14 +29,26 @@ constexpr std::size_t answerLength = 5;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 void drawSetUpTexts() {
-  drawText(cp437("Per  situar  cada  un dels"), 3, 208, 10);
-  drawText(cp437("punts posicioneu el cursor"), 3, 208, 20);
+  drawLines(trLines(msg("your own cloud, help, panel at x 208, y 10 and 20: max 27 characters of the 4 x 8 font a "
+                        "line, 2 lines; a picture of "
+                        "the cursor follows",
+                        "Per  situar  cada  un dels\n"
+                        "punts posicioneu el cursor")),
+            3, 208, 10, 10);
   makeCursorSprite(placeCursor);
-  drawText(cp437("amb  ajuda de  les  tecles"), 3, 208, 50);
-  drawText(cp437("cursor i fixeu el punt tot"), 3, 208, 60);
-  drawText(cp437("prement  la  tecla   END ."), 3, 208, 70);
-  drawText(cp437("De quants  punts consta el"), 3, 208, 95);
-  drawText(cp437("núvol ( N  entre 2 i 20) ?"), 3, 208, 105);
+  drawLines(trLines(msg("your own cloud, help after the cursor's picture, panel at x 208, y 50 to 70: max 27 "
+                        "characters of the 4 x 8 font a "
+                        "line, 3 lines",
+                        "amb  ajuda de  les  tecles\n"
+                        "cursor i fixeu el punt tot\n"
+                        "prement  la  tecla   END .")),
+            3, 208, 50, 10);
+  drawLines(trLines(msg("your own cloud, question, panel at x 208, y 95 and 105: max 27 characters of the 4 x 8 font a "
+                        "line, 2 lines; the "
+                        "answer is typed below after \"N = \"",
+                        "De quants  punts consta el\n"
+                        "núvol ( N  entre 2 i 20) ?")),
+            3, 208, 95, 10);
 }
 
 int askPointCount() {
@@ -50,15 +62,27 @@ int askPointCount() {
   }
 }
 
-std::string pointLabel(int i) { return cp437("Col.locació del punt ") + " " + std::to_string(i); }
+std::string pointLabel(int i) {
+  return tr("your own cloud, the point being placed, panel at x 208, y 185: max 25 characters of the 4 x 8 font (a "
+            "blank and the point's "
+            "number follow)",
+            "Col.locació del punt ") +
+         " " + std::to_string(i);
+}
 
 void refuseOneX() {
   fillBox(201, 0, 319, 199, 0);
-  drawText(cp437("La variable independent  X"), 3, 208, 70);
-  drawText(cp437("ha de prendre  com a mínim"), 3, 208, 85);
-  drawText(cp437("2 valors diferents. Intro-"), 3, 208, 100);
-  drawText(cp437("duïu  novament  els punts."), 3, 208, 115);
-  drawTextCell(cp437("   Premeu l'espaiador"), 3, 24, 53);
+  drawLines(trLines(msg("your own cloud, every point on one x, panel at x 208, y 70 to 115: max 27 characters of the 4 "
+                        "x 8 font a line, 4 lines",
+                        "La variable independent  X\n"
+                        "ha de prendre  com a mínim\n"
+                        "2 valors diferents. Intro-\n"
+                        "duïu  novament  els punts.")),
+            3, 208, 70, 15);
+  drawTextCell(
+      tr("your own cloud, every point on one x, panel row 24 from column 53: max 27 characters of the 4 x 8 font",
+         "   Premeu l'espaiador"),
+      3, 24, 53);
   pollUntilOneOf(" ");
   fillBox(201, 0, 319, 199, 0);
 }

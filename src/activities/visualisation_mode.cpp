@@ -7,12 +7,12 @@
 #include "activities/overlay_toggles.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
-#include "platform/cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "stats/exact_stats.h"
 #include "stats/number_format.h"
 #include "stats/point_cloud.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -22,13 +22,19 @@ namespace {
 struct BackToVisualisation {};
 
 void drawMeanLabel(int colour) {
-  drawText(cp437("F1 mitjana i eixos"), colour, 210, 45, namesKey(Key::extended(functionKeyCode(1))));
+  drawText(tr("parameters on view, the key F1, panel at x 210, y 45: max 27 characters of the 4 x 8 font",
+              "F1 mitjana i eixos"),
+           colour, 210, 45, namesKey(Key::extended(functionKeyCode(1))));
 }
 void drawRLabel(int colour) {
-  drawText(cp437("F2 coef.correlació"), colour, 210, 75, namesKey(Key::extended(functionKeyCode(2))));
+  drawText(tr("parameters on view, the key F2, panel at x 210, y 75: max 27 characters of the 4 x 8 font",
+              "F2 coef.correlació"),
+           colour, 210, 75, namesKey(Key::extended(functionKeyCode(2))));
 }
 void drawLineLabel(int colour) {
-  drawText(cp437("F3 recta regressió"), colour, 210, 105, namesKey(Key::extended(functionKeyCode(3))));
+  drawText(tr("parameters on view, the key F3, panel at x 210, y 105: max 27 characters of the 4 x 8 font",
+              "F3 recta regressió"),
+           colour, 210, 105, namesKey(Key::extended(functionKeyCode(3))));
 }
 
 // drawText is an exclusive-or: a label changes colour by clearing its strip
@@ -38,14 +44,26 @@ void clearRStrip() { fillBox(210, 75, 319, 83, 0); }
 // From the frame on: what resumeVisualisation repeats.
 void setUpPlotAndPanel() {
   drawPlotFrame();
-  drawText(cp437("veure"), 2, 210, 20);
-  drawText(cp437("esborrar"), 1, 250, 20);
+  drawLegendText(tr("parameters on view, legend: the colour of a label whose key will show, panel at x 210, y 20: max "
+                    "10 characters of the 4 x 8 font",
+                    "veure"),
+                 2, 210, 20, TextRole::legendShows);
+  drawLegendText(tr("parameters on view, legend: the colour of a label whose key will erase, panel at x 250, y 20: max "
+                    "17 characters of the 4 x 8 font",
+                    "esborrar"),
+                 1, 250, 20, TextRole::legendErases);
   drawMeanLabel(2);
   drawRLabel(2);
   drawLineLabel(2);
-  drawText(cp437("F4  moure punts"), 3, 210, 160, namesKey(Key::extended(functionKeyCode(4))));
-  drawText(cp437("F9  acabar exemple"), 3, 210, 170, namesKey(Key::extended(functionKeyCode(9))));
-  drawText(cp437("F10 acabar programa"), 3, 210, 180, namesKey(Key::extended(functionKeyCode(10))));
+  drawText(tr("parameters on view, the key F4, panel at x 210, y 160: max 27 characters of the 4 x 8 font",
+              "F4  moure punts"),
+           3, 210, 160, namesKey(Key::extended(functionKeyCode(4))));
+  drawText(tr("parameters on view, the key F9, panel at x 210, y 170: max 27 characters of the 4 x 8 font",
+              "F9  acabar exemple"),
+           3, 210, 170, namesKey(Key::extended(functionKeyCode(9))));
+  drawText(tr("parameters on view, the key F10, panel at x 210, y 180: max 27 characters of the 4 x 8 font",
+              "F10 acabar programa"),
+           3, 210, 180, namesKey(Key::extended(functionKeyCode(10))));
   armKey(1, showMean);
   viewToggles.meanShown = 0;
   armKey(2, showR);

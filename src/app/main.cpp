@@ -3,6 +3,7 @@
 // session (--record); the window may play a lesson (--play).
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -27,6 +28,7 @@
 #include "shell/pointer_input.h"
 #include "shell/program.h"
 #include "stats/uniform_random.h"
+#include "texts/catalogue.h"
 #ifdef VELDAMOR_HAVE_WINDOW
 #include "platform/sdl/sdl_backend.h"
 #endif
@@ -45,7 +47,7 @@ std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile&
   if (!options.record) return nullptr;
   if (!file.begin(*options.record, error)) return nullptr;
   auto recorder =
-      std::make_unique<SessionRecorder>(recordHeader(options.random, std::time(nullptr)),
+      std::make_unique<SessionRecorder>(recordHeader(options.random, currentLanguage(), std::time(nullptr)),
                                         [&file](std::string_view settled, std::string_view) { file.write(settled); });
   if (file.failed()) {
     error = "cannot write the record file " + *options.record;
@@ -106,10 +108,13 @@ std::string saveScreenshotOfWindow() {
   std::string error;
   if (saveScreenshot(path, error)) {
     std::cout << "veldamor: screenshot saved as " << path << std::endl;
-    return "Captura desada: " + path;
+    std::string notice = trUtf8("window title after F12, the file's path at %s", "Captura desada: %s");
+    notice.replace(notice.find("%s"), 2, path);
+    return notice;
   }
   std::cerr << "veldamor: " << error << std::endl;
-  return "No s'ha pogut desar la captura (vegeu el terminal)";
+  return trUtf8("window title after F12 when the screenshot failed",
+                "No s'ha pogut desar la captura (vegeu el terminal)");
 }
 #endif
 
@@ -117,6 +122,8 @@ int runWindow(const Options& options, std::string lesson) {
 #ifdef VELDAMOR_HAVE_WINDOW
   std::string error;
   // The window first: without a display nothing else is made or touched.
+  setLessonPlayingTitle(
+      trUtf8("window title while a lesson plays", "Veldamor — lliçó en curs (una tecla la interromp)"));
   std::unique_ptr<Backend> backend = makeSdlBackend(error);
   if (!backend) return fail(error + "; use --headless to run without a window", 1);
   std::optional<LessonPlayer> player;
@@ -179,10 +186,19 @@ int main(int argc, char** argv) {
     const std::optional<std::string>& source = options.headless ? options.keys : options.play;
     if (source && !readScript(*source, script, error)) return fail(error);
     RandomSource fromScript;
+    std::optional<Language> scriptsLanguage;
     if (options.headless || source) {
       if (!checkHeadlessScript(script, options.dump.value_or(""), error)) return fail(error);
       if (!scriptRandomSource(script, fromScript, error)) return fail(error);
+      if (!scriptLanguage(script, scriptsLanguage, error)) return fail(error);
     }
+    // Only a person at the window speaks the desktop's language: a headless
+    // run and a lesson keep their screens whatever the locale.
+    const bool interactive = !options.headless && !options.play;
+    setLanguage(settleLanguage(scriptsLanguage, options.language,
+                               interactive
+                                   ? localeLanguage([](const char* name) -> const char* { return std::getenv(name); })
+                                   : std::nullopt));
     // Nothing is made before both the dump folder and the record are known
     // to be right.
     if (options.record && !RecordFile::check(*options.record, source, options.dump, error)) return fail(error);

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/session_setup.h"
 #include "stats/uniform_random.h"
 
 const char* const usageText =
     "usage: veldamor [--headless] [--keys SCRIPT] [--dump DIR] [--seed N] [--uniform LIST]\n"
-    "                [--play SCRIPT [--pace MS]] [--record FILE]\n"
+    "                [--play SCRIPT [--pace MS]] [--record FILE] [--lang ca|es|en]\n"
     "       veldamor --help | --version\n"
     "  --headless       no window: keys come from --keys, the screen goes to --dump\n"
     "  --keys SCRIPT    a key script file, or - for standard input (with --headless)\n"
@@ -19,6 +20,8 @@ const char* const usageText =
     "                   its dump: steps write into --dump DIR when given\n"
     "  --pace MS        the pause before each key of the lesson, in milliseconds (default 400)\n"
     "  --record FILE    write the keys of this session to FILE as a key script that replays it\n"
+    "  --lang CODE      the program's language: ca (Catalan, the default), es (Spanish), en (English);\n"
+    "                   a script's lang: wins, as a record replays in its own\n"
     "  --help           print this help and exit\n"
     "  --version        print the version and exit\n";
 
@@ -113,6 +116,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (arg == "--record") {
       if (!value(v)) return false;
       options.record = v;
+    } else if (arg == "--lang") {
+      if (!value(v)) return false;
+      options.language = chosenLanguage(v, error);
+      if (!options.language) return false;
     } else if (arg == "--seed") {
       if (!value(v) || !seedOption(v, options.random, error)) return false;
     } else if (arg == "--uniform") {

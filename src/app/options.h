@@ -5,9 +5,10 @@
 #include <string>
 
 #include "shell/program.h"
+#include "texts/catalogue.h"
 
 // The command line. The browser entry fills the same options from the
-// page's address (?seed=, ?uniform=, ?pace=).
+// page's address (?seed=, ?uniform=, ?pace=, ?lang=).
 struct Options {
   bool help = false;
   bool version = false;
@@ -19,6 +20,7 @@ struct Options {
   bool paceGiven = false;
   std::optional<std::string> record;  // where the session's keys are written
   RandomSource random;
+  std::optional<Language> language;  // --lang
 };
 
 extern const char* const usageText;

@@ -3,9 +3,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/script/key_script.h"
+#include "platform/utf8.h"
 #include "stats/uniform_random.h"
+
+namespace {
+
+std::string languageList() {
+  std::string list;
+  for (const LanguageName& n : languageNames()) list += std::string(list.empty() ? "" : ", ") + n.code;
+  return list;
+}
+
+}  // namespace
 
 bool scriptRandomSource(const std::string& script, RandomSource& source, std::string& error) {
   KeyScriptReader reader = KeyScriptReader::over(script);
@@ -40,7 +52,53 @@ void settleRandomSource(RandomSource& fromCommandLine, const RandomSource& fromS
   if (recording) fromCommandLine.seed = timeOfDaySeed();
 }
 
-std::string recordHeader(const RandomSource& source, std::time_t when) {
+bool scriptLanguage(const std::string& script, std::optional<Language>& language, std::string& error) {
+  KeyScriptReader reader = KeyScriptReader::over(script);
+  ScriptStep step;
+  std::string why;
+  while (reader.next(step, why)) {
+    if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer) break;
+    if (step.kind != ScriptStep::Language) continue;
+    language = languageOfCode(step.text);
+    if (!language) {
+      error = scriptError(step.line, "lang:" + step.text, "the languages are " + languageList());
+      return false;
+    }
+    return true;
+  }
+  return true;
+}
+
+std::optional<Language> chosenLanguage(const std::string& code, std::string& error) {
+  const std::optional<Language> language = languageOfCode(code);
+  if (!language) error = "--lang " + escapedForTerminal(code) + ": the languages are " + languageList();
+  return language;
+}
+
+Language settleLanguage(std::optional<Language> fromScript, std::optional<Language> chosen,
+                        std::optional<Language> fromSurroundings) {
+  return fromScript.value_or(chosen.value_or(fromSurroundings.value_or(Language::catalan)));
+}
+
+std::optional<Language> localeLanguage(const char* (*getValue)(const char* name)) {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = getValue(name);
+    if (value == nullptr || *value == '\0') continue;
+    // LANGUAGE is a list by priority ("es:en"); the others one locale.
+    std::string_view list = value;
+    while (!list.empty()) {
+      const std::size_t colon = list.find(':');
+      const std::string_view locale = list.substr(0, colon);
+      const std::string_view code = locale.substr(0, locale.find_first_of("_.@"));
+      if (const auto language = languageOfCode(code)) return language;
+      if (colon == std::string_view::npos) break;
+      list.remove_prefix(colon + 1);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string recordHeader(const RandomSource& source, Language language, std::time_t when) {
   std::string first;
   if (source.values) {
     first = "uniform:";
@@ -62,5 +120,5 @@ std::string recordHeader(const RandomSource& source, std::time_t when) {
   localtime_r(&when, &local);
   char stamp[64];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  return first + "  # Veldamor session recorded on " + stamp + "\n";
+  return first + " lang:" + codeOf(language) + "  # Veldamor session recorded on " + stamp + "\n";
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "shell/program.h"
+#include "texts/catalogue.h"
 
 // What a played lesson or a recorded session needs before the program
-// starts: the random source, and the first line of a record.
+// starts: the random source, the language, and the first line of a record.
 
 // The seed:N or uniform:LIST a script gives before its first key, if any.
 // On a malformed list returns false with error one line.
@@ -17,5 +19,26 @@ bool scriptRandomSource(const std::string& script, RandomSource& source, std::st
 // seed now.
 void settleRandomSource(RandomSource& fromCommandLine, const RandomSource& fromScript, bool recording);
 
-// seed:N or uniform:LIST, and a comment with the date.
-std::string recordHeader(const RandomSource& source, std::time_t when);
+// The lang:CODE a script gives before its first key, if any. A code the
+// program does not speak is an error of one line.
+bool scriptLanguage(const std::string& script, std::optional<Language>& language, std::string& error);
+
+// The language of --lang (or the page's ?lang=), or nullopt with error one
+// line naming the languages there are.
+std::optional<Language> chosenLanguage(const std::string& code, std::string& error);
+
+// The language a session speaks: a script's lang: wins (a record replays
+// as it was made: its answers are keys of its language), then the one
+// chosen (--lang, ?lang=), then, where the session may take it (a person
+// at the window, a visitor of the page), the desktop's or the browser's;
+// else Catalan.
+Language settleLanguage(std::optional<Language> fromScript, std::optional<Language> chosen,
+                        std::optional<Language> fromSurroundings);
+
+// The language a locale's variables name (LANGUAGE, LC_ALL, LC_MESSAGES,
+// LANG, the first set that names one the program speaks: "es_ES.UTF-8"
+// is Spanish, "ca_ES@valencia" Catalan). getValue reads a variable.
+std::optional<Language> localeLanguage(const char* (*getValue)(const char* name));
+
+// seed:N or uniform:LIST, lang:CODE, and a comment with the date.
+std::string recordHeader(const RandomSource& source, Language language, std::time_t when);

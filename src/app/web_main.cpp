@@ -1,20 +1,23 @@
 // Browser entry: the page's address gives ?seed=N, ?uniform=LIST and
 // ?pace=MS as the command line's --seed, --uniform and --pace; its ?play= is
-// a lesson that plays at once. What is wrong with the address or a run is
-// told in the page's words, Catalan. The page always keeps the record of the
-// session, so that its button can save it. After the end the page offers
-// to start again: the same options, every program-wide state as at
-// power-on, and a new record.
+// a lesson that plays at once, and ?lang= the language. What is wrong with
+// the address or a run is told in the page's words and language. The page
+// always keeps the record of the session, so that its button can save it.
+// After the end the page offers to start again: the same options, every
+// program-wide state as at power-on, and a new record; a language chosen on
+// the page starts the program again at once, in it.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,13 +34,30 @@
 #include "shell/program.h"
 #include "shell/screen_reading.h"
 #include "stats/uniform_random.h"
+#include "texts/answers.h"
+#include "texts/catalogue.h"
 
 namespace {
 
 // A value of the address as the page shows it, cut when long.
 std::string shown(const std::string& value) {
   constexpr std::size_t longest = 40;
-  return "«" + (value.size() > longest ? value.substr(0, longest) + "…" : value) + "»";
+  return value.size() > longest ? value.substr(0, longest) + "…" : value;
+}
+
+// A message's %s by the values, in order.
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+  std::string out;
+  auto next = values.begin();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && next != values.end()) {
+      out += *next++;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 // The address's ?seed=, ?uniform= and ?pace= into the options; false with
@@ -46,7 +66,9 @@ bool readAddress(Options& options, std::string& error) {
   if (const auto seed = pageParameter("seed")) {
     std::uint32_t value = 0;
     if (!parseSeed(*seed, value)) {
-      error = "A l'adreça de la pàgina, ?seed= és " + shown(*seed) + ", i ha de ser un nombre enter de 0 a 4294967295.";
+      error = filled(trUtf8("page, failure box: ?seed= of the address is no seed (%s: its value)",
+                            "A l'adreça de la pàgina, ?seed= és «%s», i ha de ser un nombre enter de 0 a 4294967295."),
+                     {shown(*seed)});
       return false;
     }
     options.random.seed = value;
@@ -62,8 +84,11 @@ bool readAddress(Options& options, std::string& error) {
         const std::string value = uniform->substr(start, comma == std::string::npos ? comma : comma - start);
         std::vector<float> one;
         if (!parseUniformList(value, one, why) || comma == std::string::npos) {
-          error = "A l'adreça de la pàgina, el valor " + std::to_string(item) + " de ?uniform= és " + shown(value) +
-                  ", i cada valor ha de ser un nombre de 0 a 1 (sense arribar a 1), separat del següent per una coma.";
+          error = filled(trUtf8("page, failure box: a value of ?uniform= in the address is no value (%s: its place 1, "
+                                "2..., then %s: the value)",
+                                "A l'adreça de la pàgina, el valor %s de ?uniform= és «%s», i cada valor ha de ser un "
+                                "nombre de 0 a 1 (sense arribar a 1), separat del següent per una coma."),
+                         {std::to_string(item), shown(value)});
           return false;
         }
         start = comma + 1;
@@ -73,13 +98,17 @@ bool readAddress(Options& options, std::string& error) {
   }
   if (const auto pace = pageParameter("pace")) {
     if (!parsePace(*pace, options.paceMs)) {
-      error = "A l'adreça de la pàgina, ?pace= és " + shown(*pace) +
-              ", i ha de ser un nombre enter de mil·lisegons de 0 a 60000.";
+      error =
+          filled(trUtf8("page, failure box: ?pace= of the address is no pace (%s: its value)",
+                        "A l'adreça de la pàgina, ?pace= és «%s», i ha de ser un nombre enter de mil·lisegons de 0 a "
+                        "60000."),
+                 {shown(*pace)});
       return false;
     }
     // As --pace without --play: a pace with no lesson is a mistake.
     if (!pageParameter("play")) {
-      error = "A l'adreça de la pàgina hi ha ?pace= sense ?play=: el ritme és el d'una lliçó.";
+      error = trUtf8("page, failure box: ?pace= without ?play= in the address",
+                     "A l'adreça de la pàgina hi ha ?pace= sense ?play=: el ritme és el d'una lliçó.");
       return false;
     }
   }
@@ -87,19 +116,52 @@ bool readAddress(Options& options, std::string& error) {
 }
 
 // One run of the program; false if it failed, as the page's box then says.
-// `values` names where a list of random values comes from, if one does.
-bool runInPage(const std::string& values) {
+// The list of random values, if one is used, comes from the address or else
+// from the lesson.
+bool runInPage(bool valuesFromAddress) {
   try {
     runProgram();
     return true;
   } catch (const UniformExhausted&) {
-    showWebFailure("El programa ha fet servir tots els valors de " + values + " i en necessita més.");
+    showWebFailure(
+        valuesFromAddress
+            ? trUtf8("page, failure box: the list ?uniform= of the address is used up",
+                     "El programa ha fet servir tots els valors de la llista ?uniform= de l'adreça i en "
+                     "necessita més.")
+            : trUtf8("page, failure box: the list uniform: of the lesson of ?play= is used up",
+                     "El programa ha fet servir tots els valors de la llista uniform: de la lliçó de ?play= i "
+                     "en necessita més."));
   } catch (const std::bad_alloc&) {
-    showWebFailure("No hi ha prou memòria.");
+    showWebFailure(trUtf8("page, failure box: out of memory", "No hi ha prou memòria."));
   } catch (const std::exception& e) {
-    showWebFailure(std::string("Error intern: ") + e.what());
+    showWebFailure(
+        filled(trUtf8("page, failure box: an internal error (%s: its description, in English)", "Error intern: %s"),
+               {e.what()}));
   }
   return false;
+}
+
+// The language of the list at an index the page gave, if it is one.
+std::optional<Language> languageAt(int index) {
+  const auto names = languageNames();
+  if (index < 0 || static_cast<std::size_t>(index) >= names.size()) return std::nullopt;
+  return names[static_cast<std::size_t>(index)].language;
+}
+
+// The page's first language: a lesson's own (its lang:, which a record
+// writes so that it replays as it was made), else ?lang=, else Catalan for a
+// lesson, else the page's choice (remembered from an earlier visit, or the
+// browser's), else Catalan.
+Language firstLanguage(std::optional<Language> fromLesson, bool playing, std::optional<Language> fromAddress) {
+  return settleLanguage(fromLesson, fromAddress, playing ? std::nullopt : languageAt(pagePreferredLanguageIndex()));
+}
+
+// "ca (Català), es (Español), en (English)".
+std::string languageList() {
+  std::string list;
+  for (const LanguageName& n : languageNames())
+    list += (list.empty() ? "" : ", ") + std::string(n.code) + " (" + n.name + ")";
+  return list;
 }
 
 // The fewest digits that give the value back.
@@ -126,23 +188,49 @@ std::string pointsJson() {
 }  // namespace
 
 int main() {
+  std::vector<std::pair<std::string, std::string>> offered;
+  for (const LanguageName& n : languageNames()) offered.emplace_back(n.code, n.name);
+  offerLanguagesOnPage(offered);
+  // The language comes first: what is wrong with the address is told in it.
+  const std::string lesson = pageParameter("play").value_or("");
+  const auto asked = pageParameter("lang");
+  const std::optional<Language> fromAddress = asked ? languageOfCode(*asked) : std::nullopt;
+  // A lesson's lang: that is wrong is told below, with its other faults.
+  std::optional<Language> lessonLanguage;
+  std::string toldBelow;
+  scriptLanguage(lesson, lessonLanguage, toldBelow);
+  Language language = firstLanguage(lessonLanguage, !lesson.empty(), fromAddress);
+  setLanguage(language);
+  speakOnPage(codeOf(language), yesKey(), noKey());
+  if (asked && !fromAddress) {
+    showWebFailure(filled(trUtf8("page, failure box: ?lang= of the address is no language of the program (%s: its "
+                                 "value, then %s: the list of the languages)",
+                                 "A l'adreça de la pàgina, ?lang= és «%s», i ha de ser una d'aquestes llengües: %s."),
+                          {shown(*asked), languageList()}));
+    return 2;
+  }
   Options options;
   std::string error;
   if (!readAddress(options, error)) {
     showWebFailure(error);
     return 2;
   }
-  const std::string lesson = pageParameter("play").value_or("");
   RandomSource fromLesson;
-  if (!lesson.empty() && (!checkKeyScript(lesson, error) || !scriptRandomSource(lesson, fromLesson, error))) {
+  if (!lesson.empty() && (!checkKeyScript(lesson, error) || !scriptRandomSource(lesson, fromLesson, error) ||
+                          !scriptLanguage(lesson, lessonLanguage, error))) {
     // The key script's own words, after the page's.
-    showWebFailure("A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (" + error + ").");
+    showWebFailure(
+        filled(trUtf8("page, failure box: the lesson of ?play= in the address is no key script (%s: why, in English)",
+                      "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s)."),
+               {error}));
     return 2;
   }
-  const std::string values =
-      options.random.values ? "la llista ?uniform= de l'adreça" : "la llista uniform: de la lliçó de ?play=";
   for (bool first = true;; first = false) {
     resetProgramState();
+    setLanguage(language);
+    speakOnPage(codeOf(language), yesKey(), noKey());
+    setLessonPlayingTitle(
+        trUtf8("window title while a lesson plays", "Veldamor — lliçó en curs (una tecla la interromp)"));
     // A record needs a known source: without one from the page or the
     // lesson, each run gets a seed of its own.
     RandomSource random = options.random;
@@ -151,7 +239,7 @@ int main() {
     // The lesson plays once; a run started again is the user's own.
     std::optional<LessonPlayer> player;
     if (first && !lesson.empty()) player.emplace(lesson, options.paceMs);
-    SessionRecorder recorder(recordHeader(random, std::time(nullptr)), showRecordOnPage, true);
+    SessionRecorder recorder(recordHeader(random, currentLanguage(), std::time(nullptr)), showRecordOnPage, true);
     ScreenReading reading;
     WebBackend backend([&reading] { return PageMirror{reading.lines(), pointsJson()}; });
     bool ran = false;
@@ -160,12 +248,19 @@ int main() {
           {.backend = &backend,
            .input = {.translation = &pointerInput(), .lesson = player ? &*player : nullptr, .recorder = &recorder},
            .close = quitProgram});
-      ran = runInPage(values);
+      ran = runInPage(options.random.values.has_value());
     }
     recorder.finish();
+    // A language chosen on the page ended the run: the next starts in it.
+    if (const auto chosen = languageAt(pageLanguageChosen()); chosen && ran) {
+      language = *chosen;
+      startAfreshOnPage();
+      continue;
+    }
     backend.finish();
     // After a failure no run could go further.
     if (!ran) return 0;
     waitForWebRestart();
+    if (const auto chosen = languageAt(pageLanguageChosen())) language = *chosen;
   }
 }

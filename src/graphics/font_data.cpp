@@ -133,3 +133,25 @@ const unsigned char builtInFontData[127][8] = {
     {84, 0, 84, 68, 68, 68, 68, 0},    // 164 n-tilde
     {17, 68, 65, 81, 69, 65, 65, 0},   // 165 N-tilde
 };
+
+// The characters the Spanish and English texts draw besides those above.
+// The inverted marks hang from the small letters' top to the descender
+// row, as in Spanish print; the ordinals, the degree and the square
+// stand raised.
+const AddedGlyph addedFontData[15] = {
+    {33, {16, 16, 16, 16, 16, 0, 16, 0}},   // !
+    {34, {68, 68, 0, 0, 0, 0, 0, 0}},       // "
+    {35, {0, 17, 85, 68, 85, 68, 0, 0}},    // #
+    {36, {16, 84, 80, 84, 20, 84, 16, 0}},  // $
+    {37, {65, 68, 4, 16, 16, 65, 65, 0}},   // %
+    {38, {16, 68, 68, 16, 69, 68, 17, 0}},  // &
+    {166, {20, 68, 20, 0, 84, 0, 0, 0}},    // feminine ordinal
+    {167, {16, 68, 16, 0, 84, 0, 0, 0}},    // masculine ordinal
+    {168, {0, 0, 16, 0, 16, 80, 64, 84}},   // inverted question mark
+    {173, {0, 0, 16, 0, 16, 16, 16, 16}},   // inverted exclamation mark
+    {174, {0, 0, 0, 17, 68, 17, 0, 0}},     // left guillemet
+    {175, {0, 0, 0, 68, 17, 68, 0, 0}},     // right guillemet
+    {248, {16, 68, 16, 0, 0, 0, 0, 0}},     // degree
+    {250, {0, 0, 0, 20, 20, 0, 0, 0}},      // middle dot
+    {253, {80, 4, 16, 84, 0, 0, 0, 0}},     // superscript two
+};

@@ -55,9 +55,7 @@ Key keyOf(std::string_view shown, const Marked& run) {
   return Key{};
 }
 
-}  // namespace
-
-void drawText(const std::string& text, int colour, float x, float y, std::optional<LineKey> line) {
+void draw(const std::string& text, int colour, float x, float y, std::optional<LineKey> line, TextRole role) {
   Shown marks;
   withoutMarks(text, marks);
   const std::string_view shown = marks.text;
@@ -81,9 +79,9 @@ void drawText(const std::string& text, int colour, float x, float y, std::option
     const auto c = static_cast<unsigned char>(shown[k]);
     if (k < kept) columns[k] = at();
     // The character's rows go to the screen in one call, which no handler
-    // can cut into. Codes outside the table draw as a blank.
+    // can cut into. Codes below the table draw as a blank.
     std::uint16_t rows[8] = {};
-    if (c >= 32 && c <= 165)
+    if (c >= 32)
       for (int r = 0; r < 8; ++r) rows[r] = static_cast<std::uint16_t>(GlyphTable[c - 32][r + 2] * colour);
     putRowsXor(rows, at(), top);
     pollPoint();
@@ -97,6 +95,7 @@ void drawText(const std::string& text, int colour, float x, float y, std::option
   drawn.y = top;
   drawn.right = at();
   drawn.colour = colour;
+  drawn.role = role;
   drawn.length = static_cast<std::uint8_t>(kept);
   std::copy_n(shown.begin(), kept, drawn.text.begin());
   // The area from the first character that is not a blank to the last.
@@ -129,8 +128,36 @@ void drawText(const std::string& text, int colour, float x, float y, std::option
   noteGraphicsText(std::move(drawn));
 }
 
+}  // namespace
+
+void drawText(const std::string& text, int colour, float x, float y, std::optional<LineKey> line) {
+  draw(text, colour, x, y, line, TextRole::plain);
+}
+
+void drawLegendText(const std::string& text, int colour, float x, float y, TextRole role) {
+  draw(text, colour, x, y, std::nullopt, role);
+}
+
 void drawTextCell(const std::string& text, int colour, int row, int column, std::optional<LineKey> line) {
   drawText(text, colour, static_cast<float>(4 * column - 4), static_cast<float>(8 * row - 8), line);
+}
+
+int drawnWidth(const std::string& text) {
+  Shown marks;
+  withoutMarks(text, marks);
+  std::string_view shown = marks.text;
+  while (!shown.empty() && blank(static_cast<unsigned char>(shown.back()))) shown.remove_suffix(1);
+  int width = 0;
+  for (const char c : shown) width += glyphAdvance(static_cast<unsigned char>(c));
+  return width;
+}
+
+void drawLines(const std::vector<std::string>& lines, int colour, float x, float y, float step) {
+  for (std::size_t k = 0; k < lines.size(); ++k) drawText(lines[k], colour, x, y + step * static_cast<float>(k));
+}
+
+void drawLinesCell(const std::vector<std::string>& lines, int colour, int row, int column) {
+  for (std::size_t k = 0; k < lines.size(); ++k) drawTextCell(lines[k], colour, row + static_cast<int>(k), column);
 }
 
 void clearTextPanel() { fillBox(202, 0, 319, 199, 0); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // What a real display, keyboard and loudspeaker do for the emulated machine.
 // A backend only shows the machine's screen and posts the events of its
 // devices to the input stage (platform/input_stage.h); everything the
@@ -29,8 +31,10 @@ class Backend {
   virtual void lessonPlaying(bool playing) { (void)playing; }
 };
 
-// The title of the window or the page while a lesson plays.
-inline constexpr const char* lessonPlayingTitle = "Veldamor \u2014 lli\u00e7\u00f3 en curs (una tecla la interromp)";
+// The title of the window or the page while a lesson plays, UTF-8, in the
+// program's language: the entry sets it before the run.
+void setLessonPlayingTitle(std::string title);
+const std::string& lessonPlayingTitle();
 
 void setBackend(Backend* backend);
 // Inline: every poll point asks it.

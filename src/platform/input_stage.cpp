@@ -180,7 +180,11 @@ void postPointer(PointerAction action, int x, int y, const PointerDevice& device
   forwardPointer(action, x, y, device);
 }
 
-void postClose() { requestClose(); }
+// Closing ends the run: a lesson stops then, not once its pause is over.
+void postClose() {
+  stopLesson();
+  requestClose();
+}
 
 bool handOverAtEmptyPoll(Wait kind) {
   stage.handed = false;

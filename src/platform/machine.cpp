@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <utility>
+
 #include "platform/backend.h"
 
 Machine machine;
@@ -16,6 +18,7 @@ class NullBackend : public Backend {
 };
 
 NullBackend nullBackend;
+std::string lessonTitle;
 
 }  // namespace
 
@@ -24,3 +27,7 @@ Backend* backendInUse = &nullBackend;
 void resetMachine() { machine = Machine{}; }
 
 void setBackend(Backend* backend) { backendInUse = backend != nullptr ? backend : &nullBackend; }
+
+void setLessonPlayingTitle(std::string title) { lessonTitle = std::move(title); }
+
+const std::string& lessonPlayingTitle() { return lessonTitle; }

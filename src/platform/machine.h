@@ -49,6 +49,11 @@ struct ClickTarget {
 
 constexpr std::size_t drawnTextLength = 80;
 
+// What a text is to a reader besides its words: a word of the legend above
+// the labels of F1 to F3 says in which colour a label's key will show
+// what it names, or erase it.
+enum class TextRole : std::uint8_t { plain, legendShows, legendErases };
+
 // A text standing on the graphics screen, as a renderer above drew it by
 // exclusive-or: code page 437 bytes, its first character's top-left corner
 // at (x, y), `right` past its last column; the area from its first to its
@@ -62,6 +67,19 @@ struct DrawnText {
   std::uint8_t length = 0;
   std::array<char, drawnTextLength> text{};  // a line longer than the screen is cut
   std::vector<ClickTarget> targets;
+  TextRole role = TextRole::plain;
+};
+
+// A run of characters printed on the text screen in one go, as printed: it
+// may reach past the row's end (and so wrap). What the screen's layout is
+// checked against: each text's place, and the bands of blanks that frame
+// texts.
+struct PrintedRun {
+  int row = 1;
+  int column = 1;
+  int length = 0;
+  std::uint8_t background = 0;
+  bool blank = false;  // blanks only: a band
 };
 
 using KeyHandler = void (*)();
@@ -88,6 +106,9 @@ struct Machine {
   // characters printed in its 40 x 25 cells (0 where none stands).
   std::vector<DrawnText> graphicsTexts;
   std::vector<ClickTarget> textScreenTargets;  // pixels of the image
+  // What printText put on the text screen since it was last cleared; a run
+  // that covers earlier ones of its row takes their place.
+  std::vector<PrintedRun> printedRuns;
   std::array<std::array<std::uint8_t, graphicsTextColumns>, textRows> graphicsCells{};
   bool graphicsCellsUsed = false;  // false: every cell is 0
   std::uint64_t screenTextVersion = 0;

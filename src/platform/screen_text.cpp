@@ -70,7 +70,10 @@ void fontTexts(std::vector<ScreenText>& out) {
                     drawn.areaRight * graphicsScale,
                     (drawn.y + 8) * graphicsScale,
                     {},
-                    drawn.colour};
+                    drawn.colour,
+                    drawn.role};
+    for (const ClickTarget& target : drawn.targets)
+      if (target.kind == ClickTarget::Kind::namesKey) item.names = target.key;
     for (std::size_t k = first; k <= last; ++k)
       appendUtf8(item.text, cp437ToUnicode(static_cast<std::uint8_t>(text[k])));
     out.push_back(std::move(item));
@@ -144,6 +147,7 @@ std::vector<ClickTarget> clickTargets() {
 void forgetScreenTexts() {
   machine.graphicsTexts.clear();
   machine.textScreenTargets.clear();
+  machine.printedRuns.clear();
   if (machine.graphicsCellsUsed) {
     for (auto& row : machine.graphicsCells) row.fill(0);
     machine.graphicsCellsUsed = false;

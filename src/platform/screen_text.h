@@ -23,6 +23,8 @@ struct ScreenText {
   int left, top, right, bottom;
   std::string text;
   int colour = -1;  // a text of the 4 x 8 font: the colour it was drawn in; -1 elsewhere
+  TextRole role = TextRole::plain;
+  Key names{};  // the key a line of the 4 x 8 font names (a label, a help line), if any
 };
 
 // What the screen shows that stands for a key, in pixels of the image, in

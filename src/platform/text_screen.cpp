@@ -17,6 +17,8 @@ void changed() { ++machine.screenVersion; }
 
 void scrollText() {
   for (int r = 0; r + 1 < textRows; ++r) machine.cells[r] = machine.cells[r + 1];
+  std::erase_if(machine.printedRuns, [](const PrintedRun& run) { return run.row == 1; });
+  for (PrintedRun& run : machine.printedRuns) --run.row;
   TextCell blank;
   blank.fg = static_cast<std::uint8_t>(machine.foreground);
   blank.bg = static_cast<std::uint8_t>(machine.background);
@@ -40,6 +42,18 @@ void scrollGraphics() {
   }
   std::erase_if(texts, [](const DrawnText& t) { return t.y < 0; });
   ++machine.screenTextVersion;
+}
+
+void notePrintedRun(const std::string& text) {
+  const PrintedRun run{.row = machine.row,
+                       .column = machine.column,
+                       .length = static_cast<int>(text.size()),
+                       .background = static_cast<std::uint8_t>(machine.background),
+                       .blank = text.find_first_not_of(' ') == std::string::npos};
+  std::erase_if(machine.printedRuns, [&](const PrintedRun& old) {
+    return old.row == run.row && old.column >= run.column && old.column + old.length <= run.column + run.length;
+  });
+  machine.printedRuns.push_back(run);
 }
 
 void nextLine() {
@@ -150,10 +164,12 @@ void locateCursor(int row, int column) {
 
 void printText(const std::string& text, bool lineEnd) {
   pollPoint();
-  if (machine.mode == ScreenMode::Text)
+  if (machine.mode == ScreenMode::Text) {
+    if (!text.empty()) notePrintedRun(text);
     putTextCharacters(text);
-  else
+  } else {
     for (const char c : text) putCharacter(static_cast<std::uint8_t>(c));
+  }
   if (lineEnd) nextLine();
   changed();
 }

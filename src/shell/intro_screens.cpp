@@ -2,18 +2,23 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "shell/menus.h"
+#include "texts/catalogue.h"
 
 namespace {
 
-struct ScreenLine {
+// A paragraph of an explanation screen: its lines from `row` down, `step`
+// rows apart.
+struct Paragraph {
   int row;
+  int step;
   int column;
-  const char* text;  // UTF-8
+  Text text;
 };
 
 // The title screen, in the order it is painted. The three sponsors form
@@ -25,49 +30,66 @@ struct TitleItem {
   int width;   // a band of blanks when not 0
   int foreground;
   int background;
-  const char* text;
+  Text text;
   bool lineEnd;
 };
 
 // clang-format off
 constexpr TitleItem titleItems[] = {
-    {2, 2, 1, 0, 1, 7, " ORTELMAN", false},
-    {2, 2, 0, 0, 4, 7, "  BRESKOVIL", false},
-    {2, 2, 0, 0, 0, 7, "  TULMERAQ", false},
-    {10, 24, 28, 50, 1, 1, "", true},
-    {15, 15, 35, 0, 7, 1, "Quenderlys", true},
-    {16, 16, 35, 0, 7, 1, "Varnoth", true},
-    {19, 19, 40, 0, 13, 1, "Pelmor", true},
-    {21, 21, 40, 0, 13, 1, "Draskin", true},
-    {23, 23, 40, 0, 13, 1, "Ulvreth", true},
-    {8, 12, 8, 65, 0, 0, "", true},
-    {10, 10, 10, 0, 13, 0, " V E L D A M O R", true},
-    {17, 23, 4, 20, 5, 5, "", true},
-    {19, 19, 6, 0, 15, 5, "Per  a continuar", true},
-    {20, 20, 6, 0, 15, 5, "premeu qualsevol", true},
-    {21, 21, 6, 0, 15, 5, "     tecla", true},
+    {2, 2, 1, 0, 1, 7, {nullptr, " ORTELMAN"}, false},
+    {2, 2, 0, 0, 4, 7, {nullptr, "  BRESKOVIL"}, false},
+    {2, 2, 0, 0, 0, 7, {nullptr, "  TULMERAQ"}, false},
+    {10, 24, 28, 50, 1, 1, {nullptr, ""}, true},
+    {15, 15, 35, 0, 7, 1, {nullptr, "Quenderlys"}, true},
+    {16, 16, 35, 0, 7, 1, {nullptr, "Varnoth"}, true},
+    {19, 19, 40, 0, 13, 1, {nullptr, "Pelmor"}, true},
+    {21, 21, 40, 0, 13, 1, {nullptr, "Draskin"}, true},
+    {23, 23, 40, 0, 13, 1, {nullptr, "Ulvreth"}, true},
+    {8, 12, 8, 65, 0, 0, {nullptr, ""}, true},
+    {10, 10, 10, 0, 13, 0, {nullptr, " V E L D A M O R"}, true},
+    {17, 23, 4, 20, 5, 5, {nullptr, ""}, true},
+    {19, 19, 6, 0, 15, 5, msg("title screen, rows 19 to 21 from column 6 inside the band that ends at column 23: max 18 columns a line, 3 lines",
+                              "Per  a continuar\n"
+                              "premeu qualsevol\n"
+                              "     tecla"), true},
 };
 // clang-format on
 
-constexpr ScreenLine firstExplanation[] = {
-    {7, 15, "L'objectiu del programa és proporcionar una eina que faci-"},
-    {9, 15, "ti la comprensió dels  conceptes de correlació i regressió"},
-    {11, 15, "lineals d'una distribució conjunta de dues variables."},
-    {14, 15, "El programa possibilita dos tipus de treball:"},
-    {17, 15, "   1. La visualització  gràfica i numèrica dels paràmetres"},
-    {19, 15, "      de diferents distribucions bidimensionals."},
-    {21, 15, "   2. L'exercitació i experimentació per part de l'usuari."},
+constexpr Paragraph firstExplanation[] = {
+    {7, 2, 15,
+     msg("first explanation screen, rows 7, 9 and 11 from column 15: max 62 columns a line, 3 lines",
+         "L'objectiu del programa és proporcionar una eina que faci-\n"
+         "ti la comprensió dels  conceptes de correlació i regressió\n"
+         "lineals d'una distribució conjunta de dues variables.")},
+    {14, 2, 15,
+     msg("first explanation screen, row 14 from column 15: max 62 columns",
+         "El programa possibilita dos tipus de treball:")},
+    {17, 2, 15,
+     msg("first explanation screen, item 1, rows 17 and 19 from column 15: max 62 columns a line, 2 lines",
+         "   1. La visualització  gràfica i numèrica dels paràmetres\n"
+         "      de diferents distribucions bidimensionals.")},
+    {21, 2, 15,
+     msg("first explanation screen, item 2, row 21 from column 15: max 62 columns",
+         "   2. L'exercitació i experimentació per part de l'usuari.")},
 };
 
-constexpr ScreenLine secondExplanation[] = {
-    {7, 15, "Podreu  treballar  amb   distribucions  bidimensionals  ja"},
-    {9, 15, "preparades i incloses  en el programa, o bé  distribucions"},
-    {11, 15, "definides de forma  aleatòria. També és possible dissenyar"},
-    {13, 15, "gràficament les vostres pròpies distribucions."},
-    {16, 15, "Durant l'execució del programa, apart d'altres que s'indi-"},
-    {18, 15, "caran quan s'escaigui, estan activades les següents tecles"},
-    {20, 20, "F9 : per passar a un altre exemple."},
-    {22, 20, "F10: per abandonar l'execució del programa."},
+constexpr Paragraph secondExplanation[] = {
+    {7, 2, 15,
+     msg("second explanation screen, rows 7, 9, 11 and 13 from column 15: max 62 columns a line, 4 lines",
+         "Podreu  treballar  amb   distribucions  bidimensionals  ja\n"
+         "preparades i incloses  en el programa, o bé  distribucions\n"
+         "definides de forma  aleatòria. També és possible dissenyar\n"
+         "gràficament les vostres pròpies distribucions.")},
+    {16, 2, 15,
+     msg("second explanation screen, rows 16 and 18 from column 15: max 62 columns a line, 2 lines",
+         "Durant l'execució del programa, apart d'altres que s'indi-\n"
+         "caran quan s'escaigui, estan activades les següents tecles")},
+    {20, 2, 20,
+     msg("second explanation screen, the key F9, row 20 from column 20: max 57 columns",
+         "F9 : per passar a un altre exemple.")},
+    {22, 2, 20,
+     msg("second explanation screen, the key F10, row 22 from column 20: max 57 columns",
+         "F10: per abandonar l'execució del programa.")},
 };
 
 constexpr int titleWaitPolls = 10000;
@@ -85,8 +107,21 @@ void paintTitleItem(const TitleItem& item) {
     }
     return;
   }
-  if (item.column != 0) locateCursor(item.topRow, item.column);
-  printText(cp437(item.text), item.lineEnd && lineEndAllowed(item.topRow));
+  // Names stand as they are in every language.
+  if (item.text.context == nullptr) {
+    if (item.column != 0) locateCursor(item.topRow, item.column);
+    printText(cp437(item.text.catalan), item.lineEnd && lineEndAllowed(item.topRow));
+    return;
+  }
+  const std::vector<std::string> lines = trLines(item.text);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    // Each line as an item of its own: the colour set again, a poll point
+    // as before.
+    if (k > 0) setTextColour(item.foreground, item.background);
+    const int row = item.topRow + static_cast<int>(k);
+    locateCursor(row, item.column);
+    printText(lines[k], item.lineEnd && lineEndAllowed(row));
+  }
 }
 
 void showTitleScreen() {
@@ -102,15 +137,19 @@ void showTitleScreen() {
 }
 
 template <std::size_t N>
-void showExplanation(const ScreenLine (&lines)[N]) {
+void showExplanation(const Paragraph (&paragraphs)[N]) {
   drawTitleFrame();
-  for (const ScreenLine& line : lines) {
-    locateCursor(line.row, line.column);
-    printText(cp437(line.text), true);
+  for (const Paragraph& paragraph : paragraphs) {
+    const std::vector<std::string> lines = trLines(paragraph.text);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      locateCursor(paragraph.row + paragraph.step * static_cast<int>(k), paragraph.column);
+      printText(lines[k], true);
+    }
   }
   setTextColour(7, 0);
   locateCursor(25, 30);
-  printText(cp437(" PREMEU L'ESPAIADOR "), false);
+  printText(tr("explanation screens, bottom row from column 30, black on grey: max 30 columns", " PREMEU L'ESPAIADOR "),
+            false);
   setTextColour(std::nullopt, 1);
   const KeyWaitScope wait(KeyWait{.anyKey = true});
   while (pollKey().none()) {

@@ -10,6 +10,7 @@
 #include "platform/screen_text.h"
 #include "platform/utf8.h"
 #include "stats/point_cloud.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -91,40 +92,34 @@ void readTextScreen(std::vector<std::string>& out) {
   }
 }
 
-// The key 1-3 of a label that F1, F2 or F3 toggles ("F1 mitjana i eixos"),
-// or 0.
-int toggleKey(const std::string& line) {
-  if (line.size() < 4 || line[0] != 'F' || line[1] < '1' || line[1] > '3' || line[2] != ' ') return 0;
-  return line[1] - '0';
+// The key 1-3 of a label that F1, F2 or F3 toggles, or 0.
+int toggleKey(const ScreenText& text) {
+  for (int k = 1; k <= 3; ++k)
+    if (text.names == Key::extended(functionKeyCode(k))) return k;
+  return 0;
 }
 
-const char* const showWord = "veure";
-const char* const eraseWord = "esborrar";
-
 // The graphics screen in reading order. The legend says in which colour a
-// label's key will show ("veure") and in which it will erase ("esborrar"):
-// each label is read with its word, and the legend is not read alone.
+// label's key will show what it names and in which it will erase it: each
+// label is read with the legend's word for its colour, and the legend is
+// not read alone.
 void readGraphicsScreen(std::vector<std::string>& out, std::array<std::optional<bool>, 3>& shown) {
   const std::vector<ScreenText> texts = screenTexts();
-  std::optional<int> showColour;
-  std::optional<int> eraseColour;
+  const ScreenText* showWord = nullptr;
+  const ScreenText* eraseWord = nullptr;
   for (const ScreenText& t : texts) {
-    if (t.colour < 0) continue;
-    const std::string s = cleaned(t.text);
-    if (s == showWord) showColour = t.colour;
-    if (s == eraseWord) eraseColour = t.colour;
+    if (t.role == TextRole::legendShows) showWord = &t;
+    if (t.role == TextRole::legendErases) eraseWord = &t;
   }
   for (const ScreenText& t : texts) {
     std::string s = cleaned(t.text);
-    if (s.empty()) continue;
-    if (t.colour >= 0 && ((s == showWord && t.colour == showColour) || (s == eraseWord && t.colour == eraseColour)))
-      continue;
-    if (const int key = toggleKey(s); key != 0 && t.colour >= 0) {
-      if (t.colour == showColour) {
-        s += std::string(": ") + showWord;
+    if (s.empty() || t.role != TextRole::plain) continue;
+    if (const int key = toggleKey(t); key != 0) {
+      if (showWord != nullptr && t.colour == showWord->colour) {
+        s += ": " + cleaned(showWord->text);
         shown[static_cast<std::size_t>(key - 1)] = false;
-      } else if (t.colour == eraseColour) {
-        s += std::string(": ") + eraseWord;
+      } else if (eraseWord != nullptr && t.colour == eraseWord->colour) {
+        s += ": " + cleaned(eraseWord->text);
         shown[static_cast<std::size_t>(key - 1)] = true;
       }
     }
@@ -136,11 +131,15 @@ void readGraphicsScreen(std::vector<std::string>& out, std::array<std::optional<
 std::string changed(int key, bool shown) {
   switch (key) {
     case 1:
-      return shown ? "Mitjana i eixos visibles" : "Mitjana i eixos amagats";
+      return shown ? trUtf8("mirror of the page, after F1", "Mitjana i eixos visibles")
+                   : trUtf8("mirror of the page, after F1", "Mitjana i eixos amagats");
     case 2:
-      return shown ? "Coeficient de correlació visible: " + cleaned(rAsShown()) : "Coeficient de correlació amagat";
+      return shown ? trUtf8("mirror of the page, after F2, r follows", "Coeficient de correlació visible: ") +
+                         cleaned(rAsShown())
+                   : trUtf8("mirror of the page, after F2", "Coeficient de correlació amagat");
     default:
-      return shown ? "Recta de regressió visible" : "Recta de regressió amagada";
+      return shown ? trUtf8("mirror of the page, after F3", "Recta de regressió visible")
+                   : trUtf8("mirror of the page, after F3", "Recta de regressió amagada");
   }
 }
 

@@ -135,8 +135,10 @@ TEST_F(RecordReplay, ARecordedSessionReplaysToTheSameScreenAndState) {
       EXPECT_EQ(source, "seed:" + c.random[1]) << c.what;
     else
       EXPECT_EQ(source, "uniform:" + c.random[1]) << c.what;
-    // "  # Veldamor session recorded on YYYY-MM-DD HH:MM:SS"
-    const std::string comment = first.substr(source.size());
+    // " lang:ca  # Veldamor session recorded on YYYY-MM-DD HH:MM:SS": the
+    // language it ran in, so that it replays in it.
+    EXPECT_EQ(first.substr(source.size(), 8), " lang:ca") << first;
+    const std::string comment = first.substr(std::min(first.size(), source.size() + 8));
     const std::string stamp =
         comment.substr(std::min(comment.size(), std::string("  # Veldamor session recorded on ").size()));
     EXPECT_EQ(comment.substr(0, comment.size() - stamp.size()), "  # Veldamor session recorded on ") << first;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -126,6 +127,79 @@ TEST(FontData, AscendersAndAccentedSmallLettersStartInRowZero) {
       "\xA3"
       "\xA4");
   for (int code : codes) EXPECT_TRUE(usesRow(code, 0)) << "code " << code;
+}
+
+// --- the glyphs added for the translations ---
+
+const AddedGlyph& added(int code) {
+  for (const AddedGlyph& g : addedFontData)
+    if (g.code == code) return g;
+  ADD_FAILURE() << "no glyph for code " << code;
+  static const AddedGlyph none{};
+  return none;
+}
+
+// Pixel p (0-3 from the left) of an entry.
+bool pixel(unsigned char entry, int p) { return ((entry >> (6 - 2 * p)) & 1) != 0; }
+
+TEST(AddedFontData, TheCharactersOfTheTranslationsEachOnceAndNoneOverAGlyphOfTheCatalanRange) {
+  // ! " # $ % & ordinals inverted ? and ! guillemets degree middle-dot superscript-2
+  const std::vector<int> expected = {33, 34, 35, 36, 37, 38, 166, 167, 168, 173, 174, 175, 248, 250, 253};
+  std::vector<int> codes;
+  for (const AddedGlyph& g : addedFontData) codes.push_back(g.code);
+  EXPECT_EQ(codes, expected);
+  for (int code : codes) {
+    EXPECT_FALSE(code >= firstCode && code <= lastCode) << "code " << code << " would overwrite a Catalan glyph";
+    EXPECT_FALSE(contains(drawnCodes, code)) << "code " << code;
+  }
+}
+
+TEST(AddedFontData, EveryGlyphHasPixelsAndOnlyPixelBits) {
+  for (const AddedGlyph& g : addedFontData) {
+    EXPECT_TRUE(std::any_of(std::begin(g.rows), std::end(g.rows), [](unsigned char e) { return e != 0; }))
+        << "code " << int{g.code};
+    for (int row = 0; row < 8; ++row) EXPECT_EQ(g.rows[row] & ~0x55, 0) << "code " << int{g.code} << " row " << row;
+  }
+}
+
+TEST(AddedFontData, OnlyTheInvertedMarksDescendAndTheyHangFromTheSmallLettersTop) {
+  for (const AddedGlyph& g : addedFontData) {
+    const bool inverted = g.code == 168 || g.code == 173;
+    EXPECT_EQ(g.rows[7] != 0, inverted) << "code " << int{g.code};
+  }
+  for (int code : {168, 173}) {
+    const AddedGlyph& g = added(code);
+    EXPECT_EQ(g.rows[0] | g.rows[1], 0) << "code " << code;
+    EXPECT_EQ(g.rows[2], 16) << "code " << code << ": the dot, where the small letters begin";
+    EXPECT_EQ(g.rows[3], 0) << "code " << code;
+  }
+  // Upright, the dot stands on the baseline below a gap, as in the question mark.
+  EXPECT_EQ(added('!').rows[6], glyph('?')[6]);
+  EXPECT_EQ(added('!').rows[5], 0);
+}
+
+TEST(AddedFontData, TheRaisedSignsStartInRowZeroAndLeaveTheLowerRowsClear) {
+  // feminine and masculine ordinals, degree, superscript two, the quotation mark
+  for (int code : {166, 167, 248, 253, 34}) {
+    const AddedGlyph& g = added(code);
+    EXPECT_NE(g.rows[0], 0) << "code " << code;
+    for (int row = 5; row < 8; ++row) EXPECT_EQ(g.rows[row], 0) << "code " << code << " row " << row;
+  }
+}
+
+TEST(AddedFontData, OnlyTheHashPercentAmpersandAndGuillemetsReachPixelThree) {
+  const std::vector<int> wide = {'#', '%', '&', 174, 175};
+  for (const AddedGlyph& g : addedFontData) {
+    const bool reaches = std::any_of(std::begin(g.rows), std::end(g.rows), [](unsigned char e) { return pixel(e, 3); });
+    EXPECT_EQ(reaches, contains(wide, g.code)) << "code " << int{g.code};
+  }
+}
+
+TEST(AddedFontData, TheGuillemetsAreMirrorImages) {
+  const AddedGlyph& left = added(174);
+  const AddedGlyph& right = added(175);
+  for (int row = 0; row < 8; ++row)
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(pixel(left.rows[row], p), pixel(right.rows[row], 3 - p)) << "row " << row;
 }
 
 }  // namespace

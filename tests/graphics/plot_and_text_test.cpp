@@ -51,10 +51,25 @@ TEST_F(Graphics, EmptyTextsAndBlanksDrawNothing) {
   const auto blank = machine.pixels;
   drawText("", 3, 208, 10);
   drawText("      ", 3, 208, 10);
-  drawText("!\"#$%&", 2, 208, 10);
+  // Codes without a glyph, below the table, inside it and above 165.
+  drawText("\x01\x1F|~\x7F\x83\x9C\xA9\xB0\xDB\xF1\xFE\xFF", 2, 208, 10);
   EXPECT_EQ(machine.pixels, blank);
   drawText(" 1", 3, 208, 10);
   EXPECT_EQ(leftmostSetIn(0, 319), 212) << "the blank advanced the pen by 4";
+}
+
+TEST_F(Graphics, EveryCodeDrawsTheGlyphOfItsTableEntry) {
+  for (int code = 1; code <= 255; ++code) {
+    if (code == '{' || code == '}') continue;  // marks, not drawn
+    drawText(std::string(1, static_cast<char>(code)), 2, 100, 50);
+    for (int row = 0; row < 8; ++row)
+      for (int p = 0; p < 8; ++p) {
+        const int entry = code >= 32 ? GlyphTable[code - 32][row + 2] : 0;
+        const int expected = p < 4 && ((entry >> (6 - 2 * p)) & 1) ? 2 : 0;
+        ASSERT_EQ(pixelAt(100 + p, 50 + row), expected) << "code " << code << " row " << row << " pixel " << p;
+      }
+    fillBox(100, 50, 107, 57, 0);
+  }
 }
 
 TEST_F(Graphics, TwentySevenCharactersFrom208PutTheirLastSpriteAt312To319) {

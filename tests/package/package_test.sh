@@ -38,6 +38,15 @@ depends=$(dpkg-deb -f "$deb" Depends)
   fail "Depends does not come from the linked libraries: '$depends'"
 
 dpkg-deb -x "$deb" "$work/root"
+# The menu entry and the metadata are the translated ones the build made.
+id=cat.veldamor.Veldamor
+for line in 'Name\[es\]=Veldamor$' 'Comment\[ca\]=.' 'Comment\[es\]=.'; do
+  grep -q "^$line" "$work/root/usr/share/applications/$id.desktop" ||
+    fail "the packaged desktop entry has no line $line"
+done
+for tag in '<summary xml:lang="ca">' '<summary xml:lang="es">' '<p xml:lang="es">'; do
+  grep -qF "$tag" "$work/root/usr/share/metainfo/$id.metainfo.xml" || fail "the packaged metadata has no $tag"
+done
 bin="$work/root/usr/bin/veldamor"
 [ -x "$bin" ] || fail "the package has no usr/bin/veldamor"
 file_out=$(od -An -c -N4 "$bin" | tr -d ' ')

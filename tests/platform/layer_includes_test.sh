@@ -22,10 +22,11 @@ declare -A allowed=(
   [platform/sdl]="platform"
   [platform/web]="platform platform/script"
   [stats]=""
+  [texts]="platform"
   [graphics]="platform stats"
-  [activities]="platform stats graphics"
-  [shell]="platform platform/script stats graphics activities"
-  [app]="platform platform/script platform/files platform/headless platform/sdl platform/web stats graphics activities shell"
+  [activities]="platform stats graphics texts"
+  [shell]="platform platform/script stats graphics activities texts"
+  [app]="platform platform/script platform/files platform/headless platform/sdl platform/web stats graphics activities shell texts"
 )
 
 # check TREE: prints every fault, returns 1 if there is one.

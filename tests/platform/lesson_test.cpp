@@ -234,8 +234,9 @@ TEST(LessonPlayer, PausesBeforeEachKeyAndRepeatsAtTwentyFiveASecond) {
   }
 }
 
-// A backend on a clock of its own: the user's keys and pointer presses come
-// at given times, posted to the input stage as a real backend posts them.
+// A backend on a clock of its own: the user's keys, pointer presses and
+// closings of the window come at given times, posted to the input stage as
+// a real backend posts them.
 class FakeHost : public Backend {
  public:
   void pumpEvents() override {}
@@ -252,6 +253,8 @@ class FakeHost : public Backend {
   void userKey(double t, Key key) { pending.push_back({t, key}); }
   // The user clicks at time t (on a pixel the test's pointer knows).
   void userClick(double t) { pending.push_back({t, std::nullopt}); }
+  // The user closes the window at time t.
+  void userClose(double t) { pending.push_back({t, Key::extended(0)}); }
 
   std::string log;
   double now = 0;
@@ -263,7 +266,9 @@ class FakeHost : public Backend {
       now = pending.front().first;
       const std::optional<Key> key = pending.front().second;
       pending.erase(pending.begin());
-      if (key) {
+      if (key && *key == Key::extended(0)) {
+        postClose();
+      } else if (key) {
         postKey(*key);
       } else {
         postPointer(PointerAction::press, 600, 300);
@@ -364,6 +369,22 @@ TEST_F(InputStageTest, AKeyOfTheUserStopsTheLessonAndActs) {
   // b and c never come.
   EXPECT_EQ(waits(host, 4), "a@400 z@500 y@501 .");
   EXPECT_EQ(host.log, "[play][stop]ff");
+}
+
+// Closing the window ends the run when it comes, even in the middle of a
+// lesson's pause (a minute at the longest pace), which it stops.
+TEST_F(InputStageTest, AClosingDuringALessonsPauseActsAtOnce) {
+  static FakeHost* closing;
+  static double closedAt;
+  closing = &host;
+  closedAt = -1;
+  player.emplace("a b", 60000);
+  services.emplace(Services{.backend = &host, .input = {.lesson = &*player}, .close = [] { closedAt = closing->now; }});
+  host.userClose(500);
+  EXPECT_EQ(waits(host, 1), ".");
+  EXPECT_EQ(closedAt, 500);
+  EXPECT_FALSE(lessonPlaying());
+  EXPECT_EQ(host.log, "[play][stop]");
 }
 
 TEST_F(InputStageTest, PlaysPointerActionsAsThePointerAtItsPace) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -17,9 +18,12 @@
 #include "platform/key.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"
+#include "platform/screen_text.h"
 #include "platform/script/key_script.h"
 #include "support/scenario.h"
 #include "support/script_steps.h"
+#include "texts/answers.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -326,13 +330,19 @@ std::string tokenOf(const Key& key) {
 // the keys the pointer gave, replayed as a key script in their place, give
 // the same screens and states. No pointer action loops or gives a key the
 // program would not take there.
-TEST(PointerInput, RandomClicksAndDragsGiveWhatTheirKeysGive) {
+class PointerInLanguage : public ::testing::TestWithParam<Language> {
+ protected:
+  void SetUp() override { setLanguage(GetParam()); }
+  void TearDown() override { setLanguage(Language::catalan); }
+};
+
+TEST_P(PointerInLanguage, RandomClicksAndDragsGiveWhatTheirKeysGive) {
   std::mt19937 random(7);
   const std::vector<std::string> starts = {intro + "1 1 ",    intro + "1 4 \"3\" ENTER ", visualising + "F4 ",
                                            exercising + "1 ", exercising + "2 SPACE ",    exercising + "3 ",
                                            intro + "2 3 2 ",  intro + "1 3 5 F4 "};
-  const std::vector<std::string> keys = {"SPACE", "1",  "2",  "3",    "+",   "-",    "=",     "s",  "n",   "F1",
-                                         "F2",    "F3", "F4", "HOME", "END", "LEFT", "RIGHT", "UP", "DOWN"};
+  const std::vector<std::string> keys = {"SPACE", "1",  "2",  "3",  "+",    "-",   "=",    "s",     "n",  "y",
+                                         "F1",    "F2", "F3", "F4", "HOME", "END", "LEFT", "RIGHT", "UP", "DOWN"};
   const auto coordinate = [&](int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random); };
   for (int lesson = 0; lesson < 120; ++lesson) {
     std::string script = starts[static_cast<std::size_t>(lesson) % starts.size()];
@@ -375,6 +385,68 @@ TEST(PointerInput, RandomClicksAndDragsGiveWhatTheirKeysGive) {
                                       << "\n  keys:    " << replay;
   }
 }
+
+// Every place a screen publishes for a key, in every language: a click at
+// its middle gives what the key gives. Nothing here knows where a text
+// stands: the places come from the screens that drew them.
+TEST_P(PointerInLanguage, EveryPlaceOfTheMainScreensGivesItsKey) {
+  const std::string yes(1, yesKey());
+  const std::string no(1, noKey());
+  const std::string moving = exercising + "3 RIGHT*20 UP*10 HOME RIGHT*30 UP*40 END ";
+  const struct {
+    const char* screen;
+    std::string before;
+    std::vector<Key> mustHave;
+  } screens[] = {
+      {"the options menu", intro, {Key::character('0'), Key::character('1'), Key::character('2')}},
+      {"the cloud menu", intro + "1 ", {Key::character('4')}},
+      {"the exercises menu", exercising, {Key::character('3')}},
+      {"the parameters on view", visualising, {Key::extended(keycode::f1), Key::extended(keycode::f10)}},
+      {"another point?",
+       lookingForAPoint + "HOME END ",
+       {Key::character(static_cast<std::uint8_t>(yesKey())), Key::character(static_cast<std::uint8_t>(noKey()))}},
+      {"the short help of moving a point", lookingForAPoint + "HOME END " + yes + " ", {Key::extended(keycode::home)}},
+      {"the sign of r", exercising + "1 ", {Key::character('+'), Key::character('-'), Key::character('0')}},
+      {"the interval of r", exercising + "1 + SPACE ", {Key::character('1'), Key::character('5')}},
+      {"the regression line's short help",
+       exercising + "2 SPACE ",
+       {Key::character('+'), Key::extended(keycode::home)}},
+      {"the question on |r|", moving, {Key::character('+'), Key::character('=')}},
+      {"the question on the |slope|", moving + "+ SPACE ", {Key::character('-'), Key::character('=')}},
+      {"another point? in the exercise",
+       moving + "+ SPACE - SPACE ",
+       {Key::character(static_cast<std::uint8_t>(yesKey()))}},
+  };
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.screen);
+    const Outcome before = run(screen.before);
+    const std::vector<ClickTarget> targets = clickTargets();
+    for (const Key& key : screen.mustHave)
+      EXPECT_TRUE(std::any_of(targets.begin(), targets.end(), [&](const ClickTarget& t) { return t.key == key; }))
+          << "no place for " << tokenOf(key);
+    for (const ClickTarget& t : targets) {
+      // Where the characters of a sentence stand for the key, their middle;
+      // a line's middle otherwise.
+      const bool characters = t.right > t.left;
+      const int x = characters ? (t.left + t.right) / 2 : (t.lineLeft + t.lineRight) / 2;
+      const int y = (t.top + t.bottom) / 2;
+      const Outcome withPointer = run(screen.before + "CLICK:" + std::to_string(x) + "," + std::to_string(y));
+      const Outcome withKey = run(screen.before + tokenOf(t.key));
+      // A place the wait does not take gives nothing (the short help's END
+      // while the cursor looks for a point); those that must be there act.
+      const bool wanted = std::find(screen.mustHave.begin(), screen.mustHave.end(), t.key) != screen.mustHave.end();
+      EXPECT_TRUE(same(withPointer, withKey) || (!wanted && same(withPointer, before)))
+          << tokenOf(t.key) << " at (" << x << ", " << y << ")";
+      if (wanted) {
+        EXPECT_FALSE(same(withPointer, before)) << tokenOf(t.key) << " at (" << x << ", " << y << ") did nothing";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PointerInLanguage,
+                         ::testing::Values(Language::catalan, Language::spanish, Language::english),
+                         [](const auto& info) { return std::string(codeOf(info.param)); });
 
 // A hand that sweeps to and fro before it lets go: each move of a DRAG
 // becomes a sweep across the plot, given one at a time whenever the

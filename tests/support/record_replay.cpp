@@ -89,8 +89,8 @@ SessionRun runSession(const std::string& script, const RandomSource& source, std
   // As --record writes the file: the settled text alone, as it settles.
   if (longestRun > 0)
     recorder.emplace(
-        recordHeader(source, 0), [&run](std::string_view settled, std::string_view) { run.record += settled; }, false,
-        longestRun);
+        recordHeader(source, currentLanguage(), 0),
+        [&run](std::string_view settled, std::string_view) { run.record += settled; }, false, longestRun);
   HeadlessBackend backend(KeyScriptReader::over(script), nullptr);
   const ServicesScope services({.backend = &backend,
                                 .input = {.translation = &pointerInput(), .recorder = recorder ? &*recorder : nullptr},
@@ -133,11 +133,21 @@ RecordReplayResult checkRecordReplay(const std::string& script, const RecordRepl
     if (!oneCleanLine(result.error)) return failed(result, "the refusal is not one line: " + result.error);
     return result;
   }
+  std::optional<Language> language;
+  if (!scriptLanguage(script, language, result.error)) {
+    if (!oneCleanLine(result.error)) return failed(result, "the refusal is not one line: " + result.error);
+    return result;
+  }
   if (scriptCost(script) > options.mostSteps) {
     result.outcome = RecordReplayResult::TooLong;
     return result;
   }
   if (!source.seed && !source.values) source.seed = options.seed;
+  // As the driver sets it, and back to Catalan for whatever runs next.
+  struct SpokenLanguage {
+    explicit SpokenLanguage(Language language) { setLanguage(language); }
+    ~SpokenLanguage() { setLanguage(Language::catalan); }
+  } spoken(language.value_or(Language::catalan));
 
   const SessionRun plain = runSession(script, source, 0);
   if (plain.escaped) return failed(result, "the script's run ended by " + plain.final.ending);
@@ -151,6 +161,9 @@ RecordReplayResult checkRecordReplay(const std::string& script, const RecordRepl
   if (!checkHeadlessScript(recorded.record, "", error) || !scriptRandomSource(recorded.record, again, error))
     return failed(result, "the record is refused: " + error);
   if (!sameSource(again, source)) return failed(result, "the record names another random source");
+  std::optional<Language> recordedLanguage;
+  if (!scriptLanguage(recorded.record, recordedLanguage, error) || recordedLanguage != currentLanguage())
+    return failed(result, "the record names another language");
   if (const std::uint64_t longest = longestRepeat(recorded.record); longest > options.longestRun)
     return failed(result, "the record holds a repeat of " + std::to_string(longest) + ", above the longest run of " +
                               std::to_string(options.longestRun));

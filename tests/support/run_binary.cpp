@@ -47,6 +47,12 @@ Outcome runVeldamor(const std::vector<std::string>& args, const std::filesystem:
     if (options.withoutDisplay) {
       for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}) unsetenv(name);
     }
+    for (const auto& [name, value] : options.environment) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
     // The signals the program is to handle, at their defaults.
     for (const int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
     alarm(300);

@@ -3,7 +3,9 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs the real veldamor binary as a user would, for the tests of what it
@@ -22,6 +24,8 @@ struct RunOptions {
   rlim_t addressSpace = 0;      // a limit, when not 0
   rlim_t fileSize = 0;          // a limit, when not 0: a write past it fails as on a full disk
   bool withoutDisplay = false;  // no X or Wayland display to open a window on
+  // Variables set (or, with no value, unset) for the run: a locale, say.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   // Sent once the file exists (the run has begun), when not 0.
   int signal = 0;
   std::filesystem::path signalOnceExists;

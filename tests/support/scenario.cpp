@@ -1,6 +1,7 @@
 #include "support/scenario.h"
 
 #include <sstream>
+#include <utility>
 
 #include "app/state_report.h"
 #include "platform/cp437.h"
@@ -13,6 +14,23 @@
 #include "platform/utf8.h"
 #include "shell/pointer_input.h"
 #include "shell/program.h"
+
+namespace {
+
+class WatchedBackend : public HeadlessBackend {
+ public:
+  WatchedBackend(KeyScriptReader reader, const DumpFolder* folder, std::function<void()> watch)
+      : HeadlessBackend(std::move(reader), folder), watch_(std::move(watch)) {}
+  void waitForInput(Wait kind) override {
+    if (watch_) watch_();
+    HeadlessBackend::waitForInput(kind);
+  }
+
+ private:
+  std::function<void()> watch_;
+};
+
+}  // namespace
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options) {
   ScenarioResult result;
@@ -31,7 +49,7 @@ ScenarioResult runScenario(const std::string& script, const ScenarioOptions& opt
     result.scriptError = true;
     return result;
   }
-  HeadlessBackend backend(KeyScriptReader(script), options.dumpFolder.empty() ? nullptr : &dumps);
+  WatchedBackend backend(KeyScriptReader(script), options.dumpFolder.empty() ? nullptr : &dumps, options.atEveryWait);
   {
     const ServicesScope services(
         {.backend = &backend,

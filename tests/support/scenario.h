@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct ScenarioOptions {
   std::vector<float> uniform;          // when not empty, replaces the seeded generator
   std::string dumpFolder;              // when not empty, dump: steps write there
   PointerListener* pointer = nullptr;  // instead of the program's translation
+  std::function<void()> atEveryWait;   // called whenever the program waits for input
 };
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options = {});

@@ -100,9 +100,11 @@ after(async () => {
   server?.close();
 });
 
-// The page once the program waits for a key, or has ended.
+// The page once the program waits for a key, or has ended. The browser
+// speaks Spanish: a lesson plays in Catalan all the same.
 async function open(url) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, acceptDownloads: true });
+  const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, acceptDownloads: true,
+    locale: 'es-ES' });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -160,7 +162,7 @@ test('a key of the user stops the lesson and acts; the saved record replays to t
     const record = await downloaded(page, () => page.locator('#save').click());
     assert.match(record.name, /^veldamor-\d{8}-\d{6}\.keys$/);
     const text = record.bytes.toString('utf8');
-    assert.match(text, /^seed:1 {2}# Veldamor session recorded on /, `the record's first line: ${text}`);
+    assert.match(text, /^seed:1 lang:ca {2}# Veldamor session recorded on /, `the record's first line: ${text}`);
     const replayed = headlessFinal(text);
     assert.equal(differing(canvas, replayed.data), 0, `the record replays to the canvas:\n${text}`);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas keeps the focus');
@@ -250,7 +252,7 @@ test('a run started again plays no lesson and keeps a record of its own', async 
   try {
     await page.waitForFunction(() => Module.veldamor.status().ended, null, { polling: 10, timeout: 30000 });
     const first = await page.evaluate(() => Module.veldamor.recordText());
-    assert.match(first, /^seed:5 {2}# Veldamor session recorded on [^\n]*\nSPACE\*3 1 1 F1 F10\n$/, first);
+    assert.match(first, /^seed:5 lang:ca {2}# Veldamor session recorded on [^\n]*\nSPACE\*3 1 1 F1 F10\n$/, first);
     await page.locator('#restart').click();
     await page.waitForFunction(() => {
       const s = Module.veldamor.status();
@@ -270,7 +272,7 @@ test('a run started again plays no lesson and keeps a record of its own', async 
     const canvas = await canvasPixels(page);
     const text = (await downloaded(page, () => page.locator('#save').click())).bytes.toString('utf8');
     // The lesson's seed, the keys of this run alone.
-    assert.match(text, /^seed:5 {2}# Veldamor session recorded on [^\n]*\n(wait:\d+ )?SPACE\*3 1 1 F2\n$/, text);
+    assert.match(text, /^seed:5 lang:ca {2}# Veldamor session recorded on [^\n]*\n(wait:\d+ )?SPACE\*3 1 1 F2\n$/, text);
     assert.equal(differing(canvas, headlessFinal(text).data), 0, `the new run's record replays to the canvas:\n${text}`);
     assert.deepEqual(problems, []);
   } finally {

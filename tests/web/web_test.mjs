@@ -131,7 +131,7 @@ function nativeDumps(c, index) {
   const dir = path.join(outDir, `native-${index}`);
   const scriptFile = path.join(outDir, `script-${index}.txt`);
   fs.writeFileSync(scriptFile, c.script + '\n');
-  const args = ['--headless', '--keys', scriptFile, '--dump', dir];
+  const args = ['--headless', '--keys', scriptFile, '--dump', dir, ...(c.lang ? ['--lang', c.lang] : [])];
   args.push(...(c.uniform ? ['--uniform', c.uniform] : ['--seed', '1']));
   execFileSync(native, args, { stdio: ['ignore', 'inherit', 'inherit'] });
   const dumps = {};
@@ -267,9 +267,13 @@ after(async () => {
   server?.close();
 });
 
+// A browser whose language is Catalan: the page then speaks Catalan, as the
+// native dumps do, unless a test says otherwise.
+const catalan = { locale: 'ca-ES' };
+
 // A page with every error, console error, navigation and new page counted.
 async function openPage(url, options = {}) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, ...options });
+  const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, ...catalan, ...options });
   const page = await context.newPage();
   // Runs after the page's own key listener: whether the browser would still
   // act on the key.
@@ -651,7 +655,7 @@ describe('the failure box', () => {
   ];
   for (const c of cases) {
     test(`${c.query}${c.keys ? ' and keys' : ''}`, async () => {
-      const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
+      const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, ...catalan });
       try {
         const page = await context.newPage();
         const errors = [];
@@ -738,7 +742,7 @@ describe('the installable site', () => {
   test('after a first visit the served site starts and runs with no network', async () => {
     const own = await serve(site);
     const url = `http://127.0.0.1:${own.address().port}/?seed=1`;
-    const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
+    const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, ...catalan });
     const problems = [];
     try {
       const page = await context.newPage();
@@ -922,25 +926,25 @@ describe('the text mirror for screen readers', () => {
 });
 
 describe('the page by keyboard', () => {
-  test('Tab reaches every button of the page, each with a focus ring, and no key of it reaches the program', async () => {
+  test('Tab reaches every button of the page and the language, each with a focus ring, and no key of it reaches the program', async () => {
     const { page, context, check } = await openPage(targets.site + '?seed=1', { hasTouch: true });
     try {
       await touchBesideScreen(page);
       assert.ok(await page.locator('#touchkeys').isVisible(), 'the on-screen keys are shown, and passed by');
       await page.locator('#screen').focus();
       const reached = [];
-      for (let i = 0; i < 6; i++) {
+      for (let i = 0; i < 7; i++) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
           const e = document.activeElement;
           const style = getComputedStyle(e);
-          return { id: e.id, button: e.tagName === 'BUTTON', label: e.getAttribute('aria-label'),
+          return { id: e.id, button: e.tagName === 'BUTTON' || e.tagName === 'SELECT', label: e.getAttribute('aria-label'),
             ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
         }));
       }
       const buttons = reached.filter((b) => b.button);
-      assert.deepEqual(buttons.slice(0, 4).map((b) => b.label), ['Pantalla completa', 'Captura', 'Desa la sessió', 'Punts'],
-        JSON.stringify(reached));
+      assert.deepEqual(buttons.slice(0, 5).map((b) => b.label),
+        ['Pantalla completa', 'Llengua', 'Captura', 'Desa la sessió', 'Punts'], JSON.stringify(reached));
       for (const b of buttons) assert.ok(b.ring, `${b.label}: a focus ring`);
       // Enter on "Punts" reads the points, and is no key of the program.
       while (await page.evaluate(() => document.activeElement.id) !== 'pointsbutton') await page.keyboard.press('Tab');
@@ -999,5 +1003,467 @@ describe('the page by keyboard', () => {
         await context.close();
       }
     });
+  }
+});
+
+// The page's texts against the catalogues: every text of the page is a
+// message of po/, and in Spanish and English each is its translation there
+// (the Catalan where it has none yet).
+function readPo(file) {
+  const messages = [];
+  for (const block of fs.readFileSync(file, 'utf8').split(/\n\s*\n/)) {
+    const lines = block.split('\n').filter((line) => !line.startsWith('#~'));
+    if (lines.some((line) => line.startsWith('#,') && line.includes('fuzzy'))) continue;
+    const fields = {};
+    let field = null;
+    for (const line of lines) {
+      const m = /^(msgctxt|msgid|msgstr) (".*")$/.exec(line);
+      if (m) {
+        field = m[1];
+        fields[field] = JSON.parse(m[2]);
+      } else if (field && line.startsWith('"')) {
+        fields[field] += JSON.parse(line);
+      }
+    }
+    if (fields.msgid) messages.push({ context: fields.msgctxt ?? '', id: fields.msgid, text: fields.msgstr ?? '' });
+  }
+  return messages;
+}
+const catalogues = {
+  ca: readPo(path.join(root, 'po/veldamor.pot')).map((m) => ({ ...m, text: m.id })),
+  es: readPo(path.join(root, 'po/es.po')),
+  en: readPo(path.join(root, 'po/en.po')),
+};
+const languages = ['ca', 'es', 'en'];
+const languageNames = { ca: 'Català', es: 'Español', en: 'English' };
+const pageMessages = (lang) => catalogues[lang].filter((m) => m.context.startsWith('page'));
+// What a page message of this Catalan may read in the language.
+function translations(lang, catalan, context = null) {
+  const found = pageMessages(lang).filter((m) => m.id === catalan && (context === null || m.context === context));
+  assert.ok(found.length > 0, `no page message of po/ reads ${JSON.stringify(catalan)}`);
+  return found.map((m) => m.text || m.id);
+}
+const only = (lang, catalan, context = null) => {
+  const all = [...new Set(translations(lang, catalan, context))];
+  assert.equal(all.length, 1, `one translation of ${JSON.stringify(catalan)}: ${all}`);
+  return all[0];
+};
+// The program's keys for yes and no: one lower-case letter, else the Catalan.
+function answerKey(lang, catalan, which) {
+  const key = only(lang, catalan, `page and screens: the key that answers ${which}, one lower-case letter`);
+  return /^[a-z]$/.test(key) ? key : catalan;
+}
+const filledIn = (text, ...values) => text.replace(/%s/g, () => values.shift());
+
+// Every text of the page but the program's (the mirror, the failure box),
+// by element and attribute.
+const pageTexts = (page) => page.evaluate(() => {
+  const texts = {};
+  const name = (e) => (e.id ? `#${e.id}` : e.dataset.key !== undefined ? `key "${e.dataset.key}"`
+    : e.tagName === 'OPTION' ? `option ${e.value}` : e.tagName.toLowerCase());
+  for (const e of document.querySelectorAll('meta[name="description"], body *')) {
+    if (e.closest('#screentext, #failure, script, style, svg')) continue;
+    for (const attribute of ['aria-label', 'title', 'content', 'alt', 'placeholder']) {
+      if (e.hasAttribute(attribute)) texts[`${name(e)} ${attribute}`] = e.getAttribute(attribute);
+    }
+    const own = Array.from(e.childNodes, (n) => (n.nodeType === Node.TEXT_NODE ? n.textContent : '')).join('').trim();
+    if (own !== '') texts[`${name(e)} text`] = own;
+  }
+  return texts;
+});
+// Texts that are no words of a language: the program's key names on the
+// touch row and the languages' names, each in its own language.
+const notWords = (key, text) => /^key /.test(key) && /^(HOME|END|Enter)$/.test(text) || /^option /.test(key) ||
+  !/\p{L}{2}/u.test(text);
+
+async function waitForRestartIn(page, lang) {
+  await page.waitForFunction((code) => {
+    const s = Module.veldamor.status();
+    return !s.switching && !s.ended && s.queued === 0 && s.sleepsSinceKey > 0 && document.documentElement.lang === code;
+  }, lang, { polling: 5 });
+}
+
+// A page of its own for a comparison: the canvas and the mirror once the
+// keys have been taken.
+async function standing(url, script, options = {}) {
+  const { page, context } = await openPage(url, options);
+  try {
+    await sendScript(page, script);
+    await page.waitForTimeout(250);  // the mirror follows 150 ms after the screen
+    return { canvas: await canvasPixels(page), mirror: await page.evaluate(() =>
+      Array.from(document.querySelectorAll('#screenlines > *'), (line) => line.textContent)) };
+  } finally {
+    await context.close();
+  }
+}
+
+function sameCanvas(got, expected, where) {
+  let differing = 0;
+  for (let i = 0; i < got.length; i += 4) {
+    if (got[i] !== expected[i] || got[i + 1] !== expected[i + 1] || got[i + 2] !== expected[i + 2]) differing++;
+  }
+  assert.equal(differing, 0, `${where}: pixels that differ`);
+}
+
+describe('the page in three languages', () => {
+  const catalanTexts = new Map();
+  for (const targetName of ['site', 'single file']) {
+    for (const lang of languages) {
+      test(`${targetName}, ?lang=${lang}: every text of the page, the end, the points and the failure box`, async () => {
+        // A browser that prefers another language: ?lang= decides.
+        const { page, context, check } = await openPage(`${targets[targetName]}?lang=${lang}&seed=1`,
+          { locale: lang === 'en' ? 'es-ES' : 'en-GB' });
+        try {
+          assert.equal(await page.evaluate(() => document.documentElement.lang), lang, '<html lang>');
+          const texts = await pageTexts(page);
+          if (lang === 'ca') {
+            for (const [key, text] of Object.entries(texts)) {
+              if (!notWords(key, text)) translations('ca', text);
+            }
+            catalanTexts.set(targetName, texts);
+          } else {
+            const catalan = catalanTexts.get(targetName);
+            assert.ok(catalan, 'the Catalan page is read first');
+            assert.deepEqual(Object.keys(texts).sort(), Object.keys(catalan).sort(), 'the same texts');
+            for (const [key, text] of Object.entries(catalan)) {
+              if (notWords(key, text)) {
+                if (!/^#(yes|no)key/.test(key)) assert.equal(texts[key], text, key);
+              } else {
+                assert.ok(translations(lang, text).includes(texts[key]), `${key}: ${JSON.stringify(texts[key])}`);
+              }
+            }
+          }
+          // The select: the three names in their own language, this one chosen.
+          assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('#language option'),
+            (o) => [o.value, o.lang, o.textContent, o.selected])),
+          languages.map((code) => [code, code, languageNames[code], code === lang]));
+          // The touch row answers with the program's keys.
+          const yes = answerKey(lang, 's', 'yes');
+          const no = answerKey(lang, 'n', 'no');
+          for (const [id, key] of [['yeskey', yes], ['nokey', no]]) {
+            assert.deepEqual(await page.locator(`#${id}`).evaluate((b) => [b.dataset.key, b.textContent]), [key, key], id);
+          }
+          // Full screen: the button's name while the page fills the screen.
+          const fullscreenNamed = (name) => page.waitForFunction((n) =>
+            document.getElementById('fullscreen').getAttribute('aria-label') === n, name);
+          await page.locator('#fullscreen').click();
+          await fullscreenNamed(only(lang, 'Surt de la pantalla completa'));
+          await page.locator('#fullscreen').click();
+          await fullscreenNamed(only(lang, 'Pantalla completa'));
+          // The points with no cloud, and the end.
+          await page.keyboard.press('Alt+P');
+          await page.waitForFunction(() => document.querySelector('#points') !== null);
+          assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('#points h2, #points p'),
+            (e) => e.textContent)), [only(lang, 'Punts del núvol'), only(lang, 'No hi ha cap núvol a la pantalla.')]);
+          await page.evaluate(() => window.keydownsSeen.splice(0));
+          await sendScript(page, 'F10');
+          assert.equal(await page.locator('#endmessage').textContent(), only(lang, 'El programa ha acabat.'));
+          assert.equal(await page.locator('#restart').textContent(), only(lang, 'Torna a començar'));
+          await page.waitForFunction((end) => document.querySelector('#screenlines')?.textContent === end,
+            only(lang, 'El programa ha acabat.'));
+          check(`texts, ${targetName}, ${lang}`);
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  }
+
+  // A cloud of 3 points read as a table: the count and the heading of
+  // the column of numbers in the language.
+  for (const lang of languages) {
+    test(`?lang=${lang}: the table of points`, async () => {
+      const { page, context, check } = await openPage(`${targets.site}?lang=${lang}&seed=1`);
+      try {
+        await sendScript(page, toOptions + '1 4');
+        await page.keyboard.press('Alt+P');
+        await page.waitForFunction(() => document.querySelector('#points') !== null);
+        assert.equal(await page.locator('#points p').textContent(), only(lang, 'Encara no hi ha cap punt al gràfic.'));
+        await page.evaluate(() => window.keydownsSeen.splice(0));
+        await sendScript(page, '3 ENTER END RIGHT*20 END');
+        await page.keyboard.press('Alt+P');
+        await page.waitForFunction(() => document.querySelector('#points table') !== null);
+        assert.equal(await page.locator('#points p').textContent(), filledIn(only(lang, '%s punts'), '2'));
+        assert.equal(await page.locator('#points thead th').first().textContent(), only(lang, 'Punt'));
+        check(`points, ${lang}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  // What is wrong with the address, in the language the rest of the page
+  // picks; an unknown ?lang= is one of those faults.
+  const languageList = languages.map((code) => `${code} (${languageNames[code]})`).join(', ');
+  const failures = [
+    { query: '?lang=es&seed=abc', locale: 'en-GB', lang: 'es', says: (l) => filledIn(only(l,
+      "A l'adreça de la pàgina, ?seed= és «%s», i ha de ser un nombre enter de 0 a 4294967295."), 'abc') },
+    { query: '?lang=en&pace=100', locale: 'ca-ES', lang: 'en', says: (l) => only(l,
+      "A l'adreça de la pàgina hi ha ?pace= sense ?play=: el ritme és el d'una lliçó.") },
+    { query: '?lang=fr', locale: 'es-ES', lang: 'es', says: (l) => filledIn(only(l,
+      "A l'adreça de la pàgina, ?lang= és «%s», i ha de ser una d'aquestes llengües: %s."), 'fr', languageList) },
+    { query: '?lang=', locale: 'en-US', lang: 'en', says: (l) => filledIn(only(l,
+      "A l'adreça de la pàgina, ?lang= és «%s», i ha de ser una d'aquestes llengües: %s."), '', languageList) },
+    // A code is lower case, as --lang takes it.
+    { query: '?lang=EN', locale: 'ca-ES', lang: 'ca', says: (l) => filledIn(only(l,
+      "A l'adreça de la pàgina, ?lang= és «%s», i ha de ser una d'aquestes llengües: %s."), 'EN', languageList) },
+    // A lesson speaks Catalan unless the address says otherwise, whatever the browser says.
+    { query: `?lang=de&play=${encodeURIComponent('SPACE')}`, locale: 'en-US', lang: 'ca', says: (l) => filledIn(only(l,
+      "A l'adreça de la pàgina, ?lang= és «%s», i ha de ser una d'aquestes llengües: %s."), 'de', languageList) },
+    { query: `?lang=en&play=${encodeURIComponent('SPACE BOGUS')}`, locale: 'ca-ES', lang: 'en', says: (l) =>
+      only(l, "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s).").split('%s')[0] },
+    // A lesson's lang: the program does not speak, in the language the rest picks.
+    { query: `?lang=es&play=${encodeURIComponent('lang:fr SPACE')}`, locale: 'en-GB', lang: 'es', says: (l) =>
+      filledIn(only(l, "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s)."),
+        "key script line 1: token 'lang:fr': the languages are ca, es, en") },
+    { query: '?lang=es&uniform=0.5', keys: toOptions + '1 1', locale: 'en-GB', lang: 'es', says: (l) => only(l,
+      "El programa ha fet servir tots els valors de la llista ?uniform= de l'adreça i en necessita més.") },
+  ];
+  for (const c of failures) {
+    test(`the failure box: ${c.query}${c.keys ? ' and keys' : ''} in a browser of ${c.locale}`, async () => {
+      const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, locale: c.locale });
+      try {
+        const page = await context.newPage();
+        const errors = [];
+        page.on('pageerror', (e) => errors.push(e.message));
+        await page.goto(targets.site + c.query);
+        if (c.keys) {
+          await page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+          for (const step of parseScript(c.keys)) await page.keyboard.press(keyNames[step.key] || step.key);
+        }
+        const box = page.locator('#failure');
+        await box.waitFor({ state: 'visible' });
+        const text = await box.textContent();
+        const expected = filledIn(only(c.lang, 'El programa no pot continuar. Detall: %s'), c.says(c.lang));
+        assert.ok(text.startsWith(expected), `${text}\nexpected: ${expected}`);
+        assert.equal(await page.evaluate(() => document.documentElement.lang), c.lang, '<html lang>');
+        assert.ok((await status(page)).ended);
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+describe('choosing the language', () => {
+  const languageOf = (page) => page.evaluate(() => document.documentElement.lang);
+
+  // Chooses a language on the page's select with the pointer, as a user
+  // does, and waits for the program at the title in it.
+  async function choose(page, lang) {
+    await page.locator('#language').dispatchEvent('pointerdown');
+    await page.locator('#language').selectOption(lang);
+    await waitForRestartIn(page, lang);
+  }
+
+  // A visit before, on which the language was chosen on the page.
+  async function chosenBefore(context, url, lang) {
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+    if (await languageOf(page) === lang) await choose(page, languages.find((other) => other !== lang));
+    await choose(page, lang);
+    await page.close();
+  }
+
+  // The order: ?lang=, else (not for a lesson) the choice remembered from
+  // an earlier visit, else the browser's languages (the first the program
+  // speaks, by primary subtag), else Catalan. A lesson is Catalan unless
+  // ?lang= says otherwise.
+  const lesson = `play=${encodeURIComponent('seed:1 SPACE')}&pace=60000`;
+  const orders = [
+    { query: '', languages: ['es-ES'], expected: 'es' },
+    { query: '', languages: ['en-GB'], expected: 'en' },
+    { query: '', languages: ['fr-FR', 'de', 'en-US', 'es'], expected: 'en' },
+    { query: '', languages: ['ca-ES-valencia', 'es'], expected: 'ca' },
+    { query: '', languages: ['fr-FR', 'de-DE'], expected: 'ca' },
+    { query: '', languages: ['es-ES'], chosen: 'en', expected: 'en' },
+    { query: '', languages: ['es-ES'], chosen: 'ca', expected: 'ca' },
+    { query: 'lang=es', languages: ['en-GB'], chosen: 'ca', expected: 'es' },
+    { query: 'lang=ca', languages: ['es-ES'], expected: 'ca' },
+    { query: lesson, languages: ['es-ES'], expected: 'ca' },
+    { query: lesson, languages: ['es-ES'], chosen: 'en', expected: 'ca' },
+    { query: `${lesson}&lang=en`, languages: ['es-ES'], chosen: 'ca', expected: 'en' },
+    // A lesson's own lang: wins over ?lang=: a record replays as it was made.
+    { query: `play=${encodeURIComponent('lang:es seed:1 SPACE')}&pace=60000`, languages: ['en-GB'], chosen: 'en',
+      expected: 'es' },
+    { query: `play=${encodeURIComponent('seed:1 lang:en SPACE')}&pace=60000&lang=es`, languages: ['ca-ES'],
+      expected: 'en' },
+  ];
+  for (const targetName of ['site', 'single file']) {
+    for (const c of orders) {
+      const name = `${targetName}: ?${c.query.replace(/play=[^&]*&pace=\d+/, 'play=…')} in a browser of ` +
+        `${c.languages.join(', ')}${c.chosen ? `, ${c.chosen} chosen before` : ''}: ${c.expected}`;
+      test(name, async () => {
+        const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, locale: c.languages[0] });
+        await context.addInitScript((list) => {
+          Object.defineProperty(navigator, 'languages', { get: () => list });
+        }, c.languages);
+        try {
+          if (c.chosen) await chosenBefore(context, targets[targetName], c.chosen);
+          const page = await context.newPage();
+          await page.goto(`${targets[targetName]}?${c.query}`);
+          await page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+          assert.equal(await languageOf(page), c.expected);
+          assert.equal(await page.locator('#language').inputValue(), c.expected, 'the select shows it');
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  }
+
+  for (const targetName of ['site', 'single file']) {
+    test(`${targetName}: the select starts the program again at the title in the language, afresh, and remembers it`,
+      async () => {
+        const { page, context } = await openPage(`${targets[targetName]}?seed=1`);
+        try {
+          await sendScript(page, toOptions + '1 1 F1 F2');
+          const before = await status(page);
+          await choose(page, 'en');
+          const now = await status(page);
+          assert.equal(now.beeps, 0);
+          assert.ok(now.received === before.received, 'the choice is no key of the program');
+          assert.match(await page.evaluate(() => Module.veldamor.recordText()),
+            /^seed:1 lang:en {2}# [^\n]*\n(wait:\d+\n)?$/, 'a record of its own, in English, with no key yet');
+          // As a page opened in English at the title, and the same clouds as
+          // the headless run in English.
+          const fresh = `${targets[targetName]}?lang=en&seed=1`;
+          await page.waitForTimeout(250);
+          const title = await standing(fresh, '');
+          await compareScreen(page, nativeFor('', { lang: 'en' }).final, 'the title in English');
+          assert.deepEqual(await page.evaluate(() =>
+            Array.from(document.querySelectorAll('#screenlines > *'), (line) => line.textContent)), title.mirror,
+          'the mirror reads the title afresh');
+          await sendScript(page, toOptions + '1 1 F2');
+          await compareScreen(page, nativeFor(toOptions + '1 1 F2', { lang: 'en' }).final, 'a cloud in English');
+          assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
+            'the keys went to the program after the choice');
+          // The next visit speaks English.
+          const again = await context.newPage();
+          await again.goto(targets[targetName]);
+          await again.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+          assert.equal(await languageOf(again), 'en', 'remembered');
+        } finally {
+          await context.close();
+        }
+      });
+  }
+
+  test('at the end the select starts the next run in the language; during a lesson it stops the lesson', async () => {
+    const { page, context, check } = await openPage(`${targets.site}?seed=1`);
+    try {
+      await sendScript(page, toOptions + 'F10');
+      assert.ok(await page.locator('#end').isVisible());
+      await choose(page, 'es');
+      assert.ok(!(await page.locator('#end').isVisible()), 'the end message goes');
+      sameCanvas(await canvasPixels(page), (await standing(`${targets.site}?lang=es&seed=1`, '')).canvas, 'the title');
+      check('select at the end');
+    } finally {
+      await context.close();
+    }
+    const played = await openPage(`${targets.site}?${lesson}`);
+    try {
+      assert.equal((await status(played.page)).playing, true);
+      await choose(played.page, 'en');
+      assert.equal((await status(played.page)).playing, false, 'the lesson plays no more');
+      assert.equal(await played.page.title(), 'Veldamor');
+      await played.page.waitForTimeout(300);
+      assert.equal((await status(played.page)).received, 0, 'no key of the lesson came');
+      sameCanvas(await canvasPixels(played.page), (await standing(`${targets.site}?lang=en&seed=1`, '')).canvas,
+        'the title, the lesson stopped');
+      played.check('select during a lesson');
+    } finally {
+      await played.context.close();
+    }
+  });
+
+  test('with ?lang= in the address the select names its choice there, and after a failure it loads the page again', async () => {
+    const { page, context } = await openPage(`${targets.site}?lang=es&seed=1`);
+    try {
+      await choose(page, 'en');
+      assert.equal(new URL(page.url()).searchParams.get('lang'), 'en', 'a reload keeps the choice');
+      await page.reload();
+      await waitForRestartIn(page, 'en');
+    } finally {
+      await context.close();
+    }
+    const failing = await browser.newContext({ viewport: { width: 1000, height: 600 }, ...catalan });
+    try {
+      const failed = await failing.newPage();
+      await failed.goto(`${targets.site}?lang=es&seed=abc`);
+      await failed.locator('#failure').waitFor({ state: 'visible' });
+      await Promise.all([failed.waitForEvent('load'), failed.locator('#language').selectOption('en')]);
+      await failed.locator('#failure').waitFor({ state: 'visible' });
+      assert.ok((await failed.locator('#failure').textContent()).startsWith(
+        filledIn(only('en', 'El programa no pot continuar. Detall: %s'), '')), 'the failure in English');
+      assert.equal(new URL(failed.url()).searchParams.get('seed'), 'abc');
+    } finally {
+      await failing.close();
+    }
+  });
+
+  test('the select by keyboard: Tab reaches it, its keys never reach the program, the choice keeps the focus', async () => {
+    const { page, context, check } = await openPage(`${targets.site}?seed=1`);
+    try {
+      await page.locator('#screen').focus();
+      while (await page.evaluate(() => document.activeElement.id) !== 'language') await page.keyboard.press('Tab');
+      await page.keyboard.press('ArrowDown');
+      await waitForRestartIn(page, 'es');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'language', 'the select keeps the focus');
+      assert.equal((await status(page)).received, 0, 'Tab and the arrow never reached the program');
+      check('select by keyboard');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The yes and no of the touch row in English are the program's keys for
+  // them: a tap on the row's yes answers "move another point?" as that key
+  // does in the headless run in English, and the no as its own.
+  test('in English the touch row answers yes and no with the English keys', async () => {
+    const url = `${targets.site}?lang=en&seed=1`;
+    // Three points, F4, one moved: "move another point?"
+    const asking = toOptions + '1 4 3 ENTER END RIGHT*20 UP*10 END LEFT*20 DOWN*10 END F4 RIGHT*20 UP*10 HOME END';
+    const yes = answerKey('en', 's', 'yes');
+    const no = answerKey('en', 'n', 'no');
+    for (const [button, key] of [['#yeskey', yes], ['#nokey', no]]) {
+      const { page, context, check } = await openPage(url, phone);
+      try {
+        await sendScript(page, asking);
+        await touchBesideScreen(page);
+        const before = (await status(page)).received;
+        await page.locator(button).tap();
+        await page.waitForFunction((b) => {
+          const s = Module.veldamor.status();
+          return s.received > b && s.queued === 0 && s.sleepsSinceKey > 0;
+        }, before, { polling: 5 });
+        await compareScreen(page, nativeFor(`${asking} ${key}`, { lang: 'en' }).final, `${button} as ${key}`);
+        assert.match(await page.evaluate(() => Module.veldamor.recordText()), new RegExp(` ${key}\\n$`), 'recorded as it');
+        check(`touch ${key}`);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
+// A session on the page in Spanish is recorded with its language and
+// replays headless in Spanish to the canvas, whatever --lang says: a
+// record replays as it was made.
+test('a Spanish session saved on the page replays headless in Spanish', async () => {
+  const { page, context, check } = await openPage(`${targets.site}?lang=es&seed=1`);
+  try {
+    const script = toOptions + '1 4 3 ENTER END RIGHT*20 UP*10 END LEFT*20 DOWN*10 END F4 RIGHT*20 UP*10 HOME END';
+    await sendScript(page, script + ` ${answerKey('es', 's', 'yes')} F1`);
+    const record = await page.evaluate(() => Module.veldamor.recordText());
+    assert.match(record, /^seed:1 lang:es {2}# /, record);
+    for (const lang of ['ca', 'en']) {
+      await compareScreen(page, nativeFor(record, { lang }).final, `the record replayed with --lang ${lang}`);
+    }
+    check('spanish record');
+  } finally {
+    await context.close();
   }
 });

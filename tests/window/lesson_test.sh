@@ -173,7 +173,7 @@ xdotool type --delay 5 '++-'
 sleep 1
 wait_for "grab recorded" 5 "no picture of the recorded window"
 end_program record
-grep -q '^seed:[0-9]*  # Veldamor session recorded on [0-9-]* [0-9:]*$' "$work/session.keys" ||
+grep -q '^seed:[0-9]* lang:ca  # Veldamor session recorded on [0-9-]* [0-9:]*$' "$work/session.keys" ||
   fail "the record does not begin with seed:N and the date: $(head -1 "$work/session.keys")"
 grep -q 'wait:[0-9]' "$work/session.keys" || fail "the title screen's wait is not in the record: $(cat "$work/session.keys")"
 grep -q 'F12' "$work/session.keys" && fail "F12 is in the record"
@@ -214,6 +214,32 @@ sed '$s/ *F10$//' "$work/pointer-session.keys" >"$work/pointer-session-less-f10.
 shows recorded-pointer "$work/pointer-replay/final/screen.png" ||
   fail "the recorded pointer session replays to another screen than the window showed (see $work/recorded-pointer/, $work/pointer-replay/final/screen.png; record $work/pointer-session.keys)"
 echo "record: clicks and a drag replay headless as their keys to the window's screen"
+
+# A window started by a person under a Spanish locale speaks Spanish, and
+# its record says so: it replays headless in Spanish to the window's screen.
+# A lesson played under that locale stays in Catalan, as it was written.
+LC_ALL= LANG=es_ES.UTF-8 start_program spanish --record "$work/spanish.keys"
+xdotool key --delay 20 space space space 1 3 2 F1 F2 F3
+sleep 0.5
+wait_for "grab spanish" 5 "no picture of the Spanish window"
+end_program spanish
+grep -q '^seed:[0-9]* lang:es  # ' "$work/spanish.keys" ||
+  fail "the record of a window under LANG=es_ES.UTF-8 does not say lang:es: $(head -1 "$work/spanish.keys")"
+sed '$s/ *F10$//' "$work/spanish.keys" >"$work/spanish-less-f10.keys"
+"$bin" --headless --keys "$work/spanish-less-f10.keys" --dump "$work/spanish-replay" --lang ca >/dev/null 2>&1 ||
+  fail "the Spanish record does not replay"
+grep -q 'coef. de correlación' "$work/spanish-replay/final/state.json" ||
+  fail "the Spanish record replays in another language (see $work/spanish-replay/final/)"
+shows spanish "$work/spanish-replay/final/screen.png" ||
+  fail "the Spanish record replays to another screen than the window showed (see $work/spanish/, $work/spanish-replay/final/screen.png)"
+# (Its screens, not its title: a locale this machine lacks leaves the
+# window's old-style title name in ASCII alone.)
+LC_ALL= LANG=es_ES.UTF-8 start_program spanish-lesson --play "$work/paused.keys" --pace 50 --dump "$work/spanish-lesson"
+wait_for "[ -f '$work/spanish-lesson/waiting/state.json' ]" 10 "the lesson under a Spanish locale did not reach its dump"
+grep -q 'coef.correlació' "$work/spanish-lesson/waiting/state.json" ||
+  fail "a lesson under LANG=es_ES.UTF-8 is not in Catalan (see $work/spanish-lesson/waiting/)"
+end_program spanish-lesson
+echo "a Spanish locale: the window speaks Spanish and records lang:es; a lesson stays Catalan"
 
 # A record file that cannot be written: one line, before any window opens.
 out=$("$bin" --record "$work/no/such/folder/x.keys" 2>&1)

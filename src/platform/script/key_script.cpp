@@ -1,5 +1,6 @@
 #include "platform/script/key_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <utility>
@@ -205,6 +206,19 @@ bool readUniform(std::string_view list, ScriptStep& step, std::string&) {
   return true;
 }
 
+// lang:CODE. Which codes the program speaks is checked where the language
+// is set, as --lang's is; here it must look like one.
+bool readLanguage(std::string_view code, ScriptStep& step, std::string& why) {
+  step.kind = ScriptStep::Language;
+  if (code.size() < 2 || code.size() > 3 ||
+      !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    why = "lang needs a language code of two or three small letters";
+    return false;
+  }
+  step.text = code;
+  return true;
+}
+
 // Tokens PREFIX:ARGUMENT. A new kind of token is its reader and one line
 // here (and its kind in ScriptStep, its cost in stepCost).
 struct PrefixedToken {
@@ -214,8 +228,9 @@ struct PrefixedToken {
 };
 
 const PrefixedToken prefixedTokens[] = {
-    {"wait:", readWait, true}, {"dump:", readDump, false}, {"CLICK:", readClick, true},
-    {"DRAG:", readDrag, true}, {"seed:", readSeed, false}, {"uniform:", readUniform, false},
+    {"wait:", readWait, true},      {"dump:", readDump, false}, {"CLICK:", readClick, true},
+    {"DRAG:", readDrag, true},      {"seed:", readSeed, false}, {"uniform:", readUniform, false},
+    {"lang:", readLanguage, false},
 };
 
 bool readStep(std::string_view token, ScriptStep& step, std::string& why) {
@@ -275,6 +290,7 @@ std::uint64_t stepCost(const ScriptStep& step) {
       return step.repeat * step.text.size();
     case ScriptStep::Dump:
     case ScriptStep::Random:
+    case ScriptStep::Language:
       return 0;
   }
   return 0;
@@ -341,6 +357,10 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
           scriptError(token.line, token.text, "the random source goes once, before the first key or pointer action");
       return false;
     }
+    if (step.kind == ScriptStep::Language && (actionSeen_ || languageSeen_)) {
+      error = scriptError(token.line, token.text, "the language goes once, before the first key or pointer action");
+      return false;
+    }
     // A second dump of one name would silently replace the first.
     if (step.kind == ScriptStep::Dump && !dumpNames_.insert(step.text).second) {
       error = scriptError(token.line, token.text, "a dump name is used once in a script");
@@ -350,6 +370,7 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     // Nothing to press: "" or a repeat of 0.
     if ((step.kind == ScriptStep::Press || step.kind == ScriptStep::Type) && cost == 0) continue;
     if (step.kind == ScriptStep::Random) randomSeen_ = true;
+    if (step.kind == ScriptStep::Language) languageSeen_ = true;
     if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer)
       actionSeen_ = true;
     step.line = token.line;

@@ -25,13 +25,15 @@
 //   DRAG:X1,Y1,X2,Y2  a press at (X1, Y1), a move to (X2, Y2), a release there
 //   seed:N, uniform:LIST  the random source, as --seed and --uniform give it
 //               (once, before the first key or pointer action; no *N)
+//   lang:CODE   the language the program speaks, as --lang gives it (once,
+//               before the first key or pointer action; no *N)
 //   #           a comment to the end of the line
 struct ScriptStep {
-  enum Kind : std::uint8_t { Press, Type, Wait, Dump, Pointer, Random };
+  enum Kind : std::uint8_t { Press, Type, Wait, Dump, Pointer, Random, Language };
   Kind kind = Press;
   Key key;  // Press
   // Type: the characters, one byte each; Dump: the folder name; Random: the
-  // uniform list, empty for a seed.
+  // uniform list, empty for a seed; Language: its code, as written.
   std::string text;
   std::uint64_t repeat = 1;  // Press: presses; Type: times the whole text; Wait: empty polls
   // Pointer: pressed at (x1, y1), released at (x2, y2); moved there if a drag.
@@ -82,6 +84,7 @@ class KeyScriptReader {
   std::uint64_t steps_ = 0;  // keys and empty polls so far
   bool actionSeen_ = false;  // a key or pointer action: no random source after it
   bool randomSeen_ = false;
+  bool languageSeen_ = false;
   std::set<std::string, std::less<>> dumpNames_;
 };
 

@@ -16,6 +16,7 @@ const ScriptCursor::Step& ScriptCursor::next() {
     out.first = done_ == 0;
     switch (step_.kind) {
       case ScriptStep::Random:  // taken before the program started
+      case ScriptStep::Language:
         break;
       case ScriptStep::Dump:
         haveStep_ = false;

@@ -318,7 +318,7 @@ class SdlBackend : public Backend {
 
   void lessonPlaying(bool playing) override {
     playing_ = playing;
-    if (!noticeShowing_) setTitle(playing ? lessonPlayingTitle : "Veldamor");
+    if (!noticeShowing_) setTitle(playing ? lessonPlayingTitle() : "Veldamor");
   }
 
   void beep() override {
@@ -572,7 +572,7 @@ class SdlBackend : public Backend {
   void endNoticeWhenDue() {
     if (!noticeShowing_ || Clock::now() < noticeEndsAt_) return;
     noticeShowing_ = false;
-    setTitle(playing_ ? lessonPlayingTitle : "Veldamor");
+    setTitle(playing_ ? lessonPlayingTitle() : "Veldamor");
   }
 
   // The next moment a wait without limit must wake for: the beep's device

@@ -3,10 +3,30 @@
 // and the start of the next, the text mirror for screen readers and its
 // table of points (Alt+P or its button), the offline copy of the site, the
 // lesson of ?play=, the screenshot (F12 or its button) and the saved record
-// of the session (Ctrl+S or its button). The web backend
-// (web_backend.cpp) calls Module.veldamor; the page never runs the program
-// itself, it only queues keys and pointer events and wakes a program that
-// sleeps.
+// of the session (Ctrl+S or its button), and the language (its select). The
+// web backend (web_backend.cpp) calls Module.veldamor; the page never runs
+// the program itself, it only queues keys and pointer events and wakes a
+// program that sleeps.
+
+// The page's texts in the language the program speaks: each written as
+// t(where it stands, its Catalan), which scripts/update-catalogues gathers
+// into the catalogues; their translations come from page_texts.js (loaded
+// before this script). A text without one stays Catalan.
+let pageLanguage = 'ca';
+
+function t(context, catalan) {
+  const texts = Object.hasOwn(veldamorTexts, pageLanguage) ? veldamorTexts[pageLanguage] : {};
+  const key = context + '\u0004' + catalan;
+  return Object.hasOwn(texts, key) ? texts[key] : catalan;
+}
+
+// A text's %s, in order, by the values.
+function filled(text, ...values) {
+  let next = 0;
+  return text.replace(/%s/g, function () {
+    return next < values.length ? String(values[next++]) : '%s';
+  });
+}
 
 Module.veldamor = (function () {
   const canvas = document.getElementById('screen');
@@ -17,6 +37,7 @@ Module.veldamor = (function () {
   const restartButton = document.getElementById('restart');
   const mirror = document.getElementById('screentext');
   const mirrorLines = document.getElementById('screenlines');
+  const languageSelect = document.getElementById('language');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(canvas.width, canvas.height);
 
@@ -37,6 +58,8 @@ Module.veldamor = (function () {
   const queue = [];
   const pointerScales = [];
   const pointerBase = 0x40000000;
+  // Ends the run as closing the window does (a language chosen).
+  const closeCode = 0x20000000;
   const devices = { mouse: 0, touch: 1, pen: 2 };
   let takenPointerScale = 0;
   let activePointer = null;
@@ -53,6 +76,12 @@ Module.veldamor = (function () {
   let lessonPlaying = false;
   let recordSettled = '';
   let recordOpen = '';
+  // The languages the program offers, by code in its order; the one chosen
+  // on the page while a run goes on (its index), until the program starts
+  // the next run in it; and whether the run is being ended for it.
+  let languageCodes = [];
+  let languageWanted = -1;
+  let switching = false;
   const query = new URLSearchParams(window.location.search);
   const title = document.title;
 
@@ -74,7 +103,7 @@ Module.veldamor = (function () {
   }
 
   function queueKey(code) {
-    if (ended) return;
+    if (ended || switching || code === null) return;
     received++;
     queue.push(code);
     wakeProgram();
@@ -83,7 +112,7 @@ Module.veldamor = (function () {
   // The pixel of the 640 x 400 image under a pointer, wherever the canvas
   // stands and at whatever size.
   function queuePointer(kind, event) {
-    if (ended) return;
+    if (ended || switching) return;
     const r = canvas.getBoundingClientRect();
     if (r.width <= 0 || r.height <= 0) return;
     const x = Math.min(639, Math.max(0, Math.floor((event.clientX - r.left) * canvas.width / r.width)));
@@ -199,11 +228,21 @@ Module.veldamor = (function () {
       if (event.detail > 0 && !ended) canvas.focus();
     });
     document.addEventListener('fullscreenchange', function () {
-      const label = document.fullscreenElement ? 'Surt de la pantalla completa' : 'Pantalla completa';
-      fullscreenButton.setAttribute('aria-label', label);
-      fullscreenButton.title = label + ' (F11)';
+      labelFullscreenButton();
       layout();
     });
+  }
+
+  function labelFullscreenButton() {
+    if (document.fullscreenElement) {
+      fullscreenButton.setAttribute('aria-label', t("page, the full screen button's name while the page fills the screen",
+        'Surt de la pantalla completa'));
+      fullscreenButton.title = t("page, the full screen button's tip while the page fills the screen",
+        'Surt de la pantalla completa (F11)');
+    } else {
+      fullscreenButton.setAttribute('aria-label', t("page, the full screen button's name", 'Pantalla completa'));
+      fullscreenButton.title = t("page, the full screen button's tip", 'Pantalla completa (F11)');
+    }
   }
 
   function showTouchKeys(shown) {
@@ -320,6 +359,8 @@ Module.veldamor = (function () {
         if (!event.repeat) showPoints();
         return;
       }
+      // The language's select takes its own keys, to be chosen from.
+      if (event.target === languageSelect) return;
       // Once the program has ended the keys are the page's again: Tab and
       // Enter reach the button that starts it again.
       if (ended) return;
@@ -350,7 +391,7 @@ Module.veldamor = (function () {
     restartButton.focus();
     // The mirror says it, not only the button when the focus reaches it.
     clearTimeout(mirrorTimer);
-    showScreenTexts([endMessage]);
+    showScreenTexts([endMessage()]);
   }
 
   // A tap that ends the program must not also press the button that then
@@ -364,24 +405,36 @@ Module.veldamor = (function () {
     });
     restartButton.addEventListener('click', function (event) {
       if (!restartWanted || (event.detail > 0 && !restartPressed)) return;
-      endBox.hidden = true;
-      document.body.classList.remove('ended');
-      layout();
-      ended = false;
-      clearQueue();
-      sleepsSinceKey = 0;
-      beeps = 0;
-      // The new run keeps a record of its own.
-      recordSettled = '';
-      recordOpen = '';
-      showScreenTexts([]);
-      shownPoints = 'null';
-      forgetPointTable();
+      restartFromEnd();
       canvas.focus();
-      const resolve = restartWanted;
-      restartWanted = null;
-      resolve();
     });
+  }
+
+  // What a new run starts from: no key, beep, record or reading of the run
+  // before.
+  function startAfresh() {
+    ended = false;
+    switching = false;
+    clearQueue();
+    sleepsSinceKey = 0;
+    beeps = 0;
+    // The new run keeps a record of its own.
+    recordSettled = '';
+    recordOpen = '';
+    clearTimeout(mirrorTimer);
+    showScreenTexts([]);
+    shownPoints = 'null';
+    forgetPointTable();
+  }
+
+  function restartFromEnd() {
+    endBox.hidden = true;
+    document.body.classList.remove('ended');
+    layout();
+    startAfresh();
+    const resolve = restartWanted;
+    restartWanted = null;
+    resolve();
   }
 
   // The text mirror for screen readers: one line per text on the screen.
@@ -390,7 +443,7 @@ Module.veldamor = (function () {
   // that are new are added (a polite live region reads what is added).
   const mirrorDelay = 150;
   let mirrorTimer = 0;
-  const endMessage = document.getElementById('endmessage').textContent;
+  const endMessage = () => t('page, the message at the end of a run (and its reading in the mirror)', 'El programa ha acabat.');
 
   // The old lines kept: those of a longest common run of both, in order.
   function keptLines(old, lines) {
@@ -475,19 +528,24 @@ Module.veldamor = (function () {
     const section = document.createElement('section');
     section.id = 'points';
     const heading = document.createElement('h2');
-    heading.textContent = 'Punts del núvol';
+    heading.textContent = t('page, the heading of the table of points read by screen readers (Alt+P)', 'Punts del núvol');
     section.append(heading);
     const count = document.createElement('p');
     section.append(count);
     if (points === null) {
-      count.textContent = 'No hi ha cap núvol a la pantalla.';
+      count.textContent = t('page, the table of points (Alt+P) with no cloud on the screen', 'No hi ha cap núvol a la pantalla.');
     } else if (points.length === 0) {
-      count.textContent = 'Encara no hi ha cap punt al gràfic.';
+      count.textContent = t('page, the table of points (Alt+P) while a cloud is built and has no point yet',
+        'Encara no hi ha cap punt al gràfic.');
     } else {
-      count.textContent = points.length === 1 ? '1 punt' : points.length + ' punts';
+      count.textContent = points.length === 1 ? t('page, the table of points (Alt+P): a cloud of one point', '1 punt')
+        : filled(t('page, the table of points (Alt+P): the number of points of the cloud, %s (2 to 20)', '%s punts'),
+          points.length);
       const table = document.createElement('table');
       const head = table.createTHead().insertRow();
-      for (const name of ['Punt', 'x', 'y']) {
+      // x and y are the variables' names, as the plot's axes name them.
+      for (const name of [t("page, the table of points (Alt+P): the heading of the column of the points' numbers", 'Punt'),
+        'x', 'y']) {
         const cell = document.createElement('th');
         cell.scope = 'col';
         cell.textContent = name;
@@ -507,6 +565,124 @@ Module.veldamor = (function () {
     }
     mirror.append(section);
     tablePoints = shownPoints;
+  }
+
+  // Every text of the page but those the program gives (the mirror's lines,
+  // the failure's reason, the title while a lesson plays), in the language.
+  function showPageTexts() {
+    document.documentElement.lang = pageLanguage;
+    const key = (name) => touchKeys.querySelector(`button[data-key="${name}"]`);
+    const texts = [
+      [document.querySelector('meta[name="description"]'), 'content', t("page, the page's description for search engines and link previews",
+        "Correlació i regressió lineals d'un núvol de punts, de forma gràfica i numèrica.")],
+      [canvas, 'aria-label', t("page, the screen's description for screen readers",
+        'Pantalla del programa Veldamor. El text que mostra es llegeix a continuació.')],
+      [touchKeys, 'aria-label', t('page, the name of the row of on-screen keys for screen readers', 'Tecles')],
+      [key('ArrowUp'), 'aria-label', t('page, the on-screen up arrow key, for screen readers', 'Amunt')],
+      [key('ArrowLeft'), 'aria-label', t('page, the on-screen left arrow key, for screen readers', 'Esquerra')],
+      [key('ArrowDown'), 'aria-label', t('page, the on-screen down arrow key, for screen readers', 'Avall')],
+      [key('ArrowRight'), 'aria-label', t('page, the on-screen right arrow key, for screen readers', 'Dreta')],
+      [key('+'), 'aria-label', t('page, the on-screen + key, for screen readers', 'Més')],
+      [key('-'), 'aria-label', t('page, the on-screen - key, for screen readers', 'Menys')],
+      [key('='), 'aria-label', t('page, the on-screen = key, for screen readers', 'Igual')],
+      [key(' '), null, t('page, the on-screen space bar: one short word, about 7 letters at most', 'espai')],
+      [languageSelect, 'aria-label', t("page, the language select's name", 'Llengua')],
+      [languageSelect, 'title', t("page, the language select's tip", 'Llengua: el programa torna a començar en la que trieu')],
+      [document.getElementById('shot'), 'aria-label', t("page, the screenshot button's name", 'Captura')],
+      [document.getElementById('shot'), 'title', t("page, the screenshot button's tip", 'Captura: desa una imatge de la pantalla (F12)')],
+      [document.getElementById('save'), 'aria-label', t("page, the button's name that saves the record of the session", 'Desa la sessió')],
+      [document.getElementById('save'), 'title', t("page, the tip of the button that saves the record of the session",
+        "Desa la sessió: les tecles d'aquesta sessió, per tornar-la a veure (Ctrl+S)")],
+      [document.getElementById('pointsbutton'), 'aria-label', t("page, the name of the button that reads the points", 'Punts')],
+      [document.getElementById('pointsbutton'), 'title', t("page, the tip of the button that reads the points",
+        'Punts: llegeix els punts del núvol (Alt+P)')],
+      [document.getElementById('endmessage'), null, endMessage()],
+      [restartButton, null, t("page, the button at the end of a run that starts the program again", 'Torna a començar')],
+    ];
+    // forEach, not for-of: the build's optimiser drops the names that a
+    // for-of destructures inside a function.
+    texts.forEach(function ([element, attribute, text]) {
+      if (attribute === null) {
+        element.textContent = text;
+      } else {
+        element.setAttribute(attribute, text);
+      }
+    });
+    labelFullscreenButton();
+  }
+
+  // The choice remembered from an earlier visit.
+  const rememberedLanguage = 'veldamor-language';
+
+  function remembered() {
+    try {
+      return window.localStorage.getItem(rememberedLanguage);
+    } catch (e) {
+      return null;  // storage refused (a sandbox, a private mode)
+    }
+  }
+
+  function remember(code) {
+    try {
+      window.localStorage.setItem(rememberedLanguage, code);
+    } catch (e) {
+      // Not remembered: this visit goes on in it all the same.
+    }
+  }
+
+  // The page's choice of a language: the one remembered from an earlier
+  // visit, else the first of the browser's languages that the program
+  // speaks (by its primary subtag: ca-ES-valencia is ca); its index, or -1.
+  function preferredLanguage() {
+    const kept = languageCodes.indexOf(remembered());
+    if (kept >= 0) return kept;
+    const browser = navigator.languages && navigator.languages.length > 0 ? navigator.languages : [navigator.language];
+    for (const tag of browser) {
+      const found = languageCodes.indexOf(String(tag).split('-')[0].toLowerCase());
+      if (found >= 0) return found;
+    }
+    return -1;
+  }
+
+  // A language chosen on the page starts the program again in it, at the
+  // title, and is remembered; an address's ?lang= then names it, so that
+  // a reload keeps it. A run that goes on is ended first, as closing the
+  // window ends it; at the end the choice starts the next run; after a
+  // failure, which no run goes past, the page is loaded again.
+  function setUpLanguageChoice() {
+    let byPointer = false;
+    languageSelect.addEventListener('pointerdown', function () {
+      byPointer = true;
+    });
+    languageSelect.addEventListener('keydown', function () {
+      byPointer = false;
+    });
+    languageSelect.addEventListener('change', function () {
+      const chosen = languageSelect.selectedIndex;
+      const code = languageCodes[chosen];
+      remember(code);
+      if (query.has('lang')) {
+        query.set('lang', code);
+        history.replaceState(history.state, '', '?' + query.toString() + window.location.hash);
+      }
+      // Chosen with the pointer, the keys go to the program again; one
+      // chosen with the keys keeps them for the next.
+      if (byPointer) canvas.focus();
+      if (failed) {
+        window.location.reload();
+        return;
+      }
+      languageWanted = chosen;
+      if (restartWanted) {
+        restartFromEnd();
+      } else if (!switching) {
+        releaseTouchKey();
+        switching = true;
+        clearQueue();
+        queue.push(closeCode);
+        wakeProgram();
+      }
+    });
   }
 
   // The hosted site keeps its files for offline use; the single file, which
@@ -558,10 +734,10 @@ Module.veldamor = (function () {
   });
 
   window.addEventListener('pointerdown', function (event) {
-    // The buttons of the page keep the focus they take, and after the end
-    // the button that starts again keeps it (a click on the screen may
-    // have ended the program).
-    if (!ended && !event.target.closest('#end, #fullscreen')) canvas.focus();
+    // The buttons of the page and the language's select keep the focus they
+    // take, and after the end the button that starts again keeps it (a
+    // click on the screen may have ended the program).
+    if (!ended && !event.target.closest('#end, #fullscreen, #language')) canvas.focus();
   });
   // A tool pressed with the pointer leaves the keys to the program; one
   // reached with Tab keeps the focus for the next.
@@ -581,7 +757,9 @@ Module.veldamor = (function () {
   setUpTouchKeys();
   setUpFullscreenButton();
   setUpRestart();
+  setUpLanguageChoice();
   keepSiteOffline();
+  showPageTexts();
   layout();
   canvas.focus();
 
@@ -670,17 +848,54 @@ Module.veldamor = (function () {
       clearQueue();
       releaseTouchKey();
       const box = document.getElementById('failure');
-      // The detail comes from the program in the page's words, Catalan.
-      box.textContent = 'El programa no pot continuar. Detall: ' + message;
+      // The detail comes from the program in the page's words and language.
+      box.textContent = filled(t('page, failure box: what the page says before the reason (%s) why the program cannot go on',
+        'El programa no pot continuar. Detall: %s'), message);
       box.style.display = 'block';
       console.error('veldamor: ' + message);
     },
+    // The languages the program speaks, one "code name" line each, the name
+    // in its own language: the select's options.
+    offerLanguages: function (list) {
+      languageCodes = [];
+      languageSelect.replaceChildren();
+      for (const line of list.split('\n')) {
+        const space = line.indexOf(' ');
+        const option = document.createElement('option');
+        option.value = line.slice(0, space);
+        option.lang = option.value;
+        option.textContent = line.slice(space + 1);
+        languageSelect.append(option);
+        languageCodes.push(option.value);
+      }
+    },
+    preferredLanguage: preferredLanguage,
+    // The language of the run that starts, and its keys for yes and no: the
+    // page's texts follow, and the on-screen keys answer with those keys.
+    speak: function (code, yes, no) {
+      pageLanguage = code;
+      languageSelect.selectedIndex = languageCodes.indexOf(code);
+      [['yeskey', yes], ['nokey', no]].forEach(function ([id, key]) {
+        const button = document.getElementById(id);
+        button.dataset.key = key;
+        button.textContent = key;
+      });
+      showPageTexts();
+    },
+    // The language chosen on the page for the next run (its index), or -1.
+    languageWanted: function () {
+      const wanted = languageWanted;
+      languageWanted = -1;
+      return wanted;
+    },
+    // The run ended for a language chosen: the next starts afresh.
+    restarted: startAfresh,
     // For tests and automation: a key script may send its next key once the
     // program has taken every queued key and waits again, as the headless
-    // driver delivers keys.
+    // driver delivers keys (and no run is being ended for a language).
     status: function () {
       return { received: received, pointerEvents: pointerEvents, queued: queue.length, sleepsSinceKey: sleepsSinceKey,
-        beeps: beeps, ended: ended, playing: lessonPlaying };
+        beeps: beeps, ended: ended, playing: lessonPlaying, switching: switching };
     },
   };
 })();

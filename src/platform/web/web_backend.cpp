@@ -35,6 +35,12 @@ EM_JS(void, pageMirror, (const char* lines, const char* points),
 EM_JS(void, pageEnded, (), { Module.veldamor.ended(); });
 EM_ASYNC_JS(void, pageRestartWanted, (), { await Module.veldamor.restartWanted(); });
 EM_JS(void, pageFail, (const char* message), { Module.veldamor.fail(UTF8ToString(message)); });
+EM_JS(void, pageOfferLanguages, (const char* list), { Module.veldamor.offerLanguages(UTF8ToString(list)); });
+EM_JS(int, pagePreferredLanguage, (), { return Module.veldamor.preferredLanguage(); });
+EM_JS(void, pageSpeak, (const char* code, const char* yes, const char* no),
+      { Module.veldamor.speak(UTF8ToString(code), UTF8ToString(yes), UTF8ToString(no)); });
+EM_JS(int, pageLanguageWanted, (), { return Module.veldamor.languageWanted(); });
+EM_JS(void, pageRestarted, (), { Module.veldamor.restarted(); });
 // clang-format on
 
 namespace {
@@ -48,8 +54,10 @@ constexpr double shortestSleep = 4.0;
 constexpr double accountLapse = 50.0;
 
 // The page queues a character as its Unicode code point, an extended key as
-// minus its code and a pointer event from pointerBase up.
+// minus its code, a pointer event from pointerBase up, and closeCode for a
+// run to end as closing the window ends it.
 constexpr int pointerBase = 0x40000000;
+constexpr int closeCode = 0x20000000;
 
 void pointerEvent(int code) {
   const int value = code - pointerBase;
@@ -97,7 +105,7 @@ void WebBackend::sleepUpTo(int milliseconds) {
 
 double WebBackend::nowMs() { return emscripten_get_now(); }
 
-void WebBackend::lessonPlaying(bool playing) { pagePlaying(playing ? lessonPlayingTitle : nullptr); }
+void WebBackend::lessonPlaying(bool playing) { pagePlaying(playing ? lessonPlayingTitle().c_str() : nullptr); }
 
 void WebBackend::beep() { pageBeep(); }
 
@@ -147,6 +155,10 @@ void WebBackend::takeKeys() {
       pointerEvent(code);
       continue;
     }
+    if (code == closeCode) {
+      postClose();
+      continue;
+    }
     const Key key = pageKey(code);
     if (!key.none()) postKey(key);
   }
@@ -174,6 +186,24 @@ std::optional<std::string> pageParameter(const char* name) {
   value.resize(static_cast<std::size_t>(length));
   return value;
 }
+
+void offerLanguagesOnPage(const std::vector<std::pair<std::string, std::string>>& languages) {
+  std::string list;
+  for (const auto& [code, name] : languages) list += (list.empty() ? "" : "\n") + code + ' ' + name;
+  pageOfferLanguages(list.c_str());
+}
+
+int pagePreferredLanguageIndex() { return pagePreferredLanguage(); }
+
+void speakOnPage(const std::string& code, char yes, char no) {
+  const char yesText[] = {yes, '\0'};
+  const char noText[] = {no, '\0'};
+  pageSpeak(code.c_str(), yesText, noText);
+}
+
+int pageLanguageChosen() { return pageLanguageWanted(); }
+
+void startAfreshOnPage() { pageRestarted(); }
 
 void showRecordOnPage(std::string_view settled, std::string_view open) {
   pageRecord(settled.data(), static_cast<int>(settled.size()), open.data(), static_cast<int>(open.size()));

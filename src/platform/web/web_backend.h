@@ -67,5 +67,22 @@ void showWebFailure(const std::string& message);
 // address has none.
 std::optional<std::string> pageParameter(const char* name);
 
+// The languages for the page's select, by code and name in its own
+// language (UTF-8), in the program's order.
+void offerLanguagesOnPage(const std::vector<std::pair<std::string, std::string>>& languages);
+// The page's own choice among them (remembered from an earlier visit, or
+// the browser's), as an index of that list; -1 for none.
+int pagePreferredLanguageIndex();
+// The language of the run that starts, and the keys that answer yes and no
+// in it: the page's texts and on-screen keys follow.
+void speakOnPage(const std::string& code, char yes, char no);
+// A language chosen on the page's select since the last call, as an index
+// of the list; -1 for none. A run that went on is ended for it, as closing
+// the window ends it.
+int pageLanguageChosen();
+// After a run ended for a language chosen: the page starts the next afresh
+// (no key, record or reading of the run before).
+void startAfreshOnPage();
+
 // Keeps the page's copy of the session's record, for its save button.
 void showRecordOnPage(std::string_view settled, std::string_view open);
