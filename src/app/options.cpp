@@ -10,6 +10,7 @@
 const char* const usageText =
     "usage: veldamor [--headless] [--keys SCRIPT] [--dump DIR] [--seed N] [--uniform LIST]\n"
     "                [--play SCRIPT [--pace MS]] [--record FILE] [--lang ca|es|en]\n"
+    "                [--extensions] [--data FILE]\n"
     "       veldamor --review FILE... [--csv | --json] [--screens DIR]\n"
     "       veldamor --help | --version\n"
     "  --headless       no window: keys come from --keys, the screen goes to --dump\n"
@@ -23,6 +24,10 @@ const char* const usageText =
     "  --record FILE    write the keys of this session to FILE as a key script that replays it\n"
     "  --lang CODE      the program's language: ca (Catalan, the default), es (Spanish), en (English);\n"
     "                   a script's lang: wins, as a record replays in its own\n"
+    "  --extensions     the additions beyond the original screens: residuals (F5), the least-squares\n"
+    "                   sum in exercise 2, real data sets in the source menu\n"
+    "  --data FILE      a teacher's own data (two columns, CSV or blanks, 2 to 20 rows) among the\n"
+    "                   real data sets; turns the additions on; a script's data: wins\n"
     "  --review FILE... replay each record (a session's key script) with no window and print a row\n"
     "                   per session and one for the class; --csv or --json instead of a table\n"
     "  --screens DIR    with --review: write each session's last screen into DIR as NAME.png\n"
@@ -140,6 +145,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(v)) return false;
       options.language = chosenLanguage(v, error);
       if (!options.language) return false;
+    } else if (arg == "--extensions") {
+      options.extensions = true;
+    } else if (arg == "--data") {
+      if (!value(v)) return false;
+      options.data = v;
     } else if (arg == "--seed") {
       if (!value(v) || !seedOption(v, options.random, error)) return false;
     } else if (arg == "--uniform") {

@@ -22,6 +22,8 @@ struct Options {
   std::optional<std::string> record;  // where the session's keys are written
   RandomSource random;
   std::optional<Language> language;  // --lang
+  bool extensions = false;           // --extensions: the additions on
+  std::optional<std::string> data;   // --data: a teacher's data file
   // --review FILE...: the records replayed and summed up, printed as a
   // table, --csv or --json; --screens DIR: each one's last screen there.
   bool review = false;

@@ -49,10 +49,12 @@ unset LANGUAGE LC_MESSAGES LANG
 export LC_ALL=C.UTF-8
 palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
 
-# SDL leaves the global state of the D-Bus library to the process, which a
-# leak check of a sanitizer build would report at exit. Only that system
-# library is named: a leak of ours still fails the sanitizer run.
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+# SDL leaves the global state of the D-Bus library to the process, and
+# libX11 keeps a string of its locale loader under a locale the machine
+# lacks (the language tests run under es_ES.UTF-8), which a leak check of a
+# sanitizer build would report at exit. Only those system libraries are
+# named: a leak of ours still fails the sanitizer run.
+printf 'leak:libdbus-1.so\nleak:libX11.so.6\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # -displayfd lets Xvfb choose a free display and tell when it is ready.
