@@ -2,6 +2,7 @@
 
 #include "activities/activity_state.h"
 #include "platform/input_stage.h"
+#include "stats/data_sets.h"
 #include "stats/point_cloud.h"
 
 namespace {
@@ -11,6 +12,7 @@ std::uint64_t notKept = 0;
 OutcomeTally tally;
 int classAttempts = 0;  // tries at the interval since the sign was answered
 int lineTurns = 0;      // turns of the line since exercise 2 began
+int cloudDataSet = 0;   // the data set of the cloud the menu gave last
 
 OutcomeEvent begun(OutcomeActivity activity, OutcomeKind kind) {
   OutcomeEvent event;
@@ -58,14 +60,25 @@ void clearOutcomes() {
   tally = OutcomeTally{};
   classAttempts = 0;
   lineTurns = 0;
+  cloudDataSet = 0;
 }
 
+static_assert(teacherDataSet == builtInDataSetCount + 1, "a teacher's data comes after the built-in sets");
+
+std::string_view dataSetId(int dataSet) {
+  if (dataSet >= 1 && dataSet <= builtInDataSetCount) return builtInDataNames[dataSet - 1];
+  return dataSet == teacherDataSet ? "teacher" : "";
+}
+
+void noteCloudDataSet(int dataSet) { cloudDataSet = dataSet; }
+
 void noteActivityEntered(OutcomeActivity activity) {
-  // The cloud's source (a prepared data set) belongs to this event once
-  // the program offers data sets.
   if (activity == OutcomeActivity::fitExercise) lineTurns = 0;
   ++tally.activities;
-  keep(begun(activity, OutcomeKind::entered));
+  OutcomeEvent event = begun(activity, OutcomeKind::entered);
+  event.dataSet = cloudDataSet;
+  if (cloudDataSet != 0) tally.dataSetsUsed |= 1u << cloudDataSet;
+  keep(event);
 }
 
 void noteSignAnswer(char answer, int signOfR, bool right) {

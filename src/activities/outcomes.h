@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "stats/exact_stats.h"
@@ -62,7 +63,18 @@ struct OutcomeEvent {
   DecidingSums before;         // predictR, predictSlope, pointMoved: of the cloud before the move
   float oldR = 0, newR = 0;    // predictR, predictSlope, pointMoved: as the screen shows them
   float oldSlope = 0, newSlope = 0;
+  // entered, with the additions on: the data set the cloud came from, its
+  // digit in the real data sets' menu (teacherDataSet for a teacher's), 0
+  // for a cloud of no data set.
+  int dataSet = 0;
 };
+
+// A teacher's data, under the digit after the built-in sets.
+constexpr int teacherDataSet = 9;
+
+// A data set's id, which no language changes: the built-in set's file stem
+// ("anscombe-1"), "teacher" for a teacher's data; empty for 0.
+std::string_view dataSetId(int dataSet);
 
 // The events so far, oldest first. A session of a billion keys could
 // make more than memory holds: past this many the list keeps none, the
@@ -85,12 +97,16 @@ struct OutcomeTally {
   std::int64_t predictions = 0;      // exercise 3: |r| and |slope| each one
   std::int64_t predictionsRight = 0;
   std::int64_t pointsMoved = 0;      // F4 in the visualisation
+  std::uint32_t dataSetsUsed = 0;    // bit k: an activity entered on data set k
 };
 const OutcomeTally& outcomeTally();
 
 void clearOutcomes();
 
 // One call per judgement, from where the program makes it.
+// The source menu's choice: the data set the cloud now comes from (0 for
+// none), for the activities entered on it.
+void noteCloudDataSet(int dataSet);
 void noteActivityEntered(OutcomeActivity activity);
 void noteSignAnswer(char answer, int signOfR, bool right);
 void noteClassAnswer(char answer, int rightClass, bool right);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "activities/additions.h"
 #include "app/session_setup.h"
 #include "platform/backend.h"
 #include "platform/input_stage.h"
@@ -82,6 +83,23 @@ class LanguageKept {
   Language language_;
 };
 
+// The caller's additions (--extensions, --data), back however a record's
+// own ended.
+class AdditionsKept {
+ public:
+  AdditionsKept() : extensions_(extensionsOn), data_(teacherData) {}
+  ~AdditionsKept() {
+    extensionsOn = extensions_;
+    teacherData = std::move(data_);
+  }
+  AdditionsKept(const AdditionsKept&) = delete;
+  AdditionsKept& operator=(const AdditionsKept&) = delete;
+
+ private:
+  bool extensions_;
+  std::optional<DataTable> data_;
+};
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether text at `at` matches the pattern, 'd' a digit, else itself.
@@ -136,11 +154,12 @@ std::string recordDate(std::string_view text) {
 
 namespace {
 
-// What a --keys run takes from a script before the program starts (the
-// additions' switch joins it once a script can carry one).
+// What a --keys run takes from a script before the program starts.
 struct Header {
   RandomSource source;
   std::optional<Language> language;
+  bool extensions = false;
+  std::optional<DataTable> data;
 };
 
 // Reads the whole record as the driver checks a script, and its header.
@@ -177,6 +196,18 @@ bool readHeader(const std::string& text, Header& header, ReviewError& error) {
         error = {step.line, "lang:" + escapedForTerminal(step.text), fault};
         return false;
       }
+    } else if (step.kind == ScriptStep::Extensions) {
+      header.extensions = true;
+    } else if (step.kind == ScriptStep::Data) {
+      // Refused as a --keys run refuses it: nothing of it is used.
+      DataTable table;
+      DataFault fault;
+      if (!parseDataTable(step.text, table, fault)) {
+        const std::string token = dataToken(step.text);
+        error = {step.line, shownToken(token), scriptError(step.line, token, dataFaultInEnglish(fault))};
+        return false;
+      }
+      header.data = std::move(table);
     }
   }
   if (!why.empty()) {
@@ -206,6 +237,7 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
   Header header;
   ReviewError error;
   const LanguageKept kept;
+  const AdditionsKept keptAdditions;
   resetProgramState();
   if (!readHeader(text, header, error)) {
     if (header.language) row.language = codeOf(*header.language);
@@ -216,6 +248,10 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
   const Language language = settleLanguage(header.language, std::nullopt, std::nullopt);
   row.language = codeOf(language);
   setLanguage(language);
+  // As a --keys run without --extensions or --data: the record's own
+  // switch and data, or none.
+  extensionsOn = header.extensions || header.data.has_value();
+  teacherData = std::move(header.data);
   chooseRandomSource(header.source);
   ReplayBackend backend(text, watch);
   session.replayed = true;
@@ -262,6 +298,7 @@ ClassRow classRow(const std::vector<SessionRow>& rows) {
     t.predictions += r.predictions;
     t.predictionsRight += r.predictionsRight;
     t.pointsMoved += r.pointsMoved;
+    t.dataSetsUsed |= r.dataSetsUsed;
   }
   auto share = [](std::int64_t part, std::int64_t whole) -> std::optional<float> {
     if (whole == 0) return std::nullopt;
@@ -328,6 +365,14 @@ void appendJsonString(std::string& out, std::string_view text) {
     }
   }
   out += '"';
+}
+
+// The ids of the data sets a tally's activities used, in the menu's order.
+std::vector<std::string_view> dataSetIds(std::uint32_t used) {
+  std::vector<std::string_view> ids;
+  for (int set = 1; set <= teacherDataSet; ++set)
+    if ((used & (1u << set)) != 0) ids.push_back(dataSetId(set));
+  return ids;
 }
 
 // The fewest digits that read back as the same float.
@@ -424,6 +469,10 @@ void eventJson(std::string& out, const OutcomeEvent& e) {
   if (e.judgement) o.boolean("right", e.right);
   if (e.kind == OutcomeKind::rClass) o.number("attempt", e.attempt);
   if (e.kind == OutcomeKind::judged || e.kind == OutcomeKind::gaveUp) o.number("turns", e.turns);
+  if (e.dataSet != 0) {
+    o.number("dataSet", e.dataSet);
+    o.string("dataSetId", dataSetId(e.dataSet));
+  }
   sumsJson(o.key("sums"), e.sums);
   if (e.kind == OutcomeKind::predictR || e.kind == OutcomeKind::predictSlope || e.kind == OutcomeKind::pointMoved) {
     sumsJson(o.key("before"), e.before);
@@ -459,6 +508,13 @@ void tallyJson(JsonObject& o, const OutcomeTally& t) {
   o.number("predictions", t.predictions);
   o.number("predictionsRight", t.predictionsRight);
   o.number("pointsMoved", t.pointsMoved);
+  std::string& sets = o.key("dataSets");
+  sets += '[';
+  for (const std::string_view id : dataSetIds(t.dataSetsUsed)) {
+    if (sets.back() != '[') sets += ',';
+    appendJsonString(sets, id);
+  }
+  sets += ']';
 }
 
 void rowJsonInto(std::string& out, const SessionRow& row) {
@@ -602,17 +658,28 @@ std::string csvCell(std::string_view text) {
 
 std::string csvShare(std::optional<float> share) { return share ? shortestFloat(*share) : ""; }
 
+std::string dataSetsCell(std::uint32_t used) {
+  std::string cell;
+  for (const std::string_view id : dataSetIds(used)) cell.append(cell.empty() ? "" : ",").append(id);
+  return cell;
+}
+
 }  // namespace
 
 std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& total) {
   std::vector<std::vector<std::string>> cells;
+  // The data sets' column only for a class that used one (the additions'
+  // real data sets or a teacher's).
+  const bool sets = std::any_of(rows.begin(), rows.end(), [](const SessionRow& r) { return r.tally.dataSetsUsed != 0; });
   std::vector<std::string> heading = {"file", "lang", "date", "keys"};
   for (const Column& c : columns) heading.emplace_back(c.table);
+  if (sets) heading.emplace_back("data sets");
   heading.emplace_back("error");
   cells.push_back(std::move(heading));
   for (const SessionRow& row : rows) {
     std::vector<std::string> line = {escapedForTerminal(row.file), row.language, row.date, std::to_string(row.keys)};
     for (const Column& c : columns) line.push_back(std::to_string(row.tally.*c.count));
+    if (sets) line.push_back(dataSetsCell(row.tally.dataSetsUsed));
     line.push_back(row.error ? escapedForTerminal(row.error->message) : "");
     cells.push_back(std::move(line));
   }
@@ -622,6 +689,7 @@ std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& tot
     if (c.share != nullptr && total.*c.share) cell += " " + percent(*(total.*c.share));
     last.push_back(std::move(cell));
   }
+  if (sets) last.push_back(dataSetsCell(total.tally.dataSetsUsed));
   last.emplace_back("");
   cells.push_back(std::move(last));
 
@@ -634,7 +702,7 @@ std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& tot
     std::string text;
     for (std::size_t k = 0; k < n; ++k) {
       // Names and dates to the left, counts to the right.
-      const bool left = k < 3 || k == n - 1;
+      const bool left = k < 3 || k >= 4 + std::size(columns);
       const std::string pad(widths[k] - width(line[k]), ' ');
       if (k > 0) text += "  ";
       text += left ? line[k] + pad : pad + line[k];

@@ -60,11 +60,13 @@ struct ReviewedSession {
 using StepWatcher = std::function<void(std::uint64_t step)>;
 
 // Replays one record from power-on (resetProgramState) as a --headless
-// --keys run takes it: its own seed:/uniform: and lang: header, its dump:
-// steps skipped. A file that is not a key script, or has no random source
-// before its first key (its replay could not be the session), is not
-// replayed: its row has the error. The machine is left showing the final
-// screen; the language chosen before is put back.
+// --keys run takes it: its own seed:/uniform:, lang:, extensions:on and
+// data:"…" header (the caller's --extensions and --data play no part), its
+// dump: steps skipped. A file that is not a key script, has data a
+// teacher's file could not give, or has no random source before its first
+// key (its replay could not be the session), is not replayed: its row has
+// the error. The machine is left showing the final screen; the language,
+// the additions' switch and the teacher's data chosen before are put back.
 ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch = {});
 
 ClassRow classRow(const std::vector<SessionRow>& rows);

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "activities/additions.h"
 #include "platform/files/dump.h"
 #include "platform/machine.h"
+#include "support/run_binary.h"
 #include "support/scenario.h"
 #include "texts/catalogue.h"
 
@@ -38,6 +40,33 @@ Counts countsOf(const OutcomeTally& t) {
   return {t.activities,  t.signQuestions, t.signRight,    t.classQuestions, t.classRightFirst,  t.linesJudged,
           t.linesFitted, t.linesGivenUp,  t.turns,        t.predictions,    t.predictionsRight, t.pointsMoved};
 }
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The data sets an activity was entered on, by id, in the session's order.
+std::vector<std::string> enteredOn(const std::vector<OutcomeEvent>& events) {
+  std::vector<std::string> ids;
+  for (const OutcomeEvent& e : events)
+    if (e.kind == OutcomeKind::entered) ids.emplace_back(dataSetId(e.dataSet));
+  return ids;
+}
+
+// The caller's additions for the length of a test, and none after it.
+struct CallersAdditions {
+  CallersAdditions(bool extensions, std::optional<DataTable> data) {
+    extensionsOn = extensions;
+    teacherData = std::move(data);
+  }
+  ~CallersAdditions() {
+    extensionsOn = false;
+    teacherData.reset();
+  }
+};
 
 void expectCounts(const Counts& got, const Counts& want) {
   EXPECT_EQ(got.activities, want.activities);
@@ -362,4 +391,160 @@ TEST(Review, CsvCellsStayText) {
     const std::string second = csv.substr(csv.find("\r\n") + 2);
     EXPECT_EQ(second.substr(0, std::string(c.cell).size() + 1), std::string(c.cell) + ",") << c.name;
   }
+}
+
+// Records made with the additions replay with them, whatever the caller
+// runs with: Elena's real data sets (F5 in the visualisation, exercise 2
+// turned with the sums shown), Ferran's teacher's data held in his record.
+// The row is what the comments say, each activity names its data set, and
+// the last screen is the headless run's.
+TEST(Review, RecordsWithTheAdditionsReplayAsTheirHeadlessRun) {
+  const struct {
+    const char* file;
+    const char* language;
+    Counts counts;
+    std::vector<std::string> enteredOn;
+    const char* dataSets;  // the row's, in the JSON
+  } cases[] = {
+      {"elena.keys", "ca", {2, 0, 0, 0, 0, 2, 1, 0, 13, 0, 0, 0}, {"anscombe-1", "anscombe-3"},
+       R"(["anscombe-1","anscombe-3"])"},
+      {"ferran.keys", "es", {2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {"teacher", "teacher"}, R"(["teacher"])"},
+  };
+  DataTable callers;
+  DataFault fault;
+  ASSERT_TRUE(parseDataTable("1 1\n2 5\n3 2\n", callers, fault));
+  for (const bool callerHasThem : {false, true}) {
+    const CallersAdditions additions(callerHasThem, callerHasThem ? std::optional<DataTable>(callers) : std::nullopt);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + (callerHasThem ? ", the caller's additions on" : ""));
+      const ReviewedSession session = reviewRecord(c.file, fixture(c.file));
+      ASSERT_FALSE(session.row.error) << session.row.error->message;
+      EXPECT_EQ(session.row.language, c.language);
+      expectCounts(countsOf(session.row.tally), c.counts);
+      EXPECT_EQ(enteredOn(session.outcomes), c.enteredOn);
+      EXPECT_EQ(nlohmann::json::parse(rowJson(session.row))["dataSets"], nlohmann::json::parse(c.dataSets));
+      const std::string pixels = pixelsDump();
+      // The caller's switch and data are back.
+      EXPECT_EQ(extensionsOn, callerHasThem);
+      ASSERT_EQ(teacherData.has_value(), callerHasThem);
+      if (callerHasThem) {
+        EXPECT_EQ(teacherData->y, callers.y);
+      }
+
+      char folder[] = "/tmp/veldamor-review-XXXXXX";
+      ASSERT_NE(mkdtemp(folder), nullptr);
+      const std::string record = std::string(VELDAMOR_SOURCE_DIR) + "/tests/app/review/" + c.file;
+      const Outcome run = runVeldamor({"--headless", "--keys", record, "--dump", folder}, folder);
+      ASSERT_EQ(run.exitCode, 0) << describe(run);
+      EXPECT_EQ(pixels, fileText(std::string(folder) + "/final/pixels.pgm"));
+      const nlohmann::json dumped = nlohmann::json::parse(fileText(std::string(folder) + "/final/outcomes.json"));
+      EXPECT_EQ(dumped, nlohmann::json::parse(outcomesJson(session.outcomes, session.outcomesNotKept)));
+      std::filesystem::remove_all(folder);
+    }
+  }
+}
+
+// A record without the additions reviews without them, though the caller
+// (--extensions, --data) has them: every step's screen is the same (with
+// them, Carla's source menu would offer real data, her visualisation's
+// panel F5).
+TEST(Review, ARecordWithoutTheAdditionsReviewsWithoutThem) {
+  std::vector<std::string> screens;
+  const StepWatcher watch = [&screens](std::uint64_t) { screens.push_back(textDump() + pixelsDump()); };
+  const ReviewedSession plain = reviewRecord("carla.keys", fixture("carla.keys"), watch);
+  const std::vector<std::string> without = std::move(screens);
+  screens.clear();
+  DataTable callers;
+  DataFault fault;
+  ASSERT_TRUE(parseDataTable("1 1\n2 5\n3 2\n", callers, fault));
+  const CallersAdditions additions(true, callers);
+  const ReviewedSession again = reviewRecord("carla.keys", fixture("carla.keys"), watch);
+  ASSERT_EQ(screens.size(), without.size());
+  for (std::size_t k = 0; k < screens.size(); ++k) ASSERT_EQ(screens[k], without[k]) << "step " << k;
+  EXPECT_EQ(outcomesJson(again.outcomes, 0), outcomesJson(plain.outcomes, 0));
+  EXPECT_EQ(enteredOn(again.outcomes), (std::vector<std::string>{"", ""}));
+  EXPECT_TRUE(extensionsOn);
+  EXPECT_TRUE(teacherData);
+}
+
+// Data a teacher's file could not give is the row's error, with its line
+// and token as a --keys run names them, and nothing is replayed; the
+// caller's data stays.
+TEST(Review, ARecordsBadDataIsItsRowsError) {
+  DataTable callers;
+  DataFault fault;
+  ASSERT_TRUE(parseDataTable("1 1\n2 5\n3 2\n", callers, fault));
+  const CallersAdditions additions(true, callers);
+  const struct {
+    const char* what;
+    std::string text;
+    int line;
+    std::string token;
+    const char* why;
+  } cases[] = {
+      {"not a number", "seed:1 lang:ca\n# a comment\ndata:\"x;y\\x0A1;2\\x0Aa;4\\x0A\"\nSPACE\n", 3,
+       "data:\"x;y\\x0A1;2\\x0Aa;4\\x0A\"", "row 3, column 1: not a number"},
+      {"one row", "seed:1 extensions:on data:\"1 2\\x0A\" SPACE\n", 1, "data:\"1 2\\x0A\"", "rows"},
+      {"a long header, the token cut",
+       "seed:1 data:\"" + std::string(70, 'x') + " y\\x0A1 2\\x0A3 4 5\\x0A\"\n", 1,
+       "data:\"" + std::string(54, 'x') + "...", "row 3, column 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReviewedSession session = reviewRecord("bad.keys", c.text);
+    ASSERT_TRUE(session.row.error);
+    EXPECT_FALSE(session.replayed);
+    EXPECT_EQ(session.row.error->line, c.line);
+    EXPECT_EQ(session.row.error->token, c.token);
+    EXPECT_NE(session.row.error->message.find(c.why), std::string::npos) << session.row.error->message;
+    EXPECT_EQ(session.row.error->message.rfind("key script line " + std::to_string(c.line) + ": token 'data:", 0), 0u)
+        << session.row.error->message;
+    EXPECT_EQ(session.row.keys, 0u);
+    ASSERT_TRUE(teacherData);
+    EXPECT_EQ(teacherData->y, callers.y);
+  }
+}
+
+// The table gains the data sets' column only for a class that used one;
+// the class row holds every set used.
+TEST(Review, TheTableNamesTheDataSetsUsed) {
+  const SessionRow ana = reviewRecord("ana.keys", fixture("ana.keys")).row;
+  EXPECT_EQ(reviewTable({ana}, classRow({ana})).find("data sets"), std::string::npos);
+  const SessionRow elena = reviewRecord("elena.keys", fixture("elena.keys")).row;
+  const SessionRow ferran = reviewRecord("ferran.keys", fixture("ferran.keys")).row;
+  std::istringstream table(reviewTable({ana, elena, ferran}, classRow({ana, elena, ferran})));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(table, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u);
+  const std::size_t column = lines[0].find("data sets");
+  ASSERT_NE(column, std::string::npos);
+  const struct {
+    std::size_t line;
+    const char* cell;
+  } cells[] = {{1, ""}, {2, "anscombe-1,anscombe-3"}, {3, "teacher"}, {4, "anscombe-1,anscombe-3,teacher"}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(lines[c.line].size() > column ? lines[c.line].substr(column) : "", c.cell);
+  }
+}
+
+// Each activity names the set its cloud came from: every exercise on the
+// set the source menu gave, none once another source gives the cloud.
+TEST(Review, EachActivityNamesTheDataSetOfItsCloud) {
+  const ReviewedSession session = reviewRecord("sets.keys",
+                                               "seed:3 extensions:on\nSPACE SPACE SPACE\n"
+                                               "1 5 8 SPACE F9\n"                              // Longley's, viewed
+                                               "1 1 F9\n"                                      // a random cloud
+                                               "2 5 4 SPACE 1 + SPACE 5 SPACE 3 SPACE F9 4\n"  // Anscombe's fourth
+                                               "1 5 9\n");  // no teacher's data: no 9
+  ASSERT_FALSE(session.row.error) << session.row.error->message;
+  EXPECT_EQ(enteredOn(session.outcomes),
+            (std::vector<std::string>{"longley-gnp-employed", "", "anscombe-4", "anscombe-4"}));
+  const nlohmann::json events = nlohmann::json::parse(outcomesJson(session.outcomes, 0))["outcomes"];
+  EXPECT_EQ(events[0]["dataSet"], 8);
+  EXPECT_FALSE(events[1].contains("dataSet"));
+  EXPECT_FALSE(events[1].contains("dataSetId"));
+  EXPECT_EQ(events[2]["dataSet"], 4);
+  EXPECT_EQ(nlohmann::json::parse(rowJson(session.row))["dataSets"],
+            (nlohmann::json{"anscombe-4", "longley-gnp-employed"}));
 }

@@ -21,10 +21,12 @@ bool parseCount(std::string_view digits, std::uint64_t& value) {
   return ec == std::errc{} && end == digits.data() + digits.size();
 }
 
+}  // namespace
+
 // The token as it goes into an error line: printable characters as
 // themselves, bytes a terminal would act on as \xNN; a long token is cut
 // (never inside a character).
-std::string shown(std::string_view token) {
+std::string shownToken(std::string_view token) {
   constexpr std::size_t longest = 60;
   if (token.size() <= longest) return escapedForTerminal(token);
   std::size_t cut = longest;
@@ -32,11 +34,9 @@ std::string shown(std::string_view token) {
   return escapedForTerminal(token.substr(0, cut)) + "...";
 }
 
-}  // namespace
-
 std::string scriptError(int line, std::string_view token, const std::string& why) {
   // The reason may quote the token's parts (a uniform: value).
-  return "key script line " + std::to_string(line) + ": token '" + shown(token) + "': " + escapedForTerminal(why);
+  return "key script line " + std::to_string(line) + ": token '" + shownToken(token) + "': " + escapedForTerminal(why);
 }
 
 namespace {
@@ -398,7 +398,7 @@ bool KeyScriptReader::readToken(Token& token, std::string& why) {
 
 bool KeyScriptReader::failed(const Token& token, const std::string& why, std::string& error) {
   error = scriptError(token.line, token.text, why);
-  fault_ = {token.line, shown(token.text), escapedForTerminal(why)};
+  fault_ = {token.line, shownToken(token.text), escapedForTerminal(why)};
   return false;
 }
 

@@ -109,6 +109,9 @@ class KeyScriptReader {
   ScriptFault fault_;
 };
 
+// A token as a terminal may be given it, cut when long (as a fault holds it).
+std::string shownToken(std::string_view token);
+
 // One line for a fault of a token: "key script line N: token 'T': why",
 // the token shown as a terminal may be given it.
 std::string scriptError(int line, std::string_view token, const std::string& why);
