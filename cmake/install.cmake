@@ -93,6 +93,9 @@ install(FILES "${veldamor_data}/copyright" "${veldamor_out}/changelog.gz" ${veld
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor")
 install(FILES "${PROJECT_SOURCE_DIR}/lessons/mean-point-and-line.keys" "${PROJECT_SOURCE_DIR}/lessons/moving-a-point.keys"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor/examples")
+# The guides' worked example of a class's review: three students' records.
+install(FILES "${PROJECT_SOURCE_DIR}/lessons/class/anna.keys" "${PROJECT_SOURCE_DIR}/lessons/class/biel.keys"
+  "${PROJECT_SOURCE_DIR}/lessons/class/carme.keys" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor/examples/class")
 
 # The Debian package: dependencies from the libraries the binary links.
 set(CPACK_GENERATOR DEB)

@@ -548,3 +548,24 @@ TEST(Review, EachActivityNamesTheDataSetOfItsCloud) {
   EXPECT_EQ(nlohmann::json::parse(rowJson(session.row))["dataSets"],
             (nlohmann::json{"anscombe-4", "longley-gnp-employed"}));
 }
+
+// The guides' worked example: the table each guide shows is the one
+// `veldamor --review lessons/class/*.keys` prints for the three students'
+// records.
+TEST(Review, EachGuideShowsTheTableOfItsExampleSessions) {
+  const std::filesystem::path source = VELDAMOR_SOURCE_DIR;
+  std::vector<SessionRow> rows;
+  for (const char* name : {"lessons/class/anna.keys", "lessons/class/biel.keys", "lessons/class/carme.keys"}) {
+    rows.push_back(reviewRecord(name, fileText(source / name)).row);
+    ASSERT_FALSE(rows.back().error) << rows.back().error->message;
+  }
+  const std::string table = reviewTable(rows, classRow(rows));
+  // Right and wrong answers in each exercise, and the data sets' column.
+  EXPECT_NE(table.find("2 67%"), std::string::npos) << table;
+  EXPECT_NE(table.find("1 33%"), std::string::npos) << table;
+  EXPECT_NE(table.find("anscombe-1,anscombe-2"), std::string::npos) << table;
+  for (const char* guide : {"guia-docent.md", "guia-docente.md", "teachers-guide.md"}) {
+    SCOPED_TRACE(guide);
+    EXPECT_NE(fileText(source / "docs" / guide).find("```\n" + table + "```\n"), std::string::npos) << table;
+  }
+}
