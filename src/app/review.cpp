@@ -670,7 +670,8 @@ std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& tot
   std::vector<std::vector<std::string>> cells;
   // The data sets' column only for a class that used one (the additions'
   // real data sets or a teacher's).
-  const bool sets = std::any_of(rows.begin(), rows.end(), [](const SessionRow& r) { return r.tally.dataSetsUsed != 0; });
+  const bool sets =
+      std::any_of(rows.begin(), rows.end(), [](const SessionRow& r) { return r.tally.dataSetsUsed != 0; });
   std::vector<std::string> heading = {"file", "lang", "date", "keys"};
   for (const Column& c : columns) heading.emplace_back(c.table);
   if (sets) heading.emplace_back("data sets");

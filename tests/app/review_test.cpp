@@ -406,7 +406,10 @@ TEST(Review, RecordsWithTheAdditionsReplayAsTheirHeadlessRun) {
     std::vector<std::string> enteredOn;
     const char* dataSets;  // the row's, in the JSON
   } cases[] = {
-      {"elena.keys", "ca", {2, 0, 0, 0, 0, 2, 1, 0, 13, 0, 0, 0}, {"anscombe-1", "anscombe-3"},
+      {"elena.keys",
+       "ca",
+       {2, 0, 0, 0, 0, 2, 1, 0, 13, 0, 0, 0},
+       {"anscombe-1", "anscombe-3"},
        R"(["anscombe-1","anscombe-3"])"},
       {"ferran.keys", "es", {2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {"teacher", "teacher"}, R"(["teacher"])"},
   };
@@ -485,8 +488,7 @@ TEST(Review, ARecordsBadDataIsItsRowsError) {
       {"not a number", "seed:1 lang:ca\n# a comment\ndata:\"x;y\\x0A1;2\\x0Aa;4\\x0A\"\nSPACE\n", 3,
        "data:\"x;y\\x0A1;2\\x0Aa;4\\x0A\"", "row 3, column 1: not a number"},
       {"one row", "seed:1 extensions:on data:\"1 2\\x0A\" SPACE\n", 1, "data:\"1 2\\x0A\"", "rows"},
-      {"a long header, the token cut",
-       "seed:1 data:\"" + std::string(70, 'x') + " y\\x0A1 2\\x0A3 4 5\\x0A\"\n", 1,
+      {"a long header, the token cut", "seed:1 data:\"" + std::string(70, 'x') + " y\\x0A1 2\\x0A3 4 5\\x0A\"\n", 1,
        "data:\"" + std::string(54, 'x') + "...", "row 3, column 3"},
   };
   for (const auto& c : cases) {
