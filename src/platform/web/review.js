@@ -47,25 +47,24 @@ function filled(text, ...values) {
   // The table's columns: the row's field (the CSV's name), its heading, and
   // whether it holds text; the class row's share beside the count.
   function columns() {
-    const h = (context, catalan) => t('page, review: the heading of the class table\'s column of ' + context, catalan);
     return [
-      { key: 'file', text: true, name: h('the file\'s name', 'Fitxer') },
-      { key: 'language', text: true, name: h('the session\'s language', 'Llengua') },
-      { key: 'date', text: true, name: h('the date the session was saved', 'Data') },
-      { key: 'keys', name: h('the keys the program took', 'Tecles') },
-      { key: 'activities', name: h('the activities entered', 'Activitats') },
-      { key: 'signQuestions', name: h('exercise 1\'s questions on the sign of r', '1: signes') },
-      { key: 'signRight', share: 'signShare', name: h('exercise 1\'s signs right', '1: signe bé') },
-      { key: 'classQuestions', name: h('exercise 1\'s questions on the interval of |r|', '1: intervals') },
-      { key: 'classRightFirst', share: 'classShare', name: h('exercise 1\'s intervals right at the first try', '1: interval al primer intent') },
-      { key: 'linesJudged', name: h('exercise 2\'s lines judged (HOME)', '2: rectes jutjades') },
-      { key: 'linesFitted', share: 'fittedShare', name: h('exercise 2\'s lines fitted', '2: ajustades') },
-      { key: 'linesGivenUp', name: h('exercise 2\'s lines given up (F3)', '2: abandonades') },
-      { key: 'turns', name: h('exercise 2\'s turns of the line', '2: girs') },
-      { key: 'predictions', name: h('exercise 3\'s predictions', '3: prediccions') },
-      { key: 'predictionsRight', share: 'predictionShare', name: h('exercise 3\'s predictions right', '3: encerts') },
-      { key: 'pointsMoved', name: h('the points moved with F4', 'Punts moguts') },
-      { key: 'error', text: true, name: h('the error of a file not reviewed', 'Error') },
+      { key: 'file', text: true, name: t('page, review: the heading of the class table\'s column of the file\'s name', 'Fitxer') },
+      { key: 'language', text: true, name: t('page, review: the heading of the class table\'s column of the session\'s language', 'Llengua') },
+      { key: 'date', text: true, name: t('page, review: the heading of the class table\'s column of the date the session was saved', 'Data') },
+      { key: 'keys', name: t('page, review: the heading of the class table\'s column of the keys the program took', 'Tecles') },
+      { key: 'activities', name: t('page, review: the heading of the class table\'s column of the activities entered', 'Activitats') },
+      { key: 'signQuestions', name: t('page, review: the heading of the class table\'s column of exercise 1\'s questions on the sign of r', '1: signes') },
+      { key: 'signRight', share: 'signShare', name: t('page, review: the heading of the class table\'s column of exercise 1\'s signs right', '1: signe bé') },
+      { key: 'classQuestions', name: t('page, review: the heading of the class table\'s column of exercise 1\'s questions on the interval of |r|', '1: intervals') },
+      { key: 'classRightFirst', share: 'classShare', name: t('page, review: the heading of the class table\'s column of exercise 1\'s intervals right at the first try', '1: interval al primer intent') },
+      { key: 'linesJudged', name: t('page, review: the heading of the class table\'s column of exercise 2\'s lines judged (HOME)', '2: rectes jutjades') },
+      { key: 'linesFitted', share: 'fittedShare', name: t('page, review: the heading of the class table\'s column of exercise 2\'s lines fitted', '2: ajustades') },
+      { key: 'linesGivenUp', name: t('page, review: the heading of the class table\'s column of exercise 2\'s lines given up (F3)', '2: abandonades') },
+      { key: 'turns', name: t('page, review: the heading of the class table\'s column of exercise 2\'s turns of the line', '2: girs') },
+      { key: 'predictions', name: t('page, review: the heading of the class table\'s column of exercise 3\'s predictions', '3: prediccions') },
+      { key: 'predictionsRight', share: 'predictionShare', name: t('page, review: the heading of the class table\'s column of exercise 3\'s predictions right', '3: encerts') },
+      { key: 'pointsMoved', name: t('page, review: the heading of the class table\'s column of the points moved with F4', 'Punts moguts') },
+      { key: 'error', text: true, name: t('page, review: the heading of the class table\'s column of the error of a file not reviewed', 'Error') },
     ];
   }
 
