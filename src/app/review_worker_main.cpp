@@ -7,8 +7,11 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/review.h"
@@ -41,13 +44,7 @@ std::vector<SessionRow> rowsOf(const int* ids, int count) {
   return rows;
 }
 
-}  // namespace
-
-extern "C" {
-
-// Replays a record (its bytes as they are) and keeps its screens; the
-// session as JSON, sessionJson's form with "id" beside it.
-EMSCRIPTEN_KEEPALIVE const char* reviewSession(const char* name, const char* text, int length) {
+std::string reviewed(const char* name, const char* text, int length) {
   auto kept = std::make_unique<Kept>();
   Kept& k = *kept;
   const ReviewedSession reviewed = reviewRecord(name, std::string(text, static_cast<std::size_t>(length)),
@@ -63,8 +60,32 @@ EMSCRIPTEN_KEEPALIVE const char* reviewSession(const char* name, const char* tex
   k.row = reviewed.row;
   const int id = static_cast<int>(sessions.size());
   sessions.push_back(std::move(kept));
-  const std::string json = sessionJson(reviewed);
-  answer = "{\"id\":" + std::to_string(id) + "," + json.substr(1);
+  return "{\"id\":" + std::to_string(id) + "," + sessionJson(reviewed).substr(1);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Replays a record (its bytes as they are) and keeps its screens; the
+// session as JSON, sessionJson's form with "id" beside it (or {"failed":
+// why, in English} where the program could not go on).
+EMSCRIPTEN_KEEPALIVE const char* reviewSession(const char* name, const char* text, int length) {
+  try {
+    answer = reviewed(name, text, length);
+  } catch (const std::bad_alloc&) {
+    answer = "{\"failed\":\"out of memory\"}";
+  } catch (const std::exception& e) {
+    // Its words as a JSON string: the few characters that need it escaped.
+    std::string why;
+    for (const char c : std::string_view(e.what())) {
+      if (c == '"' || c == '\\') why += '\\';
+      if (static_cast<unsigned char>(c) >= 0x20) why += c;
+    }
+    answer = "{\"failed\":\"" + why + "\"}";
+  } catch (...) {
+    answer = "{\"failed\":\"internal error\"}";
+  }
   return answer.c_str();
 }
 

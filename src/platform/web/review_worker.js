@@ -46,6 +46,7 @@
           Module._free(name);
           Module._free(data);
         }
+        if (session.failed) throw new Error(session.failed);
         const count = Module._screenCount(session.id);
         const at = Module._screenSteps(session.id) >> 2;
         const steps = new Uint32Array(count);
