@@ -47,11 +47,11 @@ std::vector<SessionRow> rowsOf(const int* ids, int count) {
 std::string reviewed(const char* name, const char* text, int length) {
   auto kept = std::make_unique<Kept>();
   Kept& k = *kept;
-  const ReviewedSession reviewed = reviewRecord(name, std::string(text, static_cast<std::size_t>(length)),
-                                                [&k](std::uint64_t step) {
-                                                  k.screens.capture(step);
-                                                  k.steps.push_back(static_cast<std::uint32_t>(step));
-                                                });
+  const ReviewedSession reviewed =
+      reviewRecord(name, std::string(text, static_cast<std::size_t>(length)), [&k](std::uint64_t step) {
+        k.screens.capture(step);
+        k.steps.push_back(static_cast<std::uint32_t>(step));
+      });
   // The last screen, where the run ended without waiting again (F10).
   if (reviewed.replayed && (k.steps.empty() || k.steps.back() < reviewed.row.keys)) {
     k.screens.capture(reviewed.row.keys);

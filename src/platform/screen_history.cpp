@@ -103,9 +103,9 @@ void ScreenHistory::capture(std::uint64_t step) {
 }
 
 std::size_t ScreenHistory::indexOfStep(std::uint64_t step) const {
-  return static_cast<std::size_t>(
-      std::lower_bound(frames_.begin(), frames_.end(), step, [](const Frame& f, std::uint64_t s) { return f.step < s; }) -
-      frames_.begin());
+  return static_cast<std::size_t>(std::lower_bound(frames_.begin(), frames_.end(), step,
+                                                   [](const Frame& f, std::uint64_t s) { return f.step < s; }) -
+                                  frames_.begin());
 }
 
 void ScreenHistory::show(std::size_t index) const {
