@@ -33,5 +33,6 @@ set(VELDAMOR_STATE_SOURCES "${VELDAMOR_ROOT}/src/app/state_report.cpp" "${VELDAM
     "${VELDAMOR_ROOT}/src/app/record_file.cpp" "${VELDAMOR_ROOT}/src/app/data_file.cpp")
 set(VELDAMOR_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/main.cpp")
 set(VELDAMOR_WEB_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/web_main.cpp")
+set(VELDAMOR_REVIEW_WORKER_SOURCE "${VELDAMOR_ROOT}/src/app/review_worker_main.cpp")
 file(GLOB VELDAMOR_SDL_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform/sdl/*.cpp")
 file(GLOB VELDAMOR_WEB_SOURCES CONFIGURE_DEPENDS "${VELDAMOR_ROOT}/src/platform/web/*.cpp")
