@@ -1,7 +1,7 @@
 # What `cmake --install` puts on a desktop machine, and the Debian package
 # built from it (scripts/package): the program, its menu entry, icons,
 # AppStream metadata, manual page, copyright and changelog, the teachers'
-# guide and the example lessons it names.
+# guides (Catalan, Spanish, English) and the example lessons they name.
 
 include(GNUInstallDirs)
 
@@ -31,10 +31,16 @@ foreach(size IN LISTS VELDAMOR_ICON_SIZES)
   install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
 endforeach()
 
+# The teachers' guide in each language.
+set(veldamor_guides guia-docent.md guia-docente.md teachers-guide.md)
+list(TRANSFORM veldamor_guides PREPEND "${PROJECT_SOURCE_DIR}/docs/" OUTPUT_VARIABLE veldamor_guide_sources)
+list(TRANSFORM veldamor_guides PREPEND "${veldamor_out}/" OUTPUT_VARIABLE veldamor_guides_gz)
+list(TRANSFORM veldamor_guides_gz APPEND .gz)
+
 # Debian wants the manual page, the changelog and documents over 4 kB
 # compressed, without a time stamp in the gzip header so that the package
 # builds the same twice.
-foreach(source "${veldamor_data}/veldamor.1" "${veldamor_data}/changelog" "${PROJECT_SOURCE_DIR}/docs/guia-docent.md")
+foreach(source "${veldamor_data}/veldamor.1" "${veldamor_data}/changelog" ${veldamor_guide_sources})
   get_filename_component(name "${source}" NAME)
   add_custom_command(
     OUTPUT "${veldamor_out}/${name}.gz"
@@ -83,7 +89,7 @@ install(TARGETS veldamor RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${veldamor_desktop}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${veldamor_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${veldamor_out}/veldamor.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-install(FILES "${veldamor_data}/copyright" "${veldamor_out}/changelog.gz" "${veldamor_out}/guia-docent.md.gz"
+install(FILES "${veldamor_data}/copyright" "${veldamor_out}/changelog.gz" ${veldamor_guides_gz}
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor")
 install(FILES "${PROJECT_SOURCE_DIR}/lessons/mean-point-and-line.keys" "${PROJECT_SOURCE_DIR}/lessons/moving-a-point.keys"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor/examples")

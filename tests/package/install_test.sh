@@ -2,10 +2,11 @@
 # `cmake --install` into a temporary DESTDIR: the program, a valid desktop
 # entry and AppStream metadata with their Catalan and Spanish, the theme's
 # icons at their sizes, a manual page that renders without warnings, the
-# copyright and changelog, the teachers' guide and the example lessons; the
-# keys that the guide and the manual page name as the screens do; and the
-# version the same in the program, the manual, the metadata and the
-# changelog.
+# copyright and changelog, the teachers' guide in each language and the
+# example lessons; the keys that the guides and the manual page name as the
+# screens do, and each guide's example lesson a script that plays in the
+# guide's language; and the version the same in the program, the manual,
+# the metadata and the changelog.
 #
 #   tests/package/install_test.sh BUILD_DIR
 #
@@ -32,7 +33,8 @@ usr="$dest/usr"
 
 expected_files=(bin/veldamor "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
   share/man/man1/veldamor.1.gz share/doc/veldamor/copyright share/doc/veldamor/changelog.gz
-  share/doc/veldamor/guia-docent.md.gz share/doc/veldamor/examples/mean-point-and-line.keys
+  share/doc/veldamor/guia-docent.md.gz share/doc/veldamor/guia-docente.md.gz
+  share/doc/veldamor/teachers-guide.md.gz share/doc/veldamor/examples/mean-point-and-line.keys
   share/doc/veldamor/examples/moving-a-point.keys)
 for size in 16 32 48 64 128 256; do expected_files+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 for f in "${expected_files[@]}"; do [ -s "$usr/$f" ] || fail "not installed: /usr/$f"; done
@@ -102,25 +104,55 @@ text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null)
 for section in NAME SYNOPSIS OPTIONS KEYS POINTER 'KEY SCRIPT' 'EXIT STATUS' FILES; do
   grep -q "^$section\$" <<<"$text" || fail "the manual page has no section $section"
 done
-# What it names under /usr/share/doc is installed.
+# What it names under /usr/share/doc is installed, the guides it names
+# by their file name too.
 for f in $(grep -o '/usr/share/doc/[^ ]*' <<<"$text" | sort -u); do
   [ -e "$dest$f" ] || fail "the manual page names $f, which is not installed"
+done
+for f in $(gzip -dc "$man_page" | sed 's/\\-/-/g' | grep -oE '[a-z-]+\.md\.gz' | sort -u); do
+  [ -e "$usr/share/doc/veldamor/$f" ] || fail "the manual page names the guide $f, which is not installed"
 done
 for option in --headless --keys --dump --seed --uniform --help --version; do
   grep -q -- "$option" <<<"$text" || fail "the manual page does not name $option"
 done
 
-# The keys that the guide's key table and the manual page's KEYS section
+# Each guide: its language and the heading of its key table's first column.
+guides=("guia-docent.md ca tecla" "guia-docente.md es tecla" "teachers-guide.md en key")
+
+# The keys that the guides' key tables and the manual page's KEYS section
 # name in capitals are named as the screens name them, which is how a key
 # script names them too: the program takes each as a script.
-keys=$(gzip -dc "$usr/share/doc/veldamor/guia-docent.md.gz" |
-  awk -F'|' '/^\| tecla \|/ { table = 1; next } table && !/^\|/ { exit } table { print $2 }')
-[ -n "$keys" ] || fail "the guide has no key table (| tecla | ... |)"
+keys=
+for entry in "${guides[@]}"; do
+  read -r guide _ heading <<<"$entry"
+  [ -s "$usr/share/doc/veldamor/$guide.gz" ] || continue
+  table=$(gzip -dc "$usr/share/doc/veldamor/$guide.gz" |
+    awk -F'|' -v heading=" $heading " '$1 == "" && $2 == heading { table = 1; next } table && !/^\|/ { exit } table { print $2 }')
+  [ -n "$table" ] || fail "the guide $guide has no key table (| $heading | ... |)"
+  keys+=" $table"
+done
 keys+=" $(gzip -dc "$man_page" | awk '/^\.SH/ { keys = ($0 == ".SH KEYS") } keys && tag { print } { tag = /^\.TP/ }' |
   sed 's/^\.[A-Z]*//')"
 for key in $(grep -oE '\b[A-Z][A-Z0-9]+\b' <<<"$keys" | sort -u); do
   out=$(printf '%s\n' "$key" | "$usr/bin/veldamor" --headless --keys - 2>&1) ||
-    fail "the guide or the manual page names the key $key, which the program does not know: $out"
+    fail "a guide or the manual page names the key $key, which the program does not know: $out"
+done
+
+# A guide's example lessons (its indented blocks) are key scripts that play
+# in the guide's language: the record of each names it.
+for entry in "${guides[@]}"; do
+  read -r guide lang _ <<<"$entry"
+  [ -s "$usr/share/doc/veldamor/$guide.gz" ] || continue
+  gzip -dc "$usr/share/doc/veldamor/$guide.gz" |
+    awk -v dir="$work" -v name="${guide%.md}" '/^    / { if (!inside) n++; inside = 1; print substr($0, 5) > (dir "/" name "-" n ".keys"); next } { inside = 0 }'
+  lessons=("$work/${guide%.md}"-*.keys)
+  [ -e "${lessons[0]}" ] || { fail "the guide $guide has no example lesson"; continue; }
+  for lesson in "${lessons[@]}"; do
+    out=$("$usr/bin/veldamor" --headless --keys "$lesson" --record "$lesson.record" 2>&1) ||
+      { fail "an example lesson of $guide does not play: $out"; continue; }
+    head -1 "$lesson.record" | grep -qw "lang:$lang" ||
+      fail "an example lesson of $guide plays in another language than $lang: $(head -1 "$lesson.record")"
+  done
 done
 
 # One version everywhere.
