@@ -1,5 +1,6 @@
 #include "activities/activity_state.h"
 
+#include "activities/residuals.h"
 #include "stats/point_cloud.h"
 
 ViewToggles viewToggles;
@@ -18,6 +19,7 @@ void resetActivityState() {
   oldX = 0;
   oldY = 0;
   studentSlope = 1;
+  forgetResiduals();
 }
 
 void takePreviousStats() { previousStats = PreviousStats{stats.r, stats.slope, stats.meanX, stats.meanY, exactSums()}; }

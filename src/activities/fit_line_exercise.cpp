@@ -1,11 +1,14 @@
 #include "activities/fit_line_exercise.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "activities/activity_state.h"
+#include "activities/additions.h"
 #include "activities/pointer_view.h"
+#include "activities/residuals.h"
 #include "activities/sign_exercise.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
@@ -13,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "stats/exact_stats.h"
+#include "stats/number_format.h"
 #include "stats/point_cloud.h"
 #include "texts/catalogue.h"
 
@@ -23,6 +27,54 @@ namespace {
 struct FitGivenUp {};
 
 void drawStudentLine(int colour) { drawLineThrough(stats.meanX, stats.meanY, studentSlope, colour); }
+
+// Set as the ending draws the student's line in colour 2.
+bool atFinalLine = false;
+
+// The residuals go to the student's line, drawn over them in its colour.
+ResidualLine studentLine() { return {studentSlope, true, atFinalLine ? 2 : 3}; }
+
+void drawResidualsLabel(int colour) {
+  drawText(tr("regression line exercise, the key F5, panel at x 208, y 24: max 27 characters of the 4 x 8 font",
+              "F5  residus"),
+           colour, 208, 24, namesKey(Key::extended(functionKeyCode(5))));
+}
+
+void clearResidualsStrip() { fillBox(202, 24, 319, 31, 0); }
+
+// The least sum of squares, the regression line's, under the student's.
+void drawLeastSum() {
+  drawText(tr("regression line exercise, the least sum of squared residuals, panel at x 208, y 100: max 13 "
+              "characters of the 4 x 8 font (the sum follows, up to 15 characters)",
+              "Suma mínima: ") +
+               formatOneDecimal(leastSquaresSum(exactSums())),
+           2, 208, 100);
+}
+
+// The student's sum and the bar of least / student, again at every turn.
+void drawStudentSum() {
+  const ExactSums sums = exactSums();
+  const float own = squaresSumWithSlope(studentSlope, sums);
+  fillBox(208, 90, 319, 97, 0);
+  drawText(tr("regression line exercise, the sum of squared residuals of the student's line, panel at x 208, y 90: "
+              "max 13 characters of the 4 x 8 font (the sum follows, up to 15 characters)",
+              "Suma vostra: ") +
+               formatOneDecimal(own),
+           3, 208, 90);
+  fillBox(208, 112, 319, 117, 0);
+  const int length = sumsBarLength(leastSquaresSum(sums), own);
+  if (length > 0) fillBox(208, 112, static_cast<float>(207 + length), 117, 2);
+}
+
+// Each turn and each judgement's repair of the plot is drawn whole before
+// an activity's key acts: the residuals are taken off and put back around
+// it, and a handler in between would find the plot half drawn.
+struct DrawnWhole {
+  std::optional<ActivityKeysDeferred> keys;
+  DrawnWhole() {
+    if (extensionsOn) keys.emplace();
+  }
+};
 
 void drawLongHelp() {
   drawLinesCell(trLines(msg("regression line exercise, first help, panel rows 5 to 8 from column 53: max 27 characters "
@@ -113,18 +165,27 @@ void turnUntilRight() {
   for (;;) {
     const Key key = pollKey();
     if (key.isChar('+') || key.isChar('-')) {
+      const DrawnWhole whole;
+      const bool residualsAside = takeResidualsOff();
       drawStudentLine(0);
       const float angle = std::atan(studentSlope);
       const float step = static_cast<float>(turningStep);
       studentSlope = key.isChar('+') ? std::tan(angle + step) : std::tan(angle - step);
       drawStudentLine(3);
+      if (residualsAside) putResidualsBack();
+      if (extensionsOn) drawStudentSum();
       continue;
     }
     if (!key.isExtended(keycode::home)) continue;
-    drawPlotFrame();
-    if (viewToggles.meanShown == 1) {
-      drawMeanCross(2);
-      drawPoints();
+    {
+      const DrawnWhole whole;
+      const bool residualsAside = takeResidualsOff();
+      drawPlotFrame();
+      if (viewToggles.meanShown == 1) {
+        drawMeanCross(2);
+        drawPoints();
+      }
+      if (residualsAside) putResidualsBack();
     }
     // Within 0.02 of the slope itself, decided exactly: 0.02 away is not
     // close enough, whatever single precision makes of the difference.
@@ -145,6 +206,8 @@ void turnUntilRight() {
 }  // namespace
 
 void FitLineExercise() {
+  forgetResiduals();
+  atFinalLine = false;
   drawLegendText(tr("regression line exercise, legend: the colour of a label whose key will show, panel at x 208, y 2: "
                     "max 10 characters of the 4 x 8 font",
                     "veure"),
@@ -169,12 +232,18 @@ void FitLineExercise() {
     pollUntilOneOf(" ");
     fillBox(202, 30, 319, 199, 0);
   }
+  if (extensionsOn) drawResidualsLabel(2);
   drawShortHelp();
+  if (extensionsOn) {
+    drawStudentSum();
+    drawLeastSum();
+  }
 
   armKey(1, exerciseShowMean);
   viewToggles.meanShown = 0;
   armKey(3, giveUpFit);
   viewToggles.lineShown = 0;
+  if (extensionsOn) armKey(5, showStudentResiduals);
 
   // F3 stays armed until the ending disarms it, and a press of it on the
   // way there starts the ending again.
@@ -183,10 +252,15 @@ void FitLineExercise() {
     try {
       if (!atEnding) turnUntilRight();
       atEnding = true;
+      if (extensionsOn) disarmKey(5);
+      atFinalLine = true;
+      // Residuals that stand go to the final line.
+      const bool residualsAside = takeResidualsOff();
       // After a success the student's own line turns magenta; after giving
       // up the slope is the regression line's.
       drawStudentLine(2);
       drawPlotFrame();
+      if (residualsAside) putResidualsBack();
       disarmKey(1);
       disarmKey(3);
       break;
@@ -201,6 +275,7 @@ void FitLineExercise() {
   pollUntilOneOf(" ");
 
   enterTextScreen();
+  forgetResiduals();
   setTextColour(7, 1, 1);
   clearTextScreen();
 }
@@ -210,4 +285,25 @@ void giveUpFit() {
   // Row 25: a hint's space-bar line goes, and the ending draws its own.
   fillBox(202, 191, 319, 199, 0);
   throw FitGivenUp{};
+}
+
+int sumsBarLength(float least, float student) {
+  if (student <= 0) return 112;
+  return static_cast<int>(std::lround(112.0 * static_cast<double>(least) / static_cast<double>(student)));
+}
+
+void showStudentResiduals() {
+  disarmKey(5);
+  clearResidualsStrip();
+  drawResiduals(studentLine);
+  drawResidualsLabel(1);
+  armKey(5, hideStudentResiduals);
+}
+
+void hideStudentResiduals() {
+  disarmKey(5);
+  clearResidualsStrip();
+  eraseResiduals();
+  drawResidualsLabel(2);
+  armKey(5, showStudentResiduals);
 }

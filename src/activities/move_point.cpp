@@ -4,7 +4,9 @@
 #include <string>
 
 #include "activities/activity_state.h"
+#include "activities/additions.h"
 #include "activities/pointer_view.h"
+#include "activities/residuals.h"
 #include "graphics/cursors.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
@@ -185,6 +187,18 @@ void drawComparison() {
               "Actual pendent:") +
                formatNumber(shownSlope(stats.slope, now)),
            2, 210, 150);
+  if (extensionsOn) {
+    drawText(tr("moving a point, the old sum of squared residuals, panel at x 210, y 160: max 16 characters of the "
+                "4 x 8 font (the sum follows, up to 10 characters)",
+                "Antiga suma: ") +
+                 formatOneDecimal(leastSquaresSum(previousStats.sums)),
+             1, 210, 160);
+    drawText(tr("moving a point, the new sum of squared residuals, panel at x 210, y 170: max 16 characters of the "
+                "4 x 8 font (the sum follows, up to 10 characters)",
+                "Actual suma: ") +
+                 formatOneDecimal(leastSquaresSum(now)),
+             2, 210, 170);
+  }
 }
 
 }  // namespace
@@ -234,12 +248,15 @@ Change verdict(Measure measure) {
 
 void movePointsAndCompare() {
   for (;;) {
+    // The residuals go first, as the plot stood under them.
+    eraseResiduals();
     clearTextPanel();
     drawLineThrough(stats.meanX, stats.meanY, stats.slope, 0);
     drawMeanCross(0);
     drawPlotFrame();
     takePreviousStats();
     for (int key = 1; key <= 4; ++key) disarmKey(key);
+    if (extensionsOn) disarmKey(5);
 
     MovePointDialog();
     drawComparison();

@@ -1,6 +1,7 @@
 #include "activities/overlay_toggles.h"
 
 #include "activities/activity_state.h"
+#include "activities/residuals.h"
 #include "graphics/plot_area.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
@@ -18,16 +19,19 @@ void clearStrip(const OverlayToggle& t) {
 
 void showMeanCross(const OverlayToggle& t) {
   disarmKey(t.key);
+  const bool residualsAside = takeResidualsOff();
   viewToggles.meanShown = 1;
   clearStrip(t);
   drawMeanCross(2);
   drawPoints();
+  if (residualsAside) putResidualsBack();
   t.label(1);
   armKey(t.key, t.other);
 }
 
 void hideMeanCross(const OverlayToggle& t) {
   disarmKey(t.key);
+  const bool residualsAside = takeResidualsOff();
   viewToggles.meanShown = 0;
   clearStrip(t);
   drawMeanCross(0);
@@ -37,22 +41,26 @@ void hideMeanCross(const OverlayToggle& t) {
     drawRegression(2);
     drawPoints();
   }
+  if (residualsAside) putResidualsBack();
   t.label(2);
   armKey(t.key, t.other);
 }
 
 void showRegressionLine(const OverlayToggle& t) {
   disarmKey(t.key);
+  const bool residualsAside = takeResidualsOff();
   viewToggles.lineShown = 1;
   clearStrip(t);
   drawRegression(2);
   drawPlotFrame();
+  if (residualsAside) putResidualsBack();
   t.label(1);
   armKey(t.key, t.other);
 }
 
 void hideRegressionLine(const OverlayToggle& t, bool frameFirst) {
   disarmKey(t.key);
+  const bool residualsAside = takeResidualsOff();
   viewToggles.lineShown = 0;
   clearStrip(t);
   drawRegression(0);
@@ -62,6 +70,7 @@ void hideRegressionLine(const OverlayToggle& t, bool frameFirst) {
     drawPoints();
   }
   if (!frameFirst) drawPlotFrame();
+  if (residualsAside) putResidualsBack();
   t.label(2);
   armKey(t.key, t.other);
 }

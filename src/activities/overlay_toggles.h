@@ -7,6 +7,7 @@
 // cross (F1) or the regression line (F3), keep viewToggles true, clear the
 // label's strip, draw the label in its new colour (1: the key will erase,
 // 2: it will show) and arm the key with the handler of the other state.
+// Residuals on the plot (F5) are taken off before and drawn again after.
 struct OverlayToggle {
   int key;           // 1 or 3
   KeyHandler other;  // the handler of the other state

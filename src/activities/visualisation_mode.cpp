@@ -3,8 +3,10 @@
 #include <string>
 
 #include "activities/activity_state.h"
+#include "activities/additions.h"
 #include "activities/move_point.h"
 #include "activities/overlay_toggles.h"
+#include "activities/residuals.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
 #include "platform/graphics_surface.h"
@@ -37,12 +39,23 @@ void drawLineLabel(int colour) {
            colour, 210, 105, namesKey(Key::extended(functionKeyCode(3))));
 }
 
+void drawResidualsLabel(int colour) {
+  drawText(
+      tr("parameters on view, the key F5, panel at x 210, y 125: max 27 characters of the 4 x 8 font", "F5 residus"),
+      colour, 210, 125, namesKey(Key::extended(functionKeyCode(5))));
+}
+
+// The residuals go to the regression line, drawn over them while F3 shows it.
+ResidualLine regressionLine() { return {stats.slope, viewToggles.lineShown == 1, 2}; }
+
 // drawText is an exclusive-or: a label changes colour by clearing its strip
 // and drawing it again.
 void clearRStrip() { fillBox(210, 75, 319, 83, 0); }
+void clearResidualsStrip() { fillBox(210, 125, 319, 133, 0); }
 
 // From the frame on: what resumeVisualisation repeats.
 void setUpPlotAndPanel() {
+  forgetResiduals();
   drawPlotFrame();
   drawLegendText(tr("parameters on view, legend: the colour of a label whose key will show, panel at x 210, y 20: max "
                     "10 characters of the 4 x 8 font",
@@ -55,6 +68,7 @@ void setUpPlotAndPanel() {
   drawMeanLabel(2);
   drawRLabel(2);
   drawLineLabel(2);
+  if (extensionsOn) drawResidualsLabel(2);
   drawText(tr("parameters on view, the key F4, panel at x 210, y 160: max 27 characters of the 4 x 8 font",
               "F4  moure punts"),
            3, 210, 160, namesKey(Key::extended(functionKeyCode(4))));
@@ -70,6 +84,7 @@ void setUpPlotAndPanel() {
   armKey(3, showLine);
   viewToggles.lineShown = 0;
   armKey(4, moveAndCompare);
+  if (extensionsOn) armKey(5, showResiduals);
 }
 
 }  // namespace
@@ -130,3 +145,24 @@ void hideR() {
 void showLine() { showRegressionLine(lineShowing); }
 
 void hideLine() { hideRegressionLine(lineHiding, true); }
+
+// The box is wide enough for ten characters: the largest sum a cloud on the
+// plot can have, with its sign position and decimal.
+void showResiduals() {
+  disarmKey(5);
+  clearResidualsStrip();
+  drawResiduals(regressionLine);
+  drawBox(230, 138, 274, 150, 3);
+  drawText(formatOneDecimal(leastSquaresSum(exactSums())), 3, 232, 140);
+  drawResidualsLabel(1);
+  armKey(5, hideResiduals);
+}
+
+void hideResiduals() {
+  disarmKey(5);
+  clearResidualsStrip();
+  eraseResiduals();
+  fillBox(229, 137, 319, 151, 0);
+  drawResidualsLabel(2);
+  armKey(5, showResiduals);
+}

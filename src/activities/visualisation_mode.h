@@ -3,7 +3,7 @@
 #include <string>
 
 // The mean cross, r and the regression line switched on and off with F1-F3;
-// F4 moves a point. Left only through F9 or F10.
+// F4 moves a point; with the additions, F5 shows the residuals. Left only through F9 or F10.
 [[noreturn]] void VisualisationMode();
 // Set-up again after moving points, without recomputing the statistics.
 [[noreturn]] void resumeVisualisation();
@@ -20,3 +20,7 @@ void showR();
 void hideR();
 void showLine();
 void hideLine();
+// F5 (an addition): the residuals of the regression line and the sum of
+// their squares.
+void showResiduals();
+void hideResiduals();

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "activities/additions.h"
+#include "app/data_file.h"
 #include "app/options.h"
 #include "app/record_file.h"
 #include "app/screenshot_file.h"
@@ -43,12 +45,13 @@ int fail(const std::string& message, int code = 2) {
 
 // Begins the record in its temporary file; put in place when the run
 // starts.
-std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile& file, std::string& error) {
+std::unique_ptr<SessionRecorder> startRecord(const Options& options, const std::string& data, RecordFile& file,
+                                             std::string& error) {
   if (!options.record) return nullptr;
   if (!file.begin(*options.record, error)) return nullptr;
-  auto recorder =
-      std::make_unique<SessionRecorder>(recordHeader(options.random, currentLanguage(), std::time(nullptr)),
-                                        [&file](std::string_view settled, std::string_view) { file.write(settled); });
+  auto recorder = std::make_unique<SessionRecorder>(
+      recordHeader(options.random, currentLanguage(), std::time(nullptr), extensionsOn, data),
+      [&file](std::string_view settled, std::string_view) { file.write(settled); });
   if (file.failed()) {
     error = "cannot write the record file " + *options.record;
     return nullptr;
@@ -56,12 +59,13 @@ std::unique_ptr<SessionRecorder> startRecord(const Options& options, RecordFile&
   return recorder;
 }
 
-int runHeadless(const Options& options, std::string text) {
+// data: the text of a teacher's data, empty without.
+int runHeadless(const Options& options, std::string text, const std::string& data) {
   std::string error;
   DumpFolder dumps(reportProgramState);
   if (options.dump && !prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
   RecordFile file;
-  std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
+  std::unique_ptr<SessionRecorder> recorder = startRecord(options, data, file, error);
   if (options.record && !recorder) return fail(error);
   HeadlessBackend backend(KeyScriptReader(std::move(text)), options.dump ? &dumps : nullptr);
   stopAtSignals();
@@ -118,7 +122,7 @@ std::string saveScreenshotOfWindow() {
 }
 #endif
 
-int runWindow(const Options& options, std::string lesson) {
+int runWindow(const Options& options, std::string lesson, const std::string& data) {
 #ifdef VELDAMOR_HAVE_WINDOW
   std::string error;
   // The window first: without a display nothing else is made or touched.
@@ -131,7 +135,7 @@ int runWindow(const Options& options, std::string lesson) {
   DumpFolder dumps(reportProgramState);
   if (options.dump && !prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
   RecordFile file;
-  std::unique_ptr<SessionRecorder> recorder = startRecord(options, file, error);
+  std::unique_ptr<SessionRecorder> recorder = startRecord(options, data, file, error);
   if (options.record && !recorder) return fail(error);
   if (options.record && !file.putInPlace(error)) return fail(error);
   InputSetup input{.translation = &pointerInput(), .lesson = player ? &*player : nullptr, .recorder = recorder.get()};
@@ -156,6 +160,7 @@ int runWindow(const Options& options, std::string lesson) {
 #else
   (void)options;
   (void)lesson;
+  (void)data;
   return fail("this build has no window; use --headless", 1);
 #endif
 }
@@ -187,11 +192,25 @@ int main(int argc, char** argv) {
     if (source && !readScript(*source, script, error)) return fail(error);
     RandomSource fromScript;
     std::optional<Language> scriptsLanguage;
+    bool scriptsExtensions = false;
+    std::optional<std::string> data;
     if (options.headless || source) {
       if (!checkHeadlessScript(script, options.dump.value_or(""), error)) return fail(error);
       if (!scriptRandomSource(script, fromScript, error)) return fail(error);
       if (!scriptLanguage(script, scriptsLanguage, error)) return fail(error);
+      if (!scriptAdditions(script, scriptsExtensions, data, error)) return fail(error);
     }
+    // A script's data wins, so that a record replays with the data it was
+    // made with.
+    if (!data && options.data) {
+      std::string text;
+      if (!readDataFile(*options.data, text, error)) return fail(error);
+      if (!takeTeacherData(text, error)) return fail("--data " + *options.data + ": " + error);
+      data = std::move(text);
+    } else if (data && !takeTeacherData(*data, error)) {
+      return fail(error);
+    }
+    extensionsOn = extensionsOn || options.extensions || scriptsExtensions;
     // Only a person at the window speaks the desktop's language: a headless
     // run and a lesson keep their screens whatever the locale.
     const bool interactive = !options.headless && !options.play;
@@ -204,7 +223,9 @@ int main(int argc, char** argv) {
     if (options.record && !RecordFile::check(*options.record, source, options.dump, error)) return fail(error);
     settleRandomSource(options.random, fromScript, options.record.has_value());
     chooseRandomSource(options.random);
-    return options.headless ? runHeadless(options, std::move(script)) : runWindow(options, std::move(script));
+    const std::string given = data.value_or("");
+    return options.headless ? runHeadless(options, std::move(script), given)
+                            : runWindow(options, std::move(script), given);
   } catch (const std::bad_alloc&) {
     return fail("out of memory", 5);
   } catch (const std::exception& e) {

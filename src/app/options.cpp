@@ -10,6 +10,7 @@
 const char* const usageText =
     "usage: veldamor [--headless] [--keys SCRIPT] [--dump DIR] [--seed N] [--uniform LIST]\n"
     "                [--play SCRIPT [--pace MS]] [--record FILE] [--lang ca|es|en]\n"
+    "                [--extensions] [--data FILE]\n"
     "       veldamor --help | --version\n"
     "  --headless       no window: keys come from --keys, the screen goes to --dump\n"
     "  --keys SCRIPT    a key script file, or - for standard input (with --headless)\n"
@@ -22,6 +23,10 @@ const char* const usageText =
     "  --record FILE    write the keys of this session to FILE as a key script that replays it\n"
     "  --lang CODE      the program's language: ca (Catalan, the default), es (Spanish), en (English);\n"
     "                   a script's lang: wins, as a record replays in its own\n"
+    "  --extensions     the additions beyond the original screens: residuals (F5), the least-squares\n"
+    "                   sum in exercise 2, real data sets in the source menu\n"
+    "  --data FILE      a teacher's own data (two columns, CSV or blanks, 2 to 20 rows) among the\n"
+    "                   real data sets; turns the additions on; a script's data: wins\n"
     "  --help           print this help and exit\n"
     "  --version        print the version and exit\n";
 
@@ -120,6 +125,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(v)) return false;
       options.language = chosenLanguage(v, error);
       if (!options.language) return false;
+    } else if (arg == "--extensions") {
+      options.extensions = true;
+    } else if (arg == "--data") {
+      if (!value(v)) return false;
+      options.data = v;
     } else if (arg == "--seed") {
       if (!value(v) || !seedOption(v, options.random, error)) return false;
     } else if (arg == "--uniform") {

@@ -21,6 +21,8 @@ struct Options {
   std::optional<std::string> record;  // where the session's keys are written
   RandomSource random;
   std::optional<Language> language;  // --lang
+  bool extensions = false;           // --extensions: the additions on
+  std::optional<std::string> data;   // --data: a teacher's data file
 };
 
 extern const char* const usageText;

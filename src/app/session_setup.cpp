@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "activities/additions.h"
 #include "platform/script/key_script.h"
 #include "platform/utf8.h"
 #include "stats/uniform_random.h"
@@ -69,6 +70,38 @@ bool scriptLanguage(const std::string& script, std::optional<Language>& language
   return true;
 }
 
+bool scriptAdditions(const std::string& script, bool& extensions, std::optional<std::string>& data,
+                     std::string& error) {
+  KeyScriptReader reader = KeyScriptReader::over(script);
+  ScriptStep step;
+  std::string why;
+  while (reader.next(step, why)) {
+    if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer) break;
+    if (step.kind == ScriptStep::Extensions) extensions = true;
+    if (step.kind != ScriptStep::Data) continue;
+    DataTable table;
+    DataFault fault;
+    if (!parseDataTable(step.text, table, fault)) {
+      error = scriptError(step.line, dataToken(step.text), dataFaultInEnglish(fault));
+      return false;
+    }
+    data = std::move(step.text);
+  }
+  return true;
+}
+
+bool takeTeacherData(std::string_view text, std::string& error) {
+  DataTable table;
+  DataFault fault;
+  if (!parseDataTable(text, table, fault)) {
+    error = dataFaultInEnglish(fault);
+    return false;
+  }
+  teacherData = std::move(table);
+  extensionsOn = true;
+  return true;
+}
+
 std::optional<Language> chosenLanguage(const std::string& code, std::string& error) {
   const std::optional<Language> language = languageOfCode(code);
   if (!language) error = "--lang " + escapedForTerminal(code) + ": the languages are " + languageList();
@@ -98,7 +131,8 @@ std::optional<Language> localeLanguage(const char* (*getValue)(const char* name)
   return std::nullopt;
 }
 
-std::string recordHeader(const RandomSource& source, Language language, std::time_t when) {
+std::string recordHeader(const RandomSource& source, Language language, std::time_t when, bool extensions,
+                         std::string_view data) {
   std::string first;
   if (source.values) {
     first = "uniform:";
@@ -120,5 +154,8 @@ std::string recordHeader(const RandomSource& source, Language language, std::tim
   localtime_r(&when, &local);
   char stamp[64];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  return first + " lang:" + codeOf(language) + "  # Veldamor session recorded on " + stamp + "\n";
+  std::string additions;
+  if (extensions) additions += " extensions:on";
+  if (!data.empty()) additions += " " + dataToken(data);
+  return first + " lang:" + codeOf(language) + additions + "  # Veldamor session recorded on " + stamp + "\n";
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shell/program.h"
 #include "texts/catalogue.h"
@@ -40,5 +41,19 @@ Language settleLanguage(std::optional<Language> fromScript, std::optional<Langua
 // is Spanish, "ca_ES@valencia" Catalan). getValue reads a variable.
 std::optional<Language> localeLanguage(const char* (*getValue)(const char* name));
 
-// seed:N or uniform:LIST, lang:CODE, and a comment with the date.
-std::string recordHeader(const RandomSource& source, Language language, std::time_t when);
+// The extensions:on and the data:"…" a script gives before its first key,
+// if any. Data that a teacher's file could not give (parseDataTable) is an
+// error of one line naming the script's line, the row and the column.
+bool scriptAdditions(const std::string& script, bool& extensions, std::optional<std::string>& data, std::string& error);
+
+// A teacher's data from its file's text (--data, data:, the page's): into
+// teacherData, with the additions on, since the data is shown only with
+// them. On a fault nothing is taken and error is one English line naming
+// the row and the column.
+bool takeTeacherData(std::string_view text, std::string& error);
+
+// seed:N or uniform:LIST, lang:CODE, then extensions:on when the additions
+// are on and data:"…" when a teacher's data was given, and a comment with
+// the date.
+std::string recordHeader(const RandomSource& source, Language language, std::time_t when, bool extensions = false,
+                         std::string_view data = {});

@@ -1,11 +1,12 @@
 // Browser entry: the page's address gives ?seed=N, ?uniform=LIST and
 // ?pace=MS as the command line's --seed, --uniform and --pace; its ?play= is
-// a lesson that plays at once, and ?lang= the language. What is wrong with
-// the address or a run is told in the page's words and language. The page
-// always keeps the record of the session, so that its button can save it.
-// After the end the page offers to start again: the same options, every
-// program-wide state as at power-on, and a new record; a language chosen on
-// the page starts the program again at once, in it.
+// a lesson that plays at once, ?lang= the language, ?extensions= the
+// additions and ?data= a teacher's data. What is wrong with the address or a
+// run is told in the page's words and language. The page always keeps the
+// record of the session, so that its button can save it. After the end the
+// page offers to start again: the same options, every program-wide state as
+// at power-on, and a new record; a language, the additions or a teacher's
+// file chosen on the page start the program again at once, with them.
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "activities/additions.h"
 #include "app/options.h"
 #include "app/session_setup.h"
 #include "platform/keyboard.h"
@@ -33,6 +35,7 @@
 #include "shell/pointer_input.h"
 #include "shell/program.h"
 #include "shell/screen_reading.h"
+#include "stats/data_table.h"
 #include "stats/uniform_random.h"
 #include "texts/answers.h"
 #include "texts/catalogue.h"
@@ -115,6 +118,90 @@ bool readAddress(Options& options, std::string& error) {
   return true;
 }
 
+// The address's ?extensions=: 1 on, 0 off; false with the fault.
+bool readAdditions(std::optional<bool>& on, std::string& error) {
+  const auto value = pageParameter("extensions");
+  if (!value) return true;
+  if (*value == "1" || *value == "0") {
+    on = *value == "1";
+    return true;
+  }
+  error = filled(trUtf8("page, failure box: ?extensions= of the address is neither 1 nor 0 (%s: its value)",
+                        "A l'adreça de la pàgina, ?extensions= és «%s», i ha de ser 1 (amb les addicions) o 0 "
+                        "(sense)."),
+                 {shown(*value)});
+  return false;
+}
+
+// The additions of the first run: a lesson's extensions:on or ?extensions=1
+// turn them on; else, not for a lesson (which plays as it was recorded),
+// the page's choice remembered from an earlier visit; else off.
+bool firstAdditions(bool fromLesson, bool playing, std::optional<bool> fromAddress) {
+  if (fromLesson) return true;
+  if (fromAddress) return *fromAddress;
+  return !playing && pagePreferredAdditions() == 1;
+}
+
+// Where a teacher's data was refused, and why, in the page's language.
+std::string dataRefusal(const DataFault& fault) {
+  const std::string row = std::to_string(fault.row);
+  const std::string column = std::to_string(fault.column);
+  switch (fault.kind) {
+    case DataFault::Kind::empty:
+      return trUtf8("page, a teacher's data refused: the file is empty", "el fitxer és buit");
+    case DataFault::Kind::tooLarge:
+      return trUtf8("page, a teacher's data refused: the file is larger than 64 KiB", "el fitxer passa de 64 KiB");
+    case DataFault::Kind::notUtf8:
+      return filled(trUtf8("page, a teacher's data refused: a row is not UTF-8 text (%s: the row)",
+                           "fila %s: el fitxer no és text UTF-8"),
+                    {row});
+    case DataFault::Kind::notANumber:
+      return filled(trUtf8("page, a teacher's data refused: a value is no number (%s: the row, then %s: the column)",
+                           "fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les "
+                           "columnes se separen amb «;», un tabulador o espais, i de 15 xifres com a molt a cada "
+                           "banda)"),
+                    {row, column});
+    case DataFault::Kind::missingColumn:
+      return filled(trUtf8("page, a teacher's data refused: a row lacks a value (%s: the row, then %s: the column)",
+                           "fila %s, columna %s: hi falta el valor; cada fila ha de tenir dues columnes"),
+                    {row, column});
+    case DataFault::Kind::thirdColumn:
+      return filled(trUtf8("page, a teacher's data refused: a row has a third column (%s: the row, then %s: the "
+                           "column, 3)",
+                           "fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y"),
+                    {row, column});
+    case DataFault::Kind::tooFewRows:
+      return trUtf8("page, a teacher's data refused: fewer than 2 rows", "hi ha menys de 2 files de nombres");
+    case DataFault::Kind::tooManyRows:
+      return filled(trUtf8("page, a teacher's data refused: more than 20 rows (%s: the row of the 21st)",
+                           "fila %s: més de 20 files de nombres"),
+                    {row});
+    case DataFault::Kind::everyXSame:
+      return trUtf8("page, a teacher's data refused: every x is the same",
+                    "columna 1: totes les x són iguals, i cap recta no s'hi pot ajustar");
+  }
+  return {};
+}
+
+// A teacher's data from its text (a file's, or the address's ?data=); on a
+// fault nothing of it is used and refusal says where and why.
+bool readData(std::string_view text, DataTable& table, std::string& refusal) {
+  DataFault fault;
+  if (parseDataTable(text, table, fault)) return true;
+  refusal = dataRefusal(fault);
+  return false;
+}
+
+// The page's message for a file it offers: empty when the program takes it.
+std::string checkOfferedData(std::size_t fileSize, std::string_view bytes) {
+  DataTable table;
+  std::string refusal = fileSize > maxDataBytes ? dataRefusal({.kind = DataFault::Kind::tooLarge}) : std::string();
+  if (refusal.empty() && readData(bytes, table, refusal)) return {};
+  return filled(trUtf8("page, message area: a teacher's file of data refused (%s: where and why)",
+                       "No s'han fet servir les dades: %s."),
+                {refusal});
+}
+
 // One run of the program; false if it failed, as the page's box then says.
 // The list of random values, if one is used, comes from the address or else
 // from the lesson.
@@ -185,6 +272,39 @@ std::string pointsJson() {
   return out + ']';
 }
 
+// A teacher's data and its text, which a record holds.
+struct GivenData {
+  DataTable table;
+  std::string text;
+};
+
+// What was chosen on the page since the run began: the language, the
+// additions (off forgets a teacher's data), a teacher's file (which the
+// page took once the program had checked it; it turns the additions on);
+// true if anything was.
+bool takePageChoices(Language& language, bool& additions, std::optional<GivenData>& data) {
+  bool chose = false;
+  if (const auto chosen = languageAt(pageLanguageChosen())) {
+    language = *chosen;
+    chose = true;
+  }
+  if (const int on = pageAdditionsChosen(); on >= 0) {
+    additions = on == 1;
+    if (!additions) data.reset();
+    chose = true;
+  }
+  if (const auto bytes = pageDataChosen()) {
+    GivenData given{.text = *bytes};
+    std::string refusal;
+    if (readData(given.text, given.table, refusal)) {
+      data = std::move(given);
+      additions = true;
+      chose = true;
+    }
+  }
+  return chose;
+}
+
 }  // namespace
 
 int main() {
@@ -211,13 +331,17 @@ int main() {
   }
   Options options;
   std::string error;
-  if (!readAddress(options, error)) {
+  std::optional<bool> additionsFromAddress;
+  if (!readAddress(options, error) || !readAdditions(additionsFromAddress, error)) {
     showWebFailure(error);
     return 2;
   }
   RandomSource fromLesson;
+  bool lessonAdditions = false;
+  std::optional<std::string> lessonData;
   if (!lesson.empty() && (!checkKeyScript(lesson, error) || !scriptRandomSource(lesson, fromLesson, error) ||
-                          !scriptLanguage(lesson, lessonLanguage, error))) {
+                          !scriptLanguage(lesson, lessonLanguage, error) ||
+                          !scriptAdditions(lesson, lessonAdditions, lessonData, error))) {
     // The key script's own words, after the page's.
     showWebFailure(
         filled(trUtf8("page, failure box: the lesson of ?play= in the address is no key script (%s: why, in English)",
@@ -225,10 +349,40 @@ int main() {
                {error}));
     return 2;
   }
+  // A lesson's data wins over the address's: a record replays with the
+  // data it was made with.
+  std::optional<GivenData> data;
+  if (lessonData) {
+    // scriptAdditions has read it already.
+    data.emplace(GivenData{.text = std::move(*lessonData)});
+    std::string refusal;
+    readData(data->text, data->table, refusal);
+  } else if (const auto text = pageParameter("data")) {
+    GivenData given{.text = *text};
+    std::string refusal;
+    if (!readData(given.text, given.table, refusal)) {
+      showWebFailure(
+          filled(trUtf8("page, failure box: ?data= of the address is refused (%s: where and why)",
+                        "A l'adreça de la pàgina, ?data= no són dades que el programa pugui fer servir: %s."),
+                 {refusal}));
+      return 2;
+    }
+    data = std::move(given);
+  }
+  checkDataOnPage(maxDataBytes, checkOfferedData);
+  // Given data turns the additions on.
+  bool additions = firstAdditions(lessonAdditions, !lesson.empty(), additionsFromAddress) || data;
   for (bool first = true;; first = false) {
     resetProgramState();
+    extensionsOn = additions;
+    if (data) {
+      teacherData = data->table;
+    } else {
+      teacherData.reset();
+    }
     setLanguage(language);
     speakOnPage(codeOf(language), yesKey(), noKey());
+    additionsOnPage(additions);
     setLessonPlayingTitle(
         trUtf8("window title while a lesson plays", "Veldamor — lliçó en curs (una tecla la interromp)"));
     // A record needs a known source: without one from the page or the
@@ -239,7 +393,9 @@ int main() {
     // The lesson plays once; a run started again is the user's own.
     std::optional<LessonPlayer> player;
     if (first && !lesson.empty()) player.emplace(lesson, options.paceMs);
-    SessionRecorder recorder(recordHeader(random, currentLanguage(), std::time(nullptr)), showRecordOnPage, true);
+    SessionRecorder recorder(
+        recordHeader(random, currentLanguage(), std::time(nullptr), additions, data ? data->text : std::string_view()),
+        showRecordOnPage, true);
     ScreenReading reading;
     WebBackend backend([&reading] { return PageMirror{reading.lines(), pointsJson()}; });
     bool ran = false;
@@ -251,9 +407,8 @@ int main() {
       ran = runInPage(options.random.values.has_value());
     }
     recorder.finish();
-    // A language chosen on the page ended the run: the next starts in it.
-    if (const auto chosen = languageAt(pageLanguageChosen()); chosen && ran) {
-      language = *chosen;
+    // A choice on the page ended the run: the next starts with it.
+    if (takePageChoices(language, additions, data) && ran) {
       startAfreshOnPage();
       continue;
     }
@@ -261,6 +416,6 @@ int main() {
     // After a failure no run could go further.
     if (!ran) return 0;
     waitForWebRestart();
-    if (const auto chosen = languageAt(pageLanguageChosen())) language = *chosen;
+    takePageChoices(language, additions, data);
   }
 }

@@ -4,7 +4,9 @@
 
 namespace {
 
-bool trappable(int number) { return (number >= 1 && number <= 4) || (number >= 8 && number <= 10); }
+// F5 is armed only by the additions; unarmed, its press reaches the buffer
+// as before.
+bool trappable(int number) { return (number >= 1 && number <= 5) || (number >= 8 && number <= 10); }
 
 int functionKeyNumber(const Key& key) {
   if (key.kind != Key::Extended) return 0;

@@ -11,7 +11,7 @@ void dispatchTraps() {
   std::size_t i = 0;
   while (i < machine.pendingTraps.size()) {
     const int number = machine.pendingTraps[i];
-    const bool activityKey = number <= 4;
+    const bool activityKey = number <= 5;
     if (activityKey && machine.handlerDepth > 0) {
       ++i;
       continue;

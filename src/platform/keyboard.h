@@ -12,9 +12,9 @@
 // Every service of the platform is a poll point: it takes the backend's
 // pending input and runs the handler of an armed function key that was
 // pressed. A handler runs nested in the interrupted step. F8, F9 and F10
-// act at every poll point; a press of F1-F4 while another F1-F4 handler is
+// act at every poll point; a press of F1-F5 while another F1-F5 handler is
 // still running waits until that handler has returned, so every handler
-// runs all its steps before the next one starts.
+// runs all its steps before the next one starts. (F5 is the additions'.)
 
 // Acts on what pollPoint found pending.
 void dispatchPendingTraps();
@@ -65,7 +65,7 @@ class KeyWaitScope {
 // What closing the window does, at the next poll point after requestClose.
 void setCloseHandler(KeyHandler handler);
 
-// Traps for F1-F4 and F8-F10, numbered 1..10.
+// Traps for F1-F5 and F8-F10, numbered 1..10.
 void armKey(int number, KeyHandler handler);  // arms and installs the handler
 void armKey(int number);                      // arms with the handler it has
 void disarmKey(int number);                   // disarms, keeps the handler
@@ -75,7 +75,7 @@ bool keyArmed(int number);
 // F10, and what the pointer still had to give.
 void flushKeyboard();
 
-// While one exists, presses of F1-F4 wait, as while an F1-F4 handler runs:
+// While one exists, presses of F1-F5 wait, as while an F1-F5 handler runs:
 // work that must not be cut into by the activities' keys holds one.
 class ActivityKeysDeferred {
  public:

@@ -118,7 +118,7 @@ struct Machine {
   std::deque<Key> keyBuffer;
   std::deque<int> pendingTraps;             // function keys (1..10) pressed while armed
   std::array<FunctionKeyTrap, 11> traps{};  // index 1..10
-  int handlerDepth = 0;                     // F1-F4 handlers running
+  int handlerDepth = 0;                     // F1-F5 handlers running
   int shieldDepth = 0;                      // poll points suspended
   bool closeRequested = false;
 

@@ -10,6 +10,7 @@ void drawTextBox(int leftColumn, int topRow, int rightColumn, int bottomRow);
 int promptChoice(int row, int column, const std::string& prompt, const std::string& accepted);
 
 int OptionsMenu();
-void SourceMenu();
+// visualisation: the way to the visualisation mode (else the exercises').
+void SourceMenu(bool visualisation);
 int ExampleMenu();
 void ExerciseMenu();

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "activities/activity_state.h"
+#include "activities/additions.h"
 #include "activities/points_shown.h"
+#include "activities/residuals.h"
 #include "activities/visualisation_mode.h"
 #include "graphics/cursors.h"
 #include "graphics/glyph_table.h"
@@ -84,7 +86,7 @@ void mainLoop() {
     try {
       const int option = OptionsMenu();
       if (option == 0) quitProgram();
-      SourceMenu();
+      SourceMenu(option == 1);
       if (option == 1) {
         const PointsShown shown(cloud.n);
         VisualisationMode();
@@ -108,6 +110,8 @@ void abandonExample() {
     clearTextScreen();
   }
   for (int key = 1; key <= 4; ++key) disarmKey(key);
+  if (extensionsOn) disarmKey(5);
+  forgetResiduals();
   throw AbandonExample{};
 }
 

@@ -92,18 +92,22 @@ void readTextScreen(std::vector<std::string>& out) {
   }
 }
 
-// The key 1-3 of a label that F1, F2 or F3 toggles, or 0.
-int toggleKey(const ScreenText& text) {
-  for (int k = 1; k <= 3; ++k)
-    if (text.names == Key::extended(functionKeyCode(k))) return k;
-  return 0;
+// The keys whose labels toggle, F5 being the additions' residuals.
+constexpr std::array<int, 4> toggleKeys = {1, 2, 3, 5};
+using Toggled = std::array<std::optional<bool>, toggleKeys.size()>;
+
+// The place in toggleKeys of the key a label names, or -1.
+int toggleIndex(const ScreenText& text) {
+  for (std::size_t k = 0; k < toggleKeys.size(); ++k)
+    if (text.names == Key::extended(functionKeyCode(toggleKeys[k]))) return static_cast<int>(k);
+  return -1;
 }
 
 // The graphics screen in reading order. The legend says in which colour a
 // label's key will show what it names and in which it will erase it: each
 // label is read with the legend's word for its colour, and the legend is
 // not read alone.
-void readGraphicsScreen(std::vector<std::string>& out, std::array<std::optional<bool>, 3>& shown) {
+void readGraphicsScreen(std::vector<std::string>& out, Toggled& shown) {
   const std::vector<ScreenText> texts = screenTexts();
   const ScreenText* showWord = nullptr;
   const ScreenText* eraseWord = nullptr;
@@ -114,20 +118,20 @@ void readGraphicsScreen(std::vector<std::string>& out, std::array<std::optional<
   for (const ScreenText& t : texts) {
     std::string s = cleaned(t.text);
     if (s.empty() || t.role != TextRole::plain) continue;
-    if (const int key = toggleKey(t); key != 0) {
+    if (const int index = toggleIndex(t); index >= 0) {
       if (showWord != nullptr && t.colour == showWord->colour) {
         s += ": " + cleaned(showWord->text);
-        shown[static_cast<std::size_t>(key - 1)] = false;
+        shown[static_cast<std::size_t>(index)] = false;
       } else if (eraseWord != nullptr && t.colour == eraseWord->colour) {
         s += ": " + cleaned(eraseWord->text);
-        shown[static_cast<std::size_t>(key - 1)] = true;
+        shown[static_cast<std::size_t>(index)] = true;
       }
     }
     out.push_back(std::move(s));
   }
 }
 
-// What a toggle of F1, F2 or F3 changed.
+// What a toggle of F1, F2, F3 or F5 changed.
 std::string changed(int key, bool shown) {
   switch (key) {
     case 1:
@@ -137,9 +141,12 @@ std::string changed(int key, bool shown) {
       return shown ? trUtf8("mirror of the page, after F2, r follows", "Coeficient de correlació visible: ") +
                          cleaned(rAsShown())
                    : trUtf8("mirror of the page, after F2", "Coeficient de correlació amagat");
-    default:
+    case 3:
       return shown ? trUtf8("mirror of the page, after F3", "Recta de regressió visible")
                    : trUtf8("mirror of the page, after F3", "Recta de regressió amagada");
+    default:
+      return shown ? trUtf8("mirror of the page, after F5", "Residus visibles")
+                   : trUtf8("mirror of the page, after F5", "Residus amagats");
   }
 }
 
@@ -150,13 +157,13 @@ const std::vector<std::string>& ScreenReading::lines() {
   if (version_ == version) return lines_;
   version_ = version;
   lines_.clear();
-  std::array<std::optional<bool>, 3> shown{};
+  Toggled shown{};
   if (machine.mode == ScreenMode::Text)
     readTextScreen(lines_);
   else
     readGraphicsScreen(lines_, shown);
   for (std::size_t k = 0; k < shown.size(); ++k) {
-    if (shown_[k] && shown[k] && *shown_[k] != *shown[k]) lines_.push_back(changed(static_cast<int>(k) + 1, *shown[k]));
+    if (shown_[k] && shown[k] && *shown_[k] != *shown[k]) lines_.push_back(changed(toggleKeys[k], *shown[k]));
   }
   shown_ = shown;
   return lines_;

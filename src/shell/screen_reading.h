@@ -25,9 +25,9 @@ class ScreenReading {
  private:
   std::optional<std::uint64_t> version_;
   std::vector<std::string> lines_;
-  // What F1, F2 and F3 toggled showed at the last reading, if their labels
-  // stood there.
-  std::array<std::optional<bool>, 3> shown_{};
+  // What F1, F2, F3 and F5 toggled showed at the last reading, if their
+  // labels stood there.
+  std::array<std::optional<bool>, 4> shown_{};
 };
 
 // The points of the cloud that the plot shows, (x, y) in data units; none

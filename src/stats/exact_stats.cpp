@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "stats/point_cloud.h"
+#include "stats/wide_number.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ int compareFloat(float s, const Fraction& f) {
   return sign(mantissa * f.den - f.num * (Wide{1} << -power));
 }
 
+unsigned __int128 magnitude(Wide v) { return static_cast<unsigned __int128>(v < 0 ? -v : v); }
+
 }  // namespace
 
 ExactSums exactSums() {
@@ -117,4 +120,37 @@ bool slopeWithinTolerance(float s, const ExactSums& sums) {
   // A/B − 1/50 < s < A/B + 1/50, both limits over 50·B.
   const Fraction b = slope(sums);
   return compareFloat(s, {50 * b.num - b.den, 50 * b.den}) > 0 && compareFloat(s, {50 * b.num + b.den, 50 * b.den}) < 0;
+}
+
+float leastSquaresSum(const ExactSums& s) {
+  if (s.n <= 0) return 0.0f;
+  const Wide b = crossB(s);
+  const Wide c = crossC(s);
+  if (b == 0) return nearestFloat(wideNumber(magnitude(c)), wideNumber(magnitude(s.n)));
+  const Wide a = crossA(s);
+  // Cauchy-Schwarz: B·C >= A².
+  return nearestFloat(wideNumber(magnitude(b * c - a * a)), wideNumber(magnitude(Wide{s.n} * b)));
+}
+
+float squaresSumWithSlope(float m, const ExactSums& s) {
+  if (s.n <= 0 || !std::isfinite(m)) return 0.0f;
+  const Wide a = crossA(s);
+  const Wide b = crossB(s);
+  const Wide c = crossC(s);
+  if (m == 0) return nearestFloat(wideNumber(magnitude(c)), wideNumber(magnitude(s.n)));
+  // m = M · 2^e with M a whole number of at most 24 bits.
+  int e = 0;
+  const float fraction = std::frexp(m, &e);
+  const auto mantissa = static_cast<Wide>(std::ldexp(fraction, 24));
+  e -= 24;
+  const unsigned __int128 bm2 = magnitude(b * mantissa * mantissa);  // B·M², below 2^71
+  const unsigned __int128 am2 = magnitude(2 * a * mantissa);         // 2·|A·M|, below 2^49
+  const bool twoAmPositive = (a > 0) == (mantissa > 0) && a != 0;
+  // Over n·4^-e for a negative e, over n otherwise; the sum is never negative.
+  const int q = e < 0 ? -e : 0;
+  const int p = e > 0 ? e : 0;
+  const WideNumber square = shiftedLeft(wideNumber(magnitude(c)), 2 * q) + shiftedLeft(wideNumber(bm2), 2 * p);
+  const WideNumber middle = shiftedLeft(wideNumber(am2), q + p);
+  const WideNumber num = twoAmPositive ? square - middle : square + middle;
+  return nearestFloat(num, shiftedLeft(wideNumber(magnitude(s.n)), 2 * q));
 }

@@ -44,3 +44,12 @@ bool slopeWithinTolerance(float s, const ExactSums& sums);
 // except that an exact 0 shows as 0 (never as -0 from rounding).
 float shownR(float r, const ExactSums& s);
 float shownSlope(float slope, const ExactSums& s);
+
+// The sum of the squared vertical residuals of the regression line,
+// (B·C − A²) / (n·B), or C / n where every x is equal, as the nearest
+// single-precision number.
+float leastSquaresSum(const ExactSums& s);
+// The same for the line of slope m through the mean point, m taken as the
+// exact value it holds: (C − 2·A·m + B·m²) / n, which is the least sum plus
+// (B / n)·(m − A/B)², and C / n for every m where every x is equal.
+float squaresSumWithSlope(float m, const ExactSums& s);

@@ -33,3 +33,19 @@ std::string formatNumber(float v) {
   }
   return text;
 }
+
+std::string formatOneDecimal(float v) {
+  if (!std::isfinite(v)) v = 0.0f;
+  std::string text(1, v < 0.0f ? '-' : ' ');
+  // Ten times a float and a half more are exact in double for every float
+  // with a fraction; larger ones are whole and stay so.
+  const double tenths = std::floor(std::fabs(static_cast<double>(v)) * 10.0 + 0.5);
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%.0f", tenths);
+  std::string all = digits;
+  if (all.size() < 2) all.insert(0, 1, '0');
+  text += all.substr(0, all.size() - 1);
+  text += '.';
+  text += all.back();
+  return text;
+}

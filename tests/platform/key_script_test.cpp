@@ -201,3 +201,68 @@ TEST(KeyScriptReader, ATypedTextCostsOneByteAKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// The additions' tokens: extensions:on, and data:"…" whose text may hold
+// blanks, '*', '#' and escapes.
+TEST(KeyScriptAdditions, TheTokensGiveTheSwitchAndTheDataText) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(
+      parseKeyScript("seed:1 extensions:on data:\"a b;*#\\\"\\\\\\x0A\\xc3\\xA7\" lang:ca SPACE", script, error))
+      << error;
+  ASSERT_EQ(script.steps.size(), 5u);
+  EXPECT_EQ(script.steps[1].kind, ScriptStep::Extensions);
+  EXPECT_EQ(script.steps[2].kind, ScriptStep::Data);
+  EXPECT_EQ(script.steps[2].text, "a b;*#\"\\\n\xc3\xa7");
+  EXPECT_EQ(script.steps[4].kind, ScriptStep::Press);
+}
+
+// Every byte a file may hold comes back through the token a record writes.
+TEST(KeyScriptAdditions, EveryByteRoundTripsThroughTheDataToken) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  for (const std::string& text : {bytes, std::string("x;y\r\n1,5;2\t\"q\"\\\n"), std::string("Alçada (cm),pes\n")}) {
+    const std::string token = dataToken(text);
+    for (const char c : token) EXPECT_TRUE(c >= ' ' && c <= '~') << "the token is printable ASCII";
+    KeyScript script;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript(token + " SPACE", script, error)) << error;
+    ASSERT_EQ(script.steps.size(), 2u);
+    EXPECT_EQ(script.steps[0].text, text);
+  }
+  EXPECT_EQ(dataToken("é\n\"x\"\\"), "data:\"\\xC3\\xA9\\x0A\\\"x\\\"\\\\\"");
+}
+
+TEST(KeyScriptAdditions, MalformedTokensNameLineAndToken) {
+  const struct {
+    std::string script;
+    const char* expected;
+  } cases[] = {
+      {"extensions:off", "token 'extensions:off': extensions takes only on"},
+      {"extensions:on extensions:on", "extensions:on goes once, before the first key"},
+      {"SPACE extensions:on", "extensions:on goes once, before the first key"},
+      {"extensions:on*2", "this token is written once"},
+      {"data:\"1,2\" data:\"3,4\"", "the data goes once, before the first key"},
+      {"SPACE\ndata:\"1,2\"", "line 2: token 'data:\"1,2\"': the data goes once"},
+      {"data:\"1,2\"*2", "this token is written once"},
+      {"data:\"1,2\"x", "text after the closing quote"},
+      {"data:1,2", "data needs its text in quotes"},
+      {"data:\"1,2", "the quoted text has no closing quote"},
+      {"data:\"\\x4\"", "a backslash goes only before"},
+      {"data:\"\\xZZ\"", "a backslash goes only before"},
+      {"data:\"\\n\"", "a backslash goes only before"},
+      {"data:\"\xc3\xa7\"", "a data text holds printable ASCII characters, every other byte written \\xNN"},
+      {"data:\"a\tb\"", "a data text holds printable ASCII"},
+  };
+  for (const auto& c : cases) {
+    KeyScript script;
+    std::string error;
+    EXPECT_FALSE(parseKeyScript(c.script, script, error)) << c.script;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.script << " -> " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+}  // namespace

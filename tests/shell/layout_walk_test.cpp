@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "activities/additions.h"
 #include "graphics/glyph_table.h"
 #include "graphics/text_renderer.h"
 #include "platform/cp437.h"
@@ -16,6 +18,7 @@
 #include "platform/screen_text.h"
 #include "platform/text_screen.h"
 #include "shell/program.h"
+#include "stats/data_table.h"
 #include "support/layout_check.h"
 #include "support/rooms.h"
 #include "support/scenario.h"
@@ -35,6 +38,24 @@ struct LanguageScope {
 struct Walk {
   const char* name;
   const char* script;
+  bool additions = false;  // on, with a teacher's data whose names are longer than their room
+};
+
+// The additions on for one walk, and off again after it.
+struct AdditionsScope {
+  explicit AdditionsScope(bool on) {
+    if (!on) return;
+    extensionsOn = true;
+    DataTable table;
+    DataFault fault;
+    const std::string longName(70, 'n');
+    EXPECT_TRUE(parseDataTable(longName + "," + longName + "\n1,2\n3,5\n", table, fault));
+    teacherData = table;
+  }
+  ~AdditionsScope() {
+    extensionsOn = false;
+    teacherData.reset();
+  }
 };
 const Walk walks[] = {
     {"the title, the explanations and the menus", "SPACE SPACE SPACE 2 3 1 4 0"},
@@ -51,6 +72,15 @@ const Walk walks[] = {
      "SPACE*3 2 3 2 3 RIGHT*12 DOWN*3 HOME RIGHT*58 UP*73 END + SPACE = SPACE {yes} F9 0"},
     {"a point moved in the exercise, and no other",
      "SPACE*3 2 3 2 3 RIGHT*12 DOWN*3 HOME RIGHT*58 UP*73 END - SPACE - SPACE {no} 4 0"},
+    {"every real data set described on the way to the parameters",
+     "SPACE*3 1 5 1 SPACE F9 1 5 2 SPACE F9 1 5 3 SPACE F9 1 5 4 SPACE F9 1 5 5 SPACE F9 1 5 6 SPACE F9 "
+     "1 5 7 SPACE F9 1 5 8 SPACE F9 1 5 9 SPACE F9 0",
+     true},
+    {"a real data set and the teacher's on the way to the exercises", "SPACE*3 2 5 6 SPACE 4 2 5 9 SPACE 1 F9 0", true},
+    {"the residuals and their sum on view, a point moved",
+     "SPACE*3 1 3 2 F5 F3 F1 F2 F1 F3 F4 RIGHT*12 DOWN*3 HOME RIGHT*58 UP*73 END {no} F5 F5 F9 0", true},
+    {"the residuals and the sums of squares of the line turned",
+     "SPACE*3 2 3 2 2 SPACE F5 - - HOME SPACE + F5 F1 F5 F3 SPACE 4 0", true},
 };
 
 std::string inLanguage(std::string script) {
@@ -66,6 +96,7 @@ struct WalkResult {
   std::vector<std::string> catalanLeft;
   int screens = 0;
   bool ended = false;
+  std::set<std::string> texts;  // every text the walk's screens showed
 };
 
 // Lines of Catalan that a translated screen must not show: those of the
@@ -92,6 +123,7 @@ std::set<std::string> catalanLines(Language language) {
 }
 
 WalkResult walk(const Walk& w, Language language) {
+  const AdditionsScope additions(w.additions);
   WalkResult result;
   std::set<std::string> seen;
   const std::set<std::string> catalan =
@@ -104,6 +136,7 @@ WalkResult walk(const Walk& w, Language language) {
     ++result.screens;
     for (const std::string& fault : layoutFaults())
       if (seen.insert(fault).second) result.faults.push_back(fault);
+    for (const ScreenText& t : screenTexts()) result.texts.insert(t.text);
     for (const ScreenText& t : screenTexts())
       for (const std::string& line : catalan)
         if (t.text.find(line) != std::string::npos && seen.insert("catalan: " + line).second)
@@ -140,6 +173,19 @@ INSTANTIATE_TEST_SUITE_P(ScreensByLanguage, LayoutWalk,
                              name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// The walks with the additions reach each of their texts (here in Catalan;
+// the walks in every language above check that they fit).
+TEST(LayoutWalkAdditions, ReachEveryTextOfTheAdditions) {
+  std::set<std::string> seen;
+  for (const Walk& w : walks)
+    if (w.additions) seen.merge(walk(w, Language::catalan).texts);
+  for (const char* start :
+       {"F5 residus", "F5  residus", "Suma vostra:", "Suma mínima:", "Antiga suma:", "Actual suma:"}) {
+    SCOPED_TRACE(start);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const std::string& t) { return t.starts_with(start); }));
+  }
+}
 
 // A made-up language: every line of every text with a room is its Catalan
 // filled up with x to that room, plus `extra` characters.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/additions.h"
 #include "platform/key.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"
@@ -389,6 +390,11 @@ TEST_P(PointerInLanguage, RandomClicksAndDragsGiveWhatTheirKeysGive) {
 // Every place a screen publishes for a key, in every language: a click at
 // its middle gives what the key gives. Nothing here knows where a text
 // stands: the places come from the screens that drew them.
+struct AdditionsScope {
+  explicit AdditionsScope(bool on) { extensionsOn = on; }
+  ~AdditionsScope() { extensionsOn = false; }
+};
+
 TEST_P(PointerInLanguage, EveryPlaceOfTheMainScreensGivesItsKey) {
   const std::string yes(1, yesKey());
   const std::string no(1, noKey());
@@ -397,6 +403,7 @@ TEST_P(PointerInLanguage, EveryPlaceOfTheMainScreensGivesItsKey) {
     const char* screen;
     std::string before;
     std::vector<Key> mustHave;
+    bool additions = false;
   } screens[] = {
       {"the options menu", intro, {Key::character('0'), Key::character('1'), Key::character('2')}},
       {"the cloud menu", intro + "1 ", {Key::character('4')}},
@@ -416,9 +423,16 @@ TEST_P(PointerInLanguage, EveryPlaceOfTheMainScreensGivesItsKey) {
       {"another point? in the exercise",
        moving + "+ SPACE - SPACE ",
        {Key::character(static_cast<std::uint8_t>(yesKey()))}},
+      {"the parameters on view with the additions", visualising, {Key::extended(functionKeyCode(5))}, true},
+      {"the residuals on view", visualising + "F5 ", {Key::extended(functionKeyCode(5))}, true},
+      {"the regression line with the additions",
+       exercising + "2 SPACE ",
+       {Key::extended(functionKeyCode(5)), Key::character('+')},
+       true},
   };
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.screen);
+    const AdditionsScope additions(screen.additions);
     const Outcome before = run(screen.before);
     const std::vector<ClickTarget> targets = clickTargets();
     for (const Key& key : screen.mustHave)

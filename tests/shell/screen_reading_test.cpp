@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/additions.h"
 #include "shell/pointer_input.h"
 #include "support/scenario.h"
 
@@ -126,6 +127,22 @@ TEST(ScreenReading, AToggleSaysWhatItChanged) {
   const std::vector<std::string> back = read(visualising + "F1 F4 HOME END n ").lines;
   EXPECT_TRUE(has(back, "F1 mitjana i eixos: veure"));
   EXPECT_EQ(back.back(), "F10 acabar programa");
+}
+
+// The additions' F5 reads as the other toggles do.
+TEST(ScreenReading, TheResidualsLabelAndItsToggle) {
+  extensionsOn = true;
+  const std::vector<std::string> first = read(visualising).lines;
+  const std::vector<std::string> shown = read(visualising + "F5 ").lines;
+  const std::vector<std::string> hidden = read(visualising + "F5 F5 ").lines;
+  const std::vector<std::string> fit = read(intro + "2 " + threePoints + "2 SPACE F5 ").lines;
+  extensionsOn = false;
+  EXPECT_TRUE(has(first, "F5 residus: veure"));
+  EXPECT_TRUE(has(shown, "F5 residus: esborrar"));
+  EXPECT_EQ(shown.back(), "Residus visibles");
+  EXPECT_EQ(hidden.back(), "Residus amagats");
+  EXPECT_TRUE(has(fit, "F5 residus: esborrar"));
+  EXPECT_EQ(fit.back(), "Residus visibles");
 }
 
 TEST(ScreenReading, ThePointsOnThePlotAndNothingElse) {

@@ -132,6 +132,12 @@ function nativeDumps(c, index) {
   const scriptFile = path.join(outDir, `script-${index}.txt`);
   fs.writeFileSync(scriptFile, c.script + '\n');
   const args = ['--headless', '--keys', scriptFile, '--dump', dir, ...(c.lang ? ['--lang', c.lang] : [])];
+  if (c.extensions) args.push('--extensions');
+  if (c.data !== undefined) {
+    const dataFile = path.join(outDir, `data-${index}.csv`);
+    fs.writeFileSync(dataFile, c.data);
+    args.push('--data', dataFile);
+  }
   args.push(...(c.uniform ? ['--uniform', c.uniform] : ['--seed', '1']));
   execFileSync(native, args, { stdio: ['ignore', 'inherit', 'inherit'] });
   const dumps = {};
@@ -1466,4 +1472,385 @@ test('a Spanish session saved on the page replays headless in Spanish', async ()
   } finally {
     await context.close();
   }
+});
+
+// The additions: off unless chosen. The switch beside the language (its
+// choice remembered, the address's ?extensions= winning, a lesson playing as
+// it was recorded), F5 on the touch row while they are on, and a teacher's
+// file of data, checked by the program before the page takes it.
+describe('the additions on the page', () => {
+  const switchOf = (page) => page.evaluate(() => ({
+    on: Module.veldamor.status().additions,
+    checked: document.getElementById('extensions').checked,
+    f5: document.querySelectorAll('#touchkeys button[data-key="F5"]').length,
+    dataButton: !document.getElementById('opendata').hidden,
+  }));
+  const expectSwitch = async (page, on, where) => assert.deepEqual(await switchOf(page),
+    { on, checked: on, f5: on ? 1 : 0, dataButton: on }, where);
+  // Until the program waits at the title of a run with the additions so.
+  const waitForRunWith = (page, on) => page.waitForFunction((o) => {
+    const s = Module.veldamor.status();
+    return !s.switching && !s.ended && s.queued === 0 && s.sleepsSinceKey > 0 && s.additions === o;
+  }, on, { polling: 5 });
+  async function toggleByPointer(page, on) {
+    await page.locator('#additions').click();
+    await waitForRunWith(page, on);
+  }
+  const record = (page) => page.evaluate(() => Module.veldamor.recordText());
+
+  // Where the additions come from: the address, then (not for a lesson) the
+  // choice remembered from an earlier visit, then off.
+  const lessonQuery = (script) => `play=${encodeURIComponent(script)}&pace=60000`;
+  const orders = [
+    { query: 'seed=1', expected: false },
+    { query: 'seed=1', remembered: '1', expected: true },
+    { query: 'seed=1', remembered: '0', expected: false },
+    { query: 'seed=1&extensions=1', expected: true },
+    { query: 'seed=1&extensions=0', remembered: '1', expected: false },
+    { query: 'seed=1&extensions=1', remembered: '0', expected: true },
+    { query: lessonQuery('seed:1 SPACE'), remembered: '1', expected: false },
+    { query: `${lessonQuery('seed:1 SPACE')}&extensions=1`, expected: true },
+    // A lesson's own extensions:on wins: a record replays as it was made.
+    { query: `${lessonQuery('seed:1 extensions:on SPACE')}&extensions=0`, remembered: '0', expected: true },
+    // Given data turns them on.
+    { query: `seed=1&data=${encodeURIComponent('1,2\n2,3\n')}`, expected: true },
+    { query: lessonQuery('seed:1 data:"1,2\\x0A2,3\\x0A" SPACE'), expected: true },
+  ];
+  for (const c of orders) {
+    const name = `?${c.query.replace(/play=[^&]*&pace=\d+/, 'play=…')}${c.remembered ? `, ${c.remembered} remembered` : ''}: ` +
+      (c.expected ? 'on' : 'off');
+    test(name, async () => {
+      const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, ...catalan });
+      try {
+        // As chosen on an earlier visit.
+        if (c.remembered) await context.addInitScript((kept) => localStorage.setItem('veldamor-extensions', kept), c.remembered);
+        const page = await context.newPage();
+        await page.goto(`${targets.site}?${c.query}`);
+        await page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+        await expectSwitch(page, c.expected, name);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  for (const targetName of ['site', 'single file']) {
+    test(`${targetName}: the switch starts the program again at the title, afresh, is remembered, and the address follows it`,
+      async () => {
+        const { page, context, check } = await openPage(`${targets[targetName]}?seed=1`);
+        try {
+          await expectSwitch(page, false, 'off at first');
+          assert.equal(await page.locator('#additions').textContent(), 'Addicions');
+          await sendScript(page, toOptions + '1 1 F1');
+          const before = await status(page);
+          await toggleByPointer(page, true);
+          const now = await status(page);
+          assert.equal(now.received, before.received, 'the switch is no key of the program');
+          assert.equal(now.beeps, 0);
+          await expectSwitch(page, true, 'on');
+          assert.match(await record(page), /^seed:1 lang:ca extensions:on {2}# [^\n]*\n(wait:\d+\n)?$/,
+            'a record of its own, with the additions, and no key yet');
+          await compareScreen(page, nativeFor('', { extensions: true }).final, 'the title with the additions');
+          assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys go to the program');
+          await sendScript(page, toOptions + '1 1 F2');
+          await compareScreen(page, nativeFor(toOptions + '1 1 F2', { extensions: true }).final, 'a cloud with them');
+          // Off again: the program as without them, and a record that says nothing of them.
+          await toggleByPointer(page, false);
+          await expectSwitch(page, false, 'off again');
+          assert.match(await record(page), /^seed:1 lang:ca {2}# /);
+          await compareScreen(page, nativeFor('').final, 'the title without them');
+          await toggleByPointer(page, true);
+          check(`switch, ${targetName}`);
+          // The next visit has them.
+          const again = await context.newPage();
+          await again.goto(targets[targetName]);
+          await again.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+          await expectSwitch(again, true, 'remembered');
+        } finally {
+          await context.close();
+        }
+        // An address that names them names the choice, so that a reload keeps it.
+        const named = await openPage(`${targets[targetName]}?extensions=1&seed=1`);
+        try {
+          await toggleByPointer(named.page, false);
+          assert.equal(new URL(named.page.url()).searchParams.get('extensions'), '0');
+          await named.page.reload();
+          await named.page.waitForFunction(() => window.Module?.veldamor?.status().sleepsSinceKey > 0, null, { polling: 5 });
+          await expectSwitch(named.page, false, 'after a reload');
+        } finally {
+          await named.context.close();
+        }
+      });
+  }
+
+  test('at the end the switch starts the next run; during a lesson it stops the lesson', async () => {
+    const { page, context, check } = await openPage(`${targets.site}?seed=1`);
+    try {
+      await sendScript(page, toOptions + 'F10');
+      assert.ok(await page.locator('#end').isVisible());
+      await toggleByPointer(page, true);
+      assert.ok(!(await page.locator('#end').isVisible()), 'the end message goes');
+      await compareScreen(page, nativeFor('', { extensions: true }).final, 'the title');
+      check('switch at the end');
+    } finally {
+      await context.close();
+    }
+    const played = await openPage(`${targets.site}?${lessonQuery('seed:1 SPACE')}`);
+    try {
+      assert.equal((await status(played.page)).playing, true);
+      await toggleByPointer(played.page, true);
+      assert.equal((await status(played.page)).playing, false, 'the lesson plays no more');
+      await played.page.waitForTimeout(300);
+      assert.equal((await status(played.page)).received, 0, 'no key of the lesson came');
+      await compareScreen(played.page, nativeFor('', { extensions: true }).final, 'the title, the lesson stopped');
+      played.check('switch during a lesson');
+    } finally {
+      await played.context.close();
+    }
+  });
+
+  test('the switch by keyboard: Tab reaches it with a focus ring, space switches it, no key reaches the program', async () => {
+    const { page, context, check } = await openPage(`${targets.site}?seed=1`);
+    try {
+      await page.locator('#screen').focus();
+      for (let i = 0; i < 10 && await page.evaluate(() => document.activeElement.id) !== 'extensions'; i++) {
+        await page.keyboard.press('Tab');
+      }
+      const focused = await page.evaluate(() => {
+        const e = document.activeElement;
+        const style = getComputedStyle(e);
+        return { id: e.id, name: e.labels[0].textContent, ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+      });
+      assert.deepEqual(focused, { id: 'extensions', name: 'Addicions', ring: true });
+      await page.keyboard.press('Space');
+      await waitForRunWith(page, true);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'extensions', 'the switch keeps the focus');
+      // The data's button comes after it.
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'opendata');
+      assert.equal((await status(page)).received, 0, 'Tab and space never reached the program');
+      check('switch by keyboard');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // F5 on the touch row while the additions are on, and only then: a key
+  // like the others, between F4 and F9, pressed it gives F5.
+  for (const [name, device] of [['390 x 844', phone], ['844 x 390', phoneLandscape]]) {
+    test(`on a ${name} touch screen: F5 is on the row with the additions, 44 x 44 and in view, and gives F5`, async () => {
+      const { page, context, check } = await openPage(`${targets.site}?seed=1`, device);
+      try {
+        await toggleByPointer(page, true);
+        await touchBesideScreen(page);
+        const layout = await page.evaluate(() => Array.from(document.querySelectorAll('#touchkeys button'), (b) => {
+          const r = b.getBoundingClientRect();
+          return { key: b.dataset.key, text: b.textContent, x: r.x, y: r.y, w: r.width, h: r.height, right: r.right, bottom: r.bottom,
+            tab: b.tabIndex };
+        }));
+        assert.deepEqual(layout.map((k) => k.key), [...allTouchKeys.slice(0, 4), 'F5', ...allTouchKeys.slice(4)]);
+        const screen = await page.locator('#screen').boundingBox();
+        const view = page.viewportSize();
+        for (const k of layout) {
+          assert.ok(k.w >= 44 && k.h >= 44, `${k.key}: ${k.w} x ${k.h}`);
+          assert.ok(k.x >= 0 && k.y >= 0 && k.right <= view.width && k.bottom <= view.height, `${k.key} in view`);
+          assert.ok(k.right <= screen.x || k.x >= screen.x + screen.width || k.bottom <= screen.y ||
+            k.y >= screen.y + screen.height, `${k.key} covers no part of the screen`);
+        }
+        const f5 = layout.find((k) => k.key === 'F5');
+        assert.deepEqual([f5.text, f5.tab], ['F5', -1], 'labelled as the others, passed by Tab');
+        await sendScript(page, 'F5', true);
+        assert.match(await record(page), / F5\n$/, 'recorded as F5');
+        await compareScreen(page, nativeFor('F5', { extensions: true }).final, 'after F5');
+        // Off, the row is as it always was.
+        await toggleByPointer(page, false);
+        assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('#touchkeys button'),
+          (b) => b.dataset.key)), allTouchKeys);
+        check(`F5 key ${name}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  // A teacher's file: a refusal is one line in the page's message area, in
+  // its language, naming the row and the column, and nothing of the file is
+  // used (the run goes on as it was); a file taken starts the program again
+  // with it.
+  const refused = [
+    { file: 'x;y\n1;2\n3;abc\n', catalan: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais, i de 15 xifres com a molt a cada banda)', at: ['3', '2'] },
+    { file: '1,2\n3,4,5\n', catalan: 'fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y', at: ['2', '3'] },
+    { file: '1 2\n3\n4 5\n', catalan: 'fila %s, columna %s: hi falta el valor; cada fila ha de tenir dues columnes', at: ['2', '2'] },
+    { file: '', catalan: 'el fitxer és buit', at: [] },
+    { file: 'x,y\n1,2\n', catalan: 'hi ha menys de 2 files de nombres', at: [] },
+    { file: Array.from({ length: 21 }, (_, i) => `${i},${2 * i}`).join('\n'), catalan: 'fila %s: més de 20 files de nombres', at: ['21'] },
+    { file: '1,2\n1,3\n1,4\n', catalan: 'columna 1: totes les x són iguals, i cap recta no s\'hi pot ajustar', at: [] },
+    { file: Buffer.from([0x31, 0x2c, 0x32, 0x0a, 0x33, 0x2c, 0xff, 0x0a]), catalan: 'fila %s: el fitxer no és text UTF-8', at: ['2'] },
+    { file: '1,2\n'.repeat(16385), catalan: 'el fitxer passa de 64 KiB', at: [], unread: true },
+  ];
+  async function chooseFile(page, name, contents) {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#opendata').click()]);
+    await chooser.setFiles({ name, mimeType: 'text/csv', buffer: Buffer.from(contents) });
+  }
+  for (const lang of languages) {
+    test(`?lang=${lang}: each bad file gives its line in the message area, and nothing of it is used`, async () => {
+      const { page, context, check } = await openPage(`${targets.site}?lang=${lang}&seed=1&extensions=1`);
+      try {
+        // Which files the page reads.
+        await page.evaluate(() => {
+          window.filesRead = 0;
+          const read = Blob.prototype.arrayBuffer;
+          Blob.prototype.arrayBuffer = function () {
+            window.filesRead++;
+            return read.call(this);
+          };
+        });
+        const script = toOptions + '1 1 F1';
+        await sendScript(page, script);
+        const before = { status: await status(page), record: await record(page), canvas: await canvasPixels(page) };
+        const message = page.locator('#message');
+        assert.ok(!(await message.isVisible()), 'no message yet');
+        for (const c of refused) {
+          const reads = await page.evaluate(() => window.filesRead);
+          await chooseFile(page, 'dades.csv', c.file);
+          const expected = filledIn(only(lang, "No s'han fet servir les dades: %s."), filledIn(only(lang, c.catalan), ...c.at));
+          await page.waitForFunction((text) => document.getElementById('message').textContent === text, expected,
+            { timeout: 5000 }).catch(async () => assert.equal(await message.textContent(), expected, c.catalan));
+          assert.ok(await message.isVisible(), `${c.catalan}: shown`);
+          assert.equal(await message.getAttribute('role'), 'alert');
+          assert.equal(await page.evaluate(() => window.filesRead) - reads, c.unread ? 0 : 1,
+            `${c.catalan}: ${c.unread ? 'refused unread' : 'read once'}`);
+          const now = await status(page);
+          assert.equal(now.switching, false, `${c.catalan}: the run goes on`);
+          assert.equal(now.received, before.status.received, `${c.catalan}: no key reached the program`);
+          assert.equal(await record(page), before.record, `${c.catalan}: the record is as it was`);
+        }
+        sameCanvas(await canvasPixels(page), before.canvas, 'the screen as before the files');
+        // The next key takes the message away, and reaches the program.
+        await sendScript(page, 'F2');
+        assert.ok(!(await message.isVisible()), 'the next key takes the message away');
+        await compareScreen(page, nativeFor(script + ' F2', { lang, extensions: true }).final, 'the run went on');
+        check(`bad files, ${lang}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+describe('a teacher\'s data on the page', () => {
+  const waitForRunWith = (page, on) => page.waitForFunction((o) => {
+    const s = Module.veldamor.status();
+    return !s.switching && !s.ended && s.queued === 0 && s.sleepsSinceKey > 0 && s.additions === o;
+  }, on, { polling: 5 });
+  const record = (page) => page.evaluate(() => Module.veldamor.recordText());
+  // A file's text as a record's header writes it: printable ASCII but the
+  // quote and the backslash as it is, every other byte \xNN.
+  const dataToken = (text) => 'data:"' + Array.from(Buffer.from(text), (b) => (b === 0x22 || b === 0x5c ? '\\' : '') +
+    (b >= 0x20 && b <= 0x7e ? String.fromCharCode(b) : `\\x${b.toString(16).toUpperCase().padStart(2, '0')}`)).join('') + '"';
+  // Chooses a file with the data's button, and waits for the program at the
+  // title of a run with its data.
+  async function takeFile(page, contents) {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#opendata').click()]);
+    await chooser.setFiles({ name: 'classe.csv', mimeType: 'text/csv', buffer: Buffer.from(contents) });
+    await page.waitForFunction((token) => Module.veldamor.recordText().split('\n')[0].includes(` ${token}  # `),
+      dataToken(contents), { polling: 5 });
+    await waitForRunWith(page, true);
+  }
+  // Heights and weights with a decimal comma, and a header of names with
+  // marks: the menu of the data sets gives them under 9, then the
+  // description and the plot.
+  const heights = 'alçada (m);pes (kg)\n1,52;50\n1,60;56\n1,71;65\n1,80;79\n';
+  const toData = toOptions + '1 5 9';
+  const toPlot = toData + ' SPACE';
+
+  test('a file taken starts the program again at the title with it: its menu, its plot, and a record that replays it', async () => {
+    const { page, context, check } = await openPage(`${targets.site}?seed=1&extensions=1`);
+    try {
+      await sendScript(page, toOptions + '1 1 F1');
+      await takeFile(page, heights);
+      assert.ok(!(await page.locator('#message').isVisible()), 'no message');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys go to the program');
+      await compareScreen(page, nativeFor('', { extensions: true, data: heights }).final, 'the title');
+      await sendScript(page, toData);
+      await compareScreen(page, nativeFor(toData, { extensions: true, data: heights }).final, 'the description of the data');
+      await sendScript(page, 'SPACE F2 F3');
+      const native = nativeFor(toPlot + ' F2 F3', { extensions: true, data: heights }).final;
+      await compareScreen(page, native, 'the plot of the data');
+      // The record holds the data, byte for byte, and replays with nothing else given.
+      const saved = await record(page);
+      assert.ok(saved.startsWith(`seed:1 lang:ca extensions:on ${dataToken(heights)}  # `), saved);
+      await compareScreen(page, nativeFor(saved).final, 'the record replayed headless');
+      // The address gave no data: it stays as it was.
+      check('a file taken');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a file taken replaces the address\'s ?data=; switched off, the data goes from the run and the address', async () => {
+    const first = '1,2\n2,3\n';
+    const url = `${targets.site}?seed=1&data=${encodeURIComponent(first)}`;
+    const { page, context } = await openPage(url);
+    try {
+      assert.equal((await status(page)).additions, true, '?data= turns the additions on');
+      await sendScript(page, toPlot);
+      await compareScreen(page, nativeFor(toPlot, { extensions: true, data: first }).final, 'the plot of ?data=');
+      await sendScript(page, 'F9');
+      await takeFile(page, heights);
+      assert.equal(new URL(page.url()).searchParams.get('data'), heights, 'the address names the file taken');
+      await sendScript(page, toPlot);
+      await compareScreen(page, nativeFor(toPlot, { extensions: true, data: heights }).final, 'the plot of the file');
+      await page.locator('#additions').click();
+      await waitForRunWith(page, false);
+      assert.equal(new URL(page.url()).searchParams.has('data'), false, 'no data in the address');
+      assert.match(await record(page), /^seed:1 lang:ca {2}# /, 'a record with no data');
+      await page.locator('#additions').click();
+      await waitForRunWith(page, true);
+      assert.doesNotMatch(await record(page), /data:/, 'switched on again, the data is gone');
+      await sendScript(page, toOptions + '1 5');
+      await compareScreen(page, nativeFor(toOptions + '1 5', { extensions: true }).final, 'the sets without the data');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // ?data= refused: the failure box in the page's language, with the row
+  // and the column; ?extensions= neither 1 nor 0 likewise.
+  const failures = [
+    { query: `?data=${encodeURIComponent('x,y\n1,2\nabc,3\n')}`, lang: 'ca', fault: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais, i de 15 xifres com a molt a cada banda)', at: ['3', '1'] },
+    { query: `?lang=es&data=${encodeURIComponent('1,2\n2,3,4\n')}`, lang: 'es', fault: 'fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y', at: ['2', '3'] },
+    { query: '?lang=en&data=', lang: 'en', fault: 'el fitxer és buit', at: [] },
+  ];
+  for (const c of failures) {
+    test(`the failure box: ${c.query.slice(0, 40)}`, async () => {
+      const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, ...catalan });
+      try {
+        const page = await context.newPage();
+        await page.goto(targets.site + c.query);
+        const box = page.locator('#failure');
+        await box.waitFor({ state: 'visible' });
+        const expected = filledIn(only(c.lang, 'El programa no pot continuar. Detall: %s'),
+          filledIn(only(c.lang, "A l'adreça de la pàgina, ?data= no són dades que el programa pugui fer servir: %s."),
+            filledIn(only(c.lang, c.fault), ...c.at)));
+        assert.equal(await box.textContent(), expected);
+        assert.ok(!(await page.locator('#opendata').isVisible()), 'no data to open after a failure');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+  test('the failure box: ?extensions= neither 1 nor 0', async () => {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 600 }, locale: 'es-ES' });
+    try {
+      const page = await context.newPage();
+      await page.goto(`${targets.site}?extensions=yes`);
+      const box = page.locator('#failure');
+      await box.waitFor({ state: 'visible' });
+      assert.equal(await box.textContent(), filledIn(only('es', 'El programa no pot continuar. Detall: %s'),
+        filledIn(only('es', "A l'adreça de la pàgina, ?extensions= és «%s», i ha de ser 1 (amb les addicions) o 0 (sense)."), 'yes')));
+    } finally {
+      await context.close();
+    }
+  });
 });

@@ -219,6 +219,52 @@ bool readLanguage(std::string_view code, ScriptStep& step, std::string& why) {
   return true;
 }
 
+bool readExtensions(std::string_view word, ScriptStep& step, std::string& why) {
+  step.kind = ScriptStep::Extensions;
+  if (word != "on") {
+    why = "extensions takes only on (they are off without the token)";
+    return false;
+  }
+  return true;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// data:"…": the quoted text with \", \\ and \xNN undone. What the bytes
+// say is checked where the data is taken, as --data's file is.
+bool readData(std::string_view quoted, ScriptStep& step, std::string& why) {
+  step.kind = ScriptStep::Data;
+  if (quoted.size() < 2 || quoted.front() != '"') {
+    why = "data needs its text in quotes: data:\"…\"";
+    return false;
+  }
+  const std::string_view inside = quoted.substr(1, quoted.size() - 2);
+  step.text.reserve(inside.size());
+  for (std::size_t k = 0; k < inside.size(); ++k) {
+    char c = inside[k];
+    if (c == '\\') {
+      c = inside[++k];
+      if (c == 'x' && k + 2 < inside.size() && hexDigit(inside[k + 1]) >= 0 && hexDigit(inside[k + 2]) >= 0) {
+        c = static_cast<char>(hexDigit(inside[k + 1]) * 16 + hexDigit(inside[k + 2]));
+        k += 2;
+      } else if (c != '"' && c != '\\') {
+        why = "in a data text a backslash goes only before \\\", \\\\ or xNN (two hexadecimal digits)";
+        return false;
+      }
+    } else if (c < ' ' || c > '~') {
+      why = "a data text holds printable ASCII characters, every other byte written \\xNN";
+      return false;
+    }
+    step.text.push_back(c);
+  }
+  return true;
+}
+
 // Tokens PREFIX:ARGUMENT. A new kind of token is its reader and one line
 // here (and its kind in ScriptStep, its cost in stepCost).
 struct PrefixedToken {
@@ -228,12 +274,25 @@ struct PrefixedToken {
 };
 
 const PrefixedToken prefixedTokens[] = {
-    {"wait:", readWait, true},      {"dump:", readDump, false}, {"CLICK:", readClick, true},
-    {"DRAG:", readDrag, true},      {"seed:", readSeed, false}, {"uniform:", readUniform, false},
-    {"lang:", readLanguage, false},
+    {"wait:", readWait, true},      {"dump:", readDump, false},
+    {"CLICK:", readClick, true},    {"DRAG:", readDrag, true},
+    {"seed:", readSeed, false},     {"uniform:", readUniform, false},
+    {"lang:", readLanguage, false}, {"extensions:", readExtensions, false},
+    {"data:", readData, false},
 };
 
+constexpr std::string_view dataPrefix = "data:\"";
+
 bool readStep(std::string_view token, ScriptStep& step, std::string& why) {
+  // Its text may hold anything, a '*' too: no repeat is looked for.
+  if (token.starts_with(dataPrefix)) {
+    const std::size_t close = closingQuote(token, dataPrefix.size() - 1);
+    if (close + 1 != token.size()) {
+      why = token[close + 1] == '*' ? "this token is written once and takes no repeat" : "text after the closing quote";
+      return false;
+    }
+    return readData(token.substr(dataPrefix.size() - 1), step, why);
+  }
   std::string_view body;
   std::uint64_t count = 1;
   bool repeated = false;
@@ -291,6 +350,8 @@ std::uint64_t stepCost(const ScriptStep& step) {
     case ScriptStep::Dump:
     case ScriptStep::Random:
     case ScriptStep::Language:
+    case ScriptStep::Extensions:
+    case ScriptStep::Data:
       return 0;
   }
   return 0;
@@ -317,8 +378,11 @@ bool KeyScriptReader::readToken(Token& token, std::string& why) {
   const std::string_view text = this->text();
   const std::size_t start = at_;
   token.line = line_;
-  if (text[at_] == '"') {
-    const std::size_t close = closingQuote(text, at_);
+  const std::size_t quote = text[at_] == '"'                           ? at_
+                            : text.substr(at_).starts_with(dataPrefix) ? at_ + dataPrefix.size() - 1
+                                                                       : std::string_view::npos;
+  if (quote != std::string_view::npos) {
+    const std::size_t close = closingQuote(text, quote);
     if (close == std::string_view::npos) {
       while (at_ < text.size() && text[at_] != '\n') ++at_;
       token.text = text.substr(start, at_ - start);
@@ -361,6 +425,14 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
       error = scriptError(token.line, token.text, "the language goes once, before the first key or pointer action");
       return false;
     }
+    if (step.kind == ScriptStep::Extensions && (actionSeen_ || extensionsSeen_)) {
+      error = scriptError(token.line, token.text, "extensions:on goes once, before the first key or pointer action");
+      return false;
+    }
+    if (step.kind == ScriptStep::Data && (actionSeen_ || dataSeen_)) {
+      error = scriptError(token.line, token.text, "the data goes once, before the first key or pointer action");
+      return false;
+    }
     // A second dump of one name would silently replace the first.
     if (step.kind == ScriptStep::Dump && !dumpNames_.insert(step.text).second) {
       error = scriptError(token.line, token.text, "a dump name is used once in a script");
@@ -371,12 +443,33 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     if ((step.kind == ScriptStep::Press || step.kind == ScriptStep::Type) && cost == 0) continue;
     if (step.kind == ScriptStep::Random) randomSeen_ = true;
     if (step.kind == ScriptStep::Language) languageSeen_ = true;
+    if (step.kind == ScriptStep::Extensions) extensionsSeen_ = true;
+    if (step.kind == ScriptStep::Data) dataSeen_ = true;
     if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer)
       actionSeen_ = true;
     step.line = token.line;
     out = std::move(step);
     return true;
   }
+}
+
+std::string dataToken(std::string_view fileText) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string token = "data:\"";
+  for (const char c : fileText) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      token += '\\';
+      token += c;
+    } else if (b >= ' ' && b <= '~') {
+      token += c;
+    } else {
+      token += "\\x";
+      token += hex[b >> 4];
+      token += hex[b & 15];
+    }
+  }
+  return token + '"';
 }
 
 bool checkKeyScript(const std::string& text, std::string& error) {

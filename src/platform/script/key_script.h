@@ -27,13 +27,20 @@
 //               (once, before the first key or pointer action; no *N)
 //   lang:CODE   the language the program speaks, as --lang gives it (once,
 //               before the first key or pointer action; no *N)
+//   extensions:on  the additions on, as --extensions turns them on (once,
+//               before the first key or pointer action; no *N)
+//   data:"text" a teacher's data, as --data gives its file: the file's text,
+//               every byte outside printable ASCII written \xNN, \" a quote
+//               and \\ a backslash (once, before the first key or pointer
+//               action; no *N)
 //   #           a comment to the end of the line
 struct ScriptStep {
-  enum Kind : std::uint8_t { Press, Type, Wait, Dump, Pointer, Random, Language };
+  enum Kind : std::uint8_t { Press, Type, Wait, Dump, Pointer, Random, Language, Extensions, Data };
   Kind kind = Press;
   Key key;  // Press
   // Type: the characters, one byte each; Dump: the folder name; Random: the
-  // uniform list, empty for a seed; Language: its code, as written.
+  // uniform list, empty for a seed; Language: its code, as written; Data:
+  // the file's text, its escapes undone.
   std::string text;
   std::uint64_t repeat = 1;  // Press: presses; Type: times the whole text; Wait: empty polls
   // Pointer: pressed at (x1, y1), released at (x2, y2); moved there if a drag.
@@ -85,12 +92,17 @@ class KeyScriptReader {
   bool actionSeen_ = false;  // a key or pointer action: no random source after it
   bool randomSeen_ = false;
   bool languageSeen_ = false;
+  bool extensionsSeen_ = false;
+  bool dataSeen_ = false;
   std::set<std::string, std::less<>> dumpNames_;
 };
 
 // One line for a fault of a token: "key script line N: token 'T': why",
 // the token shown as a terminal may be given it.
 std::string scriptError(int line, std::string_view token, const std::string& why);
+
+// The token data:"…" that gives a file's text, as a record writes it.
+std::string dataToken(std::string_view fileText);
 
 // Only checks a script.
 bool checkKeyScript(const std::string& text, std::string& error);

@@ -17,6 +17,8 @@ const ScriptCursor::Step& ScriptCursor::next() {
     switch (step_.kind) {
       case ScriptStep::Random:  // taken before the program started
       case ScriptStep::Language:
+      case ScriptStep::Extensions:
+      case ScriptStep::Data:
         break;
       case ScriptStep::Dump:
         haveStep_ = false;

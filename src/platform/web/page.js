@@ -3,8 +3,9 @@
 // and the start of the next, the text mirror for screen readers and its
 // table of points (Alt+P or its button), the offline copy of the site, the
 // lesson of ?play=, the screenshot (F12 or its button) and the saved record
-// of the session (Ctrl+S or its button), and the language (its select). The
-// web backend (web_backend.cpp) calls Module.veldamor; the page never runs
+// of the session (Ctrl+S or its button), the language (its select), the
+// additions' switch (its F5 key on the touch row) and a teacher's file of
+// data, checked by the program before it is taken. The web backend (web_backend.cpp) calls Module.veldamor; the page never runs
 // the program itself, it only queues keys and pointer events and wakes a
 // program that sleeps.
 
@@ -38,6 +39,11 @@ Module.veldamor = (function () {
   const mirror = document.getElementById('screentext');
   const mirrorLines = document.getElementById('screenlines');
   const languageSelect = document.getElementById('language');
+  const additionsLabel = document.getElementById('additions');
+  const additionsBox = document.getElementById('extensions');
+  const dataButton = document.getElementById('opendata');
+  const dataChooser = document.getElementById('datafile');
+  const messageBox = document.getElementById('message');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(canvas.width, canvas.height);
 
@@ -82,6 +88,15 @@ Module.veldamor = (function () {
   let languageCodes = [];
   let languageWanted = -1;
   let switching = false;
+  // The additions in the run (the switch shows them), those chosen on the
+  // page for the next run (1 on, 0 off, -1 no choice), and a teacher's data:
+  // the most bytes the program takes, the bytes it is checking, and those
+  // it took for the next run.
+  let additionsOn = false;
+  let additionsWanted = -1;
+  let dataLimit = 0;
+  let dataChecked = null;
+  let dataWanted = null;
   const query = new URLSearchParams(window.location.search);
   const title = document.title;
 
@@ -92,6 +107,18 @@ Module.veldamor = (function () {
     const w = Math.min(width, height * 4 / 3);
     canvas.style.width = w + 'px';
     canvas.style.height = (w * 3 / 4) + 'px';
+    placeMessage();
+  }
+
+  // The page's line stands at the bottom, or with the touch row (which it
+  // must not hide) over the screen's part of the page, under its buttons.
+  function placeMessage() {
+    const touch = document.body.classList.contains('touch');
+    const room = stage.getBoundingClientRect();
+    messageBox.style.top = touch ? (document.getElementById('tools').getBoundingClientRect().bottom + 6) + 'px' : '';
+    messageBox.style.left = touch ? room.left + 'px' : '';
+    messageBox.style.right = touch ? (window.innerWidth - room.right) + 'px' : '';
+    messageBox.style.maxWidth = touch ? (room.width - 24) + 'px' : '';
   }
 
   function wakeProgram() {
@@ -104,6 +131,7 @@ Module.veldamor = (function () {
 
   function queueKey(code) {
     if (ended || switching || code === null) return;
+    hideMessage();
     received++;
     queue.push(code);
     wakeProgram();
@@ -118,6 +146,7 @@ Module.veldamor = (function () {
     const x = Math.min(639, Math.max(0, Math.floor((event.clientX - r.left) * canvas.width / r.width)));
     const y = Math.min(399, Math.max(0, Math.floor((event.clientY - r.top) * canvas.height / r.height)));
     const device = Object.hasOwn(devices, event.pointerType) ? devices[event.pointerType] : devices.mouse;
+    if (kind === 0) hideMessage();
     received++;
     pointerEvents++;
     queue.push(pointerBase + device * 0x400000 + kind * 0x100000 + x * 0x400 + y);
@@ -361,13 +390,16 @@ Module.veldamor = (function () {
       }
       // The language's select takes its own keys, to be chosen from.
       if (event.target === languageSelect) return;
+      // A line of the page's own goes with the next key.
+      hideMessage();
       // Once the program has ended the keys are the page's again: Tab and
       // Enter reach the button that starts it again.
       if (ended) return;
       // Tab moves the focus among the page's buttons, and Enter and space
       // press the one that has it.
       if (event.key === 'Tab') return;
-      if (event.target instanceof Element && event.target.closest('button') && (event.key === 'Enter' || event.key === ' ')) {
+      if (event.target instanceof Element && event.target.closest('button, #extensions') &&
+        (event.key === 'Enter' || event.key === ' ')) {
         return;
       }
       // Browser shortcuts (Ctrl or Cmd with a key) stay the browser's; AltGr
@@ -425,6 +457,7 @@ Module.veldamor = (function () {
     showScreenTexts([]);
     shownPoints = 'null';
     forgetPointTable();
+    hideMessage();
   }
 
   function restartFromEnd() {
@@ -596,6 +629,14 @@ Module.veldamor = (function () {
       [document.getElementById('pointsbutton'), 'aria-label', t("page, the name of the button that reads the points", 'Punts')],
       [document.getElementById('pointsbutton'), 'title', t("page, the tip of the button that reads the points",
         'Punts: llegeix els punts del núvol (Alt+P)')],
+      [document.getElementById('additionsname'), null,
+        t("page, the name of the additions' switch beside the language select: one word, about 10 letters at most", 'Addicions')],
+      [additionsLabel, 'title', t("page, the tip of the additions' switch",
+        'Addicions: els residus (F5), les dades reals i les vostres dades; el programa torna a començar')],
+      [dataButton, null,
+        t("page, the button that opens a teacher's file of data, shown while the additions are on: about 12 characters at most", 'Obre dades…')],
+      [dataButton, 'title', t('page, the tip of the button that opens a file of data',
+        "Obre dades: un fitxer de dues columnes d'aquest ordinador, que no en surt")],
       [document.getElementById('endmessage'), null, endMessage()],
       [restartButton, null, t("page, the button at the end of a run that starts the program again", 'Torna a començar')],
     ];
@@ -673,16 +714,171 @@ Module.veldamor = (function () {
         return;
       }
       languageWanted = chosen;
-      if (restartWanted) {
-        restartFromEnd();
-      } else if (!switching) {
-        releaseTouchKey();
-        switching = true;
-        clearQueue();
-        queue.push(closeCode);
-        wakeProgram();
+      startAgainForChoice();
+    });
+  }
+
+  // A choice on the page (a language, the additions, a teacher's data)
+  // takes effect at the title of the next run: a run that goes on is ended
+  // first, at the end the choice starts the next run.
+  function startAgainForChoice() {
+    if (restartWanted) {
+      restartFromEnd();
+    } else if (!switching) {
+      releaseTouchKey();
+      switching = true;
+      clearQueue();
+      queue.push(closeCode);
+      wakeProgram();
+    }
+  }
+
+  // The additions' choice remembered from an earlier visit, as the
+  // language's is: '1' on, '0' off.
+  const rememberedAdditions = 'veldamor-extensions';
+
+  function preferredAdditions() {
+    try {
+      const kept = window.localStorage.getItem(rememberedAdditions);
+      return kept === '1' ? 1 : kept === '0' ? 0 : -1;
+    } catch (e) {
+      return -1;
+    }
+  }
+
+  function rememberAdditions(on) {
+    try {
+      window.localStorage.setItem(rememberedAdditions, on ? '1' : '0');
+    } catch (e) {
+      // Not remembered: this visit goes on with the choice all the same.
+    }
+  }
+
+  // The address says what a reload should start with: a choice replaces
+  // the parts of it that it changes.
+  function addressFollows(changes) {
+    const before = query.toString();
+    changes.forEach(function ([name, value]) {
+      if (!query.has(name)) return;
+      if (value === null) {
+        query.delete(name);
+      } else {
+        query.set(name, value);
       }
     });
+    if (query.toString() !== before) history.replaceState(history.state, '', '?' + query.toString() + window.location.hash);
+  }
+
+  // The switch starts the program again at the title with the additions on
+  // or off, and is remembered; off forgets a teacher's data.
+  function setUpAdditions() {
+    // A press with the pointer leaves the keys to the program; the switch
+    // or the button reached with Tab keeps the focus for the next.
+    let byPointer = false;
+    additionsLabel.addEventListener('pointerdown', function (event) {
+      byPointer = true;
+      event.preventDefault();
+    });
+    additionsLabel.addEventListener('keydown', function () {
+      byPointer = false;
+    });
+    dataButton.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+    });
+    additionsBox.addEventListener('change', function () {
+      const on = additionsBox.checked;
+      rememberAdditions(on);
+      addressFollows(on ? [['extensions', '1']] : [['extensions', '0'], ['data', null]]);
+      if (byPointer) canvas.focus();
+      if (failed) {
+        window.location.reload();
+        return;
+      }
+      additionsWanted = on ? 1 : 0;
+      if (!on) dataWanted = null;
+      startAgainForChoice();
+    });
+    dataButton.addEventListener('click', function () {
+      dataChooser.click();
+    });
+    dataChooser.addEventListener('change', function () {
+      const file = dataChooser.files[0];
+      // The same file chosen again is a choice again.
+      dataChooser.value = '';
+      if (file) offerData(file);
+    });
+  }
+
+  // A teacher's file: nothing of it leaves the machine. The program checks
+  // it with its own reader (one line in the message area if refused, and
+  // nothing of it is used); taken, it starts the program again at the title
+  // with it and the additions on. A file too large is refused unread.
+  function offerData(file) {
+    hideMessage();
+    if (file.size > dataLimit) {
+      showMessage(checkData(file.size, null));
+      return;
+    }
+    file.arrayBuffer().then(function (buffer) {
+      const bytes = new Uint8Array(buffer);
+      const refusal = checkData(bytes.length, bytes);
+      if (refusal !== '') {
+        showMessage(refusal);
+        return;
+      }
+      if (failed) return;
+      dataWanted = bytes;
+      additionsWanted = 1;
+      rememberAdditions(true);
+      addressFollows([['extensions', '1'], ['data', new TextDecoder().decode(bytes)]]);
+      if (document.activeElement !== dataButton) canvas.focus();
+      startAgainForChoice();
+    }, function () {
+      showMessage(t("page, message area: the teacher's file of data could not be read", "No s'ha pogut llegir el fitxer."));
+    });
+  }
+
+  // The program's refusal of the bytes, in the page's language, or ''.
+  function checkData(size, bytes) {
+    dataChecked = bytes;
+    try {
+      return UTF8ToString(Module['_veldamor_check_data'](size));
+    } finally {
+      dataChecked = null;
+    }
+  }
+
+  function showMessage(text) {
+    messageBox.textContent = text;
+    messageBox.hidden = false;
+    placeMessage();
+  }
+
+  function hideMessage() {
+    if (messageBox.hidden) return;
+    messageBox.hidden = true;
+    messageBox.textContent = '';
+  }
+
+  // The run's additions: the switch shows them, the touch row has F5 and the
+  // data's button is there while they are on.
+  function showAdditions(on) {
+    additionsOn = on;
+    additionsBox.checked = on;
+    additionsLabel.classList.toggle('on', on);
+    document.body.classList.toggle('additions', on);
+    dataButton.hidden = !on || failed;
+    const f5 = touchKeys.querySelector('button[data-key="F5"]');
+    if (on && !f5) {
+      const key = document.createElement('button');
+      key.dataset.key = 'F5';
+      key.textContent = 'F5';
+      key.tabIndex = -1;
+      touchKeys.querySelector('button[data-key="F4"]').after(key);
+    } else if (!on && f5) {
+      f5.remove();
+    }
+    layout();
   }
 
   // The hosted site keeps its files for offline use; the single file, which
@@ -758,6 +954,7 @@ Module.veldamor = (function () {
   setUpFullscreenButton();
   setUpRestart();
   setUpLanguageChoice();
+  setUpAdditions();
   keepSiteOffline();
   showPageTexts();
   layout();
@@ -853,6 +1050,7 @@ Module.veldamor = (function () {
         'El programa no pot continuar. Detall: %s'), message);
       box.style.display = 'block';
       console.error('veldamor: ' + message);
+      dataButton.hidden = true;
     },
     // The languages the program speaks, one "code name" line each, the name
     // in its own language: the select's options.
@@ -890,12 +1088,33 @@ Module.veldamor = (function () {
     },
     // The run ended for a language chosen: the next starts afresh.
     restarted: startAfresh,
+    // The additions as the page's choice: remembered (1 on, 0 off, -1
+    // none); those of the run that starts; those chosen for the next run.
+    preferredAdditions: preferredAdditions,
+    additions: showAdditions,
+    additionsWanted: function () {
+      const wanted = additionsWanted;
+      additionsWanted = -1;
+      return wanted;
+    },
+    // A teacher's data: the most bytes the program takes; the bytes it
+    // checks now, or else those taken for the next run, or null; and that
+    // the program has those.
+    dataLimit: function (bytes) {
+      dataLimit = bytes;
+    },
+    dataBytes: function () {
+      return dataChecked !== null ? dataChecked : dataWanted;
+    },
+    dataTaken: function () {
+      if (dataChecked === null) dataWanted = null;
+    },
     // For tests and automation: a key script may send its next key once the
     // program has taken every queued key and waits again, as the headless
     // driver delivers keys (and no run is being ended for a language).
     status: function () {
       return { received: received, pointerEvents: pointerEvents, queued: queue.length, sleepsSinceKey: sleepsSinceKey,
-        beeps: beeps, ended: ended, playing: lessonPlaying, switching: switching };
+        beeps: beeps, ended: ended, playing: lessonPlaying, switching: switching, additions: additionsOn };
     },
   };
 })();

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <utility>
+
 #include "platform/cp437.h"
 #include "platform/input_stage.h"
 #include "platform/machine.h"
@@ -41,6 +43,20 @@ EM_JS(void, pageSpeak, (const char* code, const char* yes, const char* no),
       { Module.veldamor.speak(UTF8ToString(code), UTF8ToString(yes), UTF8ToString(no)); });
 EM_JS(int, pageLanguageWanted, (), { return Module.veldamor.languageWanted(); });
 EM_JS(void, pageRestarted, (), { Module.veldamor.restarted(); });
+EM_JS(int, pagePreferredAdditionsChoice, (), { return Module.veldamor.preferredAdditions(); });
+EM_JS(void, pageAdditions, (int on), { Module.veldamor.additions(on !== 0); });
+EM_JS(int, pageAdditionsWanted, (), { return Module.veldamor.additionsWanted(); });
+EM_JS(void, pageDataLimit, (int bytes), { Module.veldamor.dataLimit(bytes); });
+// The bytes the page offers (those being checked, else those taken), -1
+// without; the copy takes them.
+EM_JS(int, pageDataLength, (), {
+  const bytes = Module.veldamor.dataBytes();
+  return bytes === null ? -1 : bytes.length;
+});
+EM_JS(void, pageDataCopy, (std::uint8_t* buffer), {
+  HEAPU8.set(Module.veldamor.dataBytes(), buffer);
+  Module.veldamor.dataTaken();
+});
 // clang-format on
 
 namespace {
@@ -208,3 +224,40 @@ void startAfreshOnPage() { pageRestarted(); }
 void showRecordOnPage(std::string_view settled, std::string_view open) {
   pageRecord(settled.data(), static_cast<int>(settled.size()), open.data(), static_cast<int>(open.size()));
 }
+
+int pagePreferredAdditions() { return pagePreferredAdditionsChoice(); }
+
+void additionsOnPage(bool on) { pageAdditions(on ? 1 : 0); }
+
+int pageAdditionsChosen() { return pageAdditionsWanted(); }
+
+namespace {
+
+std::function<std::string(std::size_t, std::string_view)> dataCheck;
+
+// The bytes the page offers now, if any.
+std::optional<std::string> offeredData() {
+  const int length = pageDataLength();
+  if (length < 0) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  pageDataCopy(reinterpret_cast<std::uint8_t*>(bytes.data()));
+  return bytes;
+}
+
+}  // namespace
+
+// Called by the page, while the program waits, with a file chosen there.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* veldamor_check_data(double fileSize) {
+  static std::string refusal;
+  const std::optional<std::string> bytes = offeredData();
+  refusal = dataCheck ? dataCheck(static_cast<std::size_t>(fileSize), bytes.value_or("")) : std::string();
+  return refusal.c_str();
+}
+
+void checkDataOnPage(std::size_t limit,
+                     std::function<std::string(std::size_t fileSize, std::string_view bytes)> check) {
+  dataCheck = std::move(check);
+  pageDataLimit(static_cast<int>(limit));
+}
+
+std::optional<std::string> pageDataChosen() { return offeredData(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -86,3 +87,21 @@ void startAfreshOnPage();
 
 // Keeps the page's copy of the session's record, for its save button.
 void showRecordOnPage(std::string_view settled, std::string_view open);
+
+// The additions as the page remembers them from an earlier visit: 1 on,
+// 0 off, -1 no choice yet.
+int pagePreferredAdditions();
+// The additions of the run that starts: the page's switch shows them, its
+// touch row has F5 while they are on.
+void additionsOnPage(bool on);
+// The additions switched on (1) or off (0) on the page since the last
+// call; -1 for none. A run that went on is ended for it.
+int pageAdditionsChosen();
+
+// A teacher's file of data chosen on the page: `check` gives the refusal of
+// its bytes (fileSize of them; none read when over `limit`) in the page's
+// language, empty when the program takes them; the page shows a refusal
+// and uses nothing of that file. A file taken ends the run that went on.
+void checkDataOnPage(std::size_t limit, std::function<std::string(std::size_t fileSize, std::string_view bytes)> check);
+// The bytes of a file taken on the page since the last call, if any.
+std::optional<std::string> pageDataChosen();

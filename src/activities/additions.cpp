@@ -1,0 +1,4 @@
+#include "activities/additions.h"
+
+bool extensionsOn = false;
+std::optional<DataTable> teacherData;
