@@ -91,7 +91,10 @@ install(FILES "${veldamor_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metai
 install(FILES "${veldamor_out}/veldamor.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${veldamor_data}/copyright" "${veldamor_out}/changelog.gz" ${veldamor_guides_gz}
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor")
-install(FILES "${PROJECT_SOURCE_DIR}/lessons/mean-point-and-line.keys" "${PROJECT_SOURCE_DIR}/lessons/moving-a-point.keys"
+set(veldamor_lessons mean-point-and-line moving-a-point residuals least-squares-fit anscombe)
+list(TRANSFORM veldamor_lessons PREPEND "${PROJECT_SOURCE_DIR}/lessons/")
+list(TRANSFORM veldamor_lessons APPEND .keys)
+install(FILES ${veldamor_lessons}
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor/examples")
 # The guides' worked example of a class's review: three students' records.
 install(FILES "${PROJECT_SOURCE_DIR}/lessons/class/anna.keys" "${PROJECT_SOURCE_DIR}/lessons/class/biel.keys"

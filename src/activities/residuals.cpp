@@ -46,8 +46,7 @@ void drawResiduals(ResidualLineSource line) {
   for (int i = 1; i <= cloud.n; ++i) {
     const ResidualSegment s = residualSegment(cloud.x[i], cloud.y[i], stats.meanX, stats.meanY, l.slope);
     if (s.empty) continue;
-    drawLine(static_cast<float>(s.x), static_cast<float>(s.from), static_cast<float>(s.x), static_cast<float>(s.to),
-             1);
+    drawLine(static_cast<float>(s.x), static_cast<float>(s.from), static_cast<float>(s.x), static_cast<float>(s.to), 1);
   }
   if (l.shown) drawLineThrough(stats.meanX, stats.meanY, l.slope, l.colour);
   drawPoints();

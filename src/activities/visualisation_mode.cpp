@@ -41,9 +41,9 @@ void drawLineLabel(int colour) {
 }
 
 void drawResidualsLabel(int colour) {
-  drawText(tr("parameters on view, the key F5, panel at x 210, y 125: max 27 characters of the 4 x 8 font",
-              "F5 residus"),
-           colour, 210, 125, namesKey(Key::extended(functionKeyCode(5))));
+  drawText(
+      tr("parameters on view, the key F5, panel at x 210, y 125: max 27 characters of the 4 x 8 font", "F5 residus"),
+      colour, 210, 125, namesKey(Key::extended(functionKeyCode(5))));
 }
 
 // The residuals go to the regression line, drawn over them while F3 shows it.

@@ -171,10 +171,9 @@ TEST_F(Residuals, F5TwiceRestoresEveryPixelInTheVisualisationMode) {
     const char* keys;
     const char* without;
   } cases[] = {
-      {"F5 F5", ""},          {"F1 F5 F5", "F1"},       {"F3 F5 F5", "F3"},
-      {"F1 F3 F5 F5", "F1 F3"}, {"F5 F1 F5 F1", ""},    {"F5 F3 F5 F3", ""},
-      {"F5 F1 F3 F5 F3 F1", ""}, {"F3 F5 F1 F5", "F3 F1"}, {"F5 F2 F5", "F2"},
-      {"F1 F5 F3 F1 F5 F3", ""},
+      {"F5 F5", ""},       {"F1 F5 F5", "F1"},        {"F3 F5 F5", "F3"},        {"F1 F3 F5 F5", "F1 F3"},
+      {"F5 F1 F5 F1", ""}, {"F5 F3 F5 F3", ""},       {"F5 F1 F3 F5 F3 F1", ""}, {"F3 F5 F1 F5", "F3 F1"},
+      {"F5 F2 F5", "F2"},  {"F1 F5 F3 F1 F5 F3", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -192,7 +191,7 @@ TEST_F(Residuals, F1AndF3LeaveTheResidualsWhole) {
     const char* keys;
     const char* same;
   } cases[] = {
-      {"F5 F1 F1", "F5"}, {"F5 F3 F3", "F5"}, {"F1 F5 F1", "F5"}, {"F3 F5 F3", "F5"},
+      {"F5 F1 F1", "F5"}, {"F5 F3 F3", "F5"}, {"F1 F5 F1", "F5"},       {"F3 F5 F3", "F5"},
       {"F5 F1", "F1 F5"}, {"F5 F3", "F3 F5"}, {"F5 F1 F3", "F1 F3 F5"},
   };
   for (const auto& c : cases) {
@@ -333,8 +332,8 @@ TEST(SumsBarLength, Is112AtTheLeastSumAndShorterAsTheStudentsGrows) {
     float least, student;
     int length;
   } cases[] = {
-      {0, 0, 112}, {0, 5, 0}, {5, 5, 112}, {1, 2, 56}, {1, 3, 37}, {2, 3, 75}, {1, 224, 1}, {1, 225, 0},
-      {184320, 1e9f, 0},
+      {0, 0, 112}, {0, 5, 0},   {5, 5, 112}, {1, 2, 56},        {1, 3, 37},
+      {2, 3, 75},  {1, 224, 1}, {1, 225, 0}, {184320, 1e9f, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(sumsBarLength(c.least, c.student), c.length) << c.least << " / " << c.student;
 }
@@ -344,14 +343,8 @@ TEST_F(Residuals, F5TwiceRestoresEveryPixelInExerciseTwo) {
     const char* keys;
     const char* without;
   } cases[] = {
-      {"F5 F5", ""},
-      {"- - F5 F5", "- -"},
-      {"F5 - - F5", "- -"},
-      {"F5 + F5", "+"},
-      {"F1 F5 F5", "F1"},
-      {"F5 F1 F5 F1", "F1 F1"},
-      {"F5 F1 - F5 F1", "F1 - F1"},
-      {"F5 HOME SPACE F5", "HOME SPACE"},
+      {"F5 F5", ""},      {"- - F5 F5", "- -"},     {"F5 - - F5", "- -"},         {"F5 + F5", "+"},
+      {"F1 F5 F5", "F1"}, {"F5 F1 F5 F1", "F1 F1"}, {"F5 F1 - F5 F1", "F1 - F1"}, {"F5 HOME SPACE F5", "HOME SPACE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

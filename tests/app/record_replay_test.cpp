@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -219,10 +220,49 @@ TEST_F(RecordReplay, ARunLongerThanTheLargestRepeatReplays) {
 
 nlohmann::json finalState(const fs::path& dump) { return nlohmann::json::parse(readFile(dump / "final/state.json")); }
 
+nlohmann::json stateOf(const fs::path& lessonDump, const std::string& step) {
+  return nlohmann::json::parse(readFile(lessonDump / step / "state.json"));
+}
+
+// The least sum of squared residuals of a dump's cloud, worked out in whole
+// numbers and one division, in the program's format (one decimal).
+std::string leastSumText(const nlohmann::json& state) {
+  const nlohmann::json& cloud = state["cloud"];
+  const long long n = cloud["n"].get<long long>();
+  long long sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
+  for (long long i = 0; i < n; ++i) {
+    const long long x = std::llround(cloud["x"][i].get<double>());
+    const long long y = std::llround(cloud["y"][i].get<double>());
+    sx += x, sy += y, sxx += x * x, sxy += x * y, syy += y * y;
+  }
+  const long long b = n * sxx - sx * sx, a = n * sxy - sx * sy, c = n * syy - sy * sy;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(b * c - a * a) / static_cast<double>(n * b));
+  return text;
+}
+
+// The text drawn on the graphics screen that follows the text `label`.
+std::string textAfter(const nlohmann::json& state, const std::string& label) {
+  const nlohmann::json& texts = state["screenText"];
+  for (size_t i = 0; i + 1 < texts.size(); ++i)
+    if (texts[i] == label) return texts[i + 1].get<std::string>();
+  return "(no text after " + label + ")";
+}
+
+// The number that a text drawn on the graphics screen gives after `label`
+// ("Suma vostra:  5729.0"), as written; empty when no text begins so.
+std::string numberAfter(const nlohmann::json& state, const std::string& label) {
+  for (const nlohmann::json& text : state["screenText"]) {
+    const std::string s = text.get<std::string>();
+    if (s.rfind(label, 0) == 0) return s.substr(s.find_first_not_of(' ', label.size()));
+  }
+  return "";
+}
+
 TEST_F(RecordReplay, TheExampleLessonsEndWhereTheySay) {
   const fs::path lessons = fs::path(VELDAMOR_SOURCE_DIR) / "lessons";
   std::string err;
-  for (const char* name : {"mean-point-and-line", "moving-a-point"}) {
+  for (const char* name : {"mean-point-and-line", "moving-a-point", "residuals", "least-squares-fit", "anscombe"}) {
     const fs::path dump = folder / name;
     ASSERT_EQ(run({"--headless", "--keys", (lessons / (std::string(name) + ".keys")).string(), "--dump", dump.string()},
                   folder, err),
@@ -241,6 +281,56 @@ TEST_F(RecordReplay, TheExampleLessonsEndWhereTheySay) {
   const nlohmann::json before = nlohmann::json::parse(readFile(folder / "moving-a-point/before/state.json"));
   const nlohmann::json moved = finalState(folder / "moving-a-point");
   EXPECT_LT(std::abs(moved["stats"]["r"].get<float>()), std::abs(before["stats"]["r"].get<float>()));
+
+  // residuals: F5 puts the least sum in its box; the move's comparison gives
+  // the old and the new sum, and F5 after it the new one.
+  const fs::path residuals = folder / "residuals";
+  EXPECT_EQ(textAfter(stateOf(residuals, "line"), "F5 residus"), "F4  moure punts") << "no sum before F5";
+  const nlohmann::json shown = stateOf(residuals, "residuals");
+  EXPECT_EQ(textAfter(shown, "F5 residus"), leastSumText(shown));
+  const nlohmann::json compared = stateOf(residuals, "compared");
+  EXPECT_EQ(numberAfter(compared, "Antiga suma:"), leastSumText(shown));
+  EXPECT_EQ(numberAfter(compared, "Actual suma:"), leastSumText(compared));
+  EXPECT_GT(std::stof(numberAfter(compared, "Actual suma:")), std::stof(leastSumText(shown)))
+      << "the point carried far from the line makes the sum grow";
+  const nlohmann::json after = finalState(residuals);
+  EXPECT_EQ(after["toggles"]["lineShown"], 1);
+  EXPECT_EQ(textAfter(after, "F5 residus"), leastSumText(compared));
+
+  // least-squares-fit: the student's sum falls turn by turn to the nearest
+  // reachable one, never below the least, and grows past the best slope.
+  const fs::path fit = folder / "least-squares-fit";
+  std::vector<float> sums;
+  for (const char* step : {"start", "halfway", "nearest", "past", "residuals"}) {
+    const nlohmann::json state = stateOf(fit, step);
+    EXPECT_EQ(numberAfter(state, "Suma mínima:"), leastSumText(state)) << step;
+    const std::string student = numberAfter(state, "Suma vostra:");
+    ASSERT_FALSE(student.empty()) << step << ": no student's sum on the screen";
+    sums.push_back(std::stof(student));
+    EXPECT_GE(sums.back(), std::stof(leastSumText(state))) << step;
+  }
+  EXPECT_GT(sums[0], sums[1]);
+  EXPECT_GT(sums[1], sums[2]);
+  EXPECT_GT(sums[3], sums[2]) << "past the best slope the sum grows again";
+  EXPECT_EQ(sums[4], sums[2]) << "one turn back is the nearest line again";
+  const nlohmann::json judged = finalState(fit);
+  const nlohmann::json& judgement = judged["screenText"];
+  EXPECT_TRUE(std::find(judgement.begin(), judgement.end(), "Correcte.") != judgement.end()) << judgement;
+
+  // anscombe: four sets of eleven points, four different clouds, r on the
+  // plot within the grid's rounding of the data's own 0.816.
+  const fs::path anscombe = folder / "anscombe";
+  EXPECT_NE(readFile(anscombe / "description/text.txt").find("0.816"), std::string::npos);
+  std::vector<nlohmann::json> clouds;
+  for (const char* step : {"set1", "set2", "set3", "end"}) {
+    const nlohmann::json state = stateOf(anscombe, step);
+    EXPECT_EQ(state["cloud"]["n"], 11) << step;
+    EXPECT_EQ(state["toggles"]["lineShown"], 1) << step;
+    EXPECT_NEAR(state["stats"]["r"].get<float>(), 0.816f, 0.002f) << step;
+    EXPECT_EQ(textAfter(state, "F2 coef.correlació").substr(0, 4), "0.81") << step;
+    for (const nlohmann::json& other : clouds) EXPECT_NE(state["cloud"], other) << step << ": the same cloud twice";
+    clouds.push_back(state["cloud"]);
+  }
 }
 
 }  // namespace

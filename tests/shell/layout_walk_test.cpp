@@ -180,7 +180,8 @@ TEST(LayoutWalkAdditions, ReachEveryTextOfTheAdditions) {
   std::set<std::string> seen;
   for (const Walk& w : walks)
     if (w.additions) seen.merge(walk(w, Language::catalan).texts);
-  for (const char* start : {"F5 residus", "F5  residus", "Suma vostra:", "Suma mínima:", "Antiga suma:", "Actual suma:"}) {
+  for (const char* start :
+       {"F5 residus", "F5  residus", "Suma vostra:", "Suma mínima:", "Antiga suma:", "Actual suma:"}) {
     SCOPED_TRACE(start);
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const std::string& t) { return t.starts_with(start); }));
   }

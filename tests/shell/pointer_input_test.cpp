@@ -2,7 +2,6 @@
 // each rule, a script with the pointer and one with those keys, whose
 // screens and states are the same.
 
-#include "activities/additions.h"
 #include "shell/pointer_input.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/additions.h"
 #include "platform/key.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"

@@ -62,7 +62,7 @@ KEYS
 
 # Each example lesson played in the window, fast: its dump: steps write the
 # same files as the headless run's, and the window shows the last of them.
-for lesson in mean-point-and-line moving-a-point pointer-lesson; do
+for lesson in mean-point-and-line moving-a-point least-squares-fit anscombe pointer-lesson; do
   keys="$lessons/$lesson.keys"
   [ "$lesson" = pointer-lesson ] && keys="$work/$lesson.keys"
   "$bin" --headless --keys "$keys" --dump "$work/$lesson-headless" >/dev/null 2>&1 ||
