@@ -30,9 +30,7 @@ void keep(const OutcomeEvent& event) {
     ++notKept;
 }
 
-const char* changeCode(int comparison) {
-  return comparison < 0 ? "smaller" : comparison > 0 ? "greater" : "equal";
-}
+const char* changeCode(int comparison) { return comparison < 0 ? "smaller" : comparison > 0 ? "greater" : "equal"; }
 
 // Before and after a move, as the screen shows them.
 void takeMove(OutcomeEvent& event) {

@@ -54,14 +54,14 @@ struct OutcomeEvent {
   //   entered: empty
   const char* verdict = "";
   const char* verdictSlope = "";  // pointMoved
-  bool judgement = false;    // right says something: sign, rClass, judged, predictR, predictSlope
+  bool judgement = false;         // right says something: sign, rClass, judged, predictR, predictSlope
   bool right = false;
-  int attempt = 0;             // rClass: 1 for the first try
-  std::int64_t turns = 0;               // judged, gaveUp: turns of the line ("+" and "-") since the exercise began
-  float studentSlope = 0;      // judged, gaveUp: the slope of the student's line
-  DecidingSums sums;           // of the cloud when it was decided
-  DecidingSums before;         // predictR, predictSlope, pointMoved: of the cloud before the move
-  float oldR = 0, newR = 0;    // predictR, predictSlope, pointMoved: as the screen shows them
+  int attempt = 0;           // rClass: 1 for the first try
+  std::int64_t turns = 0;    // judged, gaveUp: turns of the line ("+" and "-") since the exercise began
+  float studentSlope = 0;    // judged, gaveUp: the slope of the student's line
+  DecidingSums sums;         // of the cloud when it was decided
+  DecidingSums before;       // predictR, predictSlope, pointMoved: of the cloud before the move
+  float oldR = 0, newR = 0;  // predictR, predictSlope, pointMoved: as the screen shows them
   float oldSlope = 0, newSlope = 0;
   // entered, with the additions on: the data set the cloud came from, its
   // digit in the real data sets' menu (teacherDataSet for a teacher's), 0
@@ -85,8 +85,8 @@ std::uint64_t outcomesNotKept();
 
 // What the events add up to, counted as they happen.
 struct OutcomeTally {
-  std::int64_t activities = 0;       // activities entered
-  std::int64_t signQuestions = 0;    // exercise 1: signs answered
+  std::int64_t activities = 0;     // activities entered
+  std::int64_t signQuestions = 0;  // exercise 1: signs answered
   std::int64_t signRight = 0;
   std::int64_t classQuestions = 0;   // intervals asked (a first try each)
   std::int64_t classRightFirst = 0;  // right at the first try
@@ -96,8 +96,8 @@ struct OutcomeTally {
   std::int64_t turns = 0;            // "+" and "-"
   std::int64_t predictions = 0;      // exercise 3: |r| and |slope| each one
   std::int64_t predictionsRight = 0;
-  std::int64_t pointsMoved = 0;      // F4 in the visualisation
-  std::uint32_t dataSetsUsed = 0;    // bit k: an activity entered on data set k
+  std::int64_t pointsMoved = 0;    // F4 in the visualisation
+  std::uint32_t dataSetsUsed = 0;  // bit k: an activity entered on data set k
 };
 const OutcomeTally& outcomeTally();
 

@@ -263,7 +263,8 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
     } catch (const RecordEnded&) {
     } catch (const UniformExhausted& e) {
       // The session itself stopped here: its values ran out.
-      row.error = ReviewError{backend.line(), "", "key script line " + std::to_string(backend.line()) + ": " + e.what()};
+      row.error =
+          ReviewError{backend.line(), "", "key script line " + std::to_string(backend.line()) + ": " + e.what()};
     }
     backend.watchStep();
     row.keys = keysTaken();
@@ -644,8 +645,8 @@ std::size_t width(std::string_view text) {
 // A cell a spreadsheet would take for a formula is kept as text.
 std::string csvCell(std::string_view text) {
   std::string cell(text);
-  if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' || cell[0] == '\t' ||
-                        cell[0] == '\r'))
+  if (!cell.empty() &&
+      (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' || cell[0] == '\t' || cell[0] == '\r'))
     cell.insert(0, 1, '\'');
   if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string quoted = "\"";

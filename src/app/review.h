@@ -22,9 +22,9 @@ struct ReviewError {
 };
 
 struct SessionRow {
-  std::string file;      // the name the file was given by
-  std::string language;  // its code: "ca", "es", "en"
-  std::string date;      // from the record's first comment, empty where it has none
+  std::string file;        // the name the file was given by
+  std::string language;    // its code: "ca", "es", "en"
+  std::string date;        // from the record's first comment, empty where it has none
   std::uint64_t keys = 0;  // keys the program took: the session's steps
   OutcomeTally tally;
   std::optional<ReviewError> error;
@@ -45,7 +45,7 @@ struct ClassRow {
 
 struct ReviewedSession {
   SessionRow row;
-  bool replayed = false;  // the program ran (its error, if any, came mid-way)
+  bool replayed = false;               // the program ran (its error, if any, came mid-way)
   std::vector<OutcomeEvent> outcomes;  // as outcomes.json holds them
   std::uint64_t outcomesNotKept = 0;
 };

@@ -53,7 +53,7 @@ struct Stage {
   bool pointerDown = false;                  // a press inside the image, not yet released
   std::optional<LessonPlayer::Action> next;  // the lesson's action due
   double dueAt = 0;
-  bool handed = false;  // a key was handed at this poll
+  bool handed = false;      // a key was handed at this poll
   std::uint64_t taken = 0;  // keys handed to the program
 };
 

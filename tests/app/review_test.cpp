@@ -37,8 +37,8 @@ struct Counts {
 };
 
 Counts countsOf(const OutcomeTally& t) {
-  return {t.activities,  t.signQuestions, t.signRight,    t.classQuestions, t.classRightFirst,  t.linesJudged,
-          t.linesFitted, t.linesGivenUp,  t.turns,        t.predictions,    t.predictionsRight, t.pointsMoved};
+  return {t.activities,  t.signQuestions, t.signRight, t.classQuestions, t.classRightFirst,  t.linesJudged,
+          t.linesFitted, t.linesGivenUp,  t.turns,     t.predictions,    t.predictionsRight, t.pointsMoved};
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -238,8 +238,9 @@ TEST(Review, FilesThatAreNoRecordNameTheLineAndToken) {
       {"no random source", "# a lesson without its seed\nSPACE SPACE SPACE 1 1\n", 2, "", "no seed: or uniform:"},
       {"a language it does not speak", "seed:1 lang:fr\nSPACE\n", 1, "lang:fr", "the languages are"},
       {"a list that is no list", "uniform:0.5,2\nSPACE\n", 1, "uniform:0.5,2", "uniform"},
-      {"over the driver's budget", "seed:1\nSPACE*100000000 1*100000000 2*100000000 3*100000000 4*100000000\n"
-                                   "5*100000000 6*100000000 7*100000000 8*100000000 9*100000000 0*100000000\n",
+      {"over the driver's budget",
+       "seed:1\nSPACE*100000000 1*100000000 2*100000000 3*100000000 4*100000000\n"
+       "5*100000000 6*100000000 7*100000000 8*100000000 9*100000000 0*100000000\n",
        3, "0*100000000", "more than 1000000000"},
   };
   for (const auto& c : cases) {
@@ -340,9 +341,9 @@ TEST(Review, TheJsonFormsParseAndHoldEveryField) {
   const nlohmann::json parsed = nlohmann::json::parse(sessionJson(session));
   EXPECT_EQ(parsed["row"]["file"], "a \"quoted\"\\ name\x01\xEF\xBF\xBD.keys");
   EXPECT_EQ(parsed["row"]["error"], nullptr);
-  for (const char* field : {"language", "date", "keys", "activities", "signQuestions", "signRight",
-                            "classQuestions", "classRightFirst", "linesJudged", "linesFitted", "linesGivenUp",
-                            "turns", "predictions", "predictionsRight", "pointsMoved"})
+  for (const char* field :
+       {"language", "date", "keys", "activities", "signQuestions", "signRight", "classQuestions", "classRightFirst",
+        "linesJudged", "linesFitted", "linesGivenUp", "turns", "predictions", "predictionsRight", "pointsMoved"})
     EXPECT_TRUE(parsed["row"].contains(field)) << field;
   const nlohmann::json& events = parsed["outcomes"];
   ASSERT_EQ(events.size(), session.outcomes.size());
@@ -359,7 +360,8 @@ TEST(Review, TheJsonFormsParseAndHoldEveryField) {
   EXPECT_EQ(prediction["step"], session.outcomes.back().step);
 
   const SessionRow failed = reviewRecord("bad.keys", "seed:1\nHOMEE\n").row;
-  const nlohmann::json review = nlohmann::json::parse(reviewJson({session.row, failed}, classRow({session.row, failed})));
+  const nlohmann::json review =
+      nlohmann::json::parse(reviewJson({session.row, failed}, classRow({session.row, failed})));
   EXPECT_EQ(review["sessions"][1]["error"]["line"], 2);
   EXPECT_EQ(review["sessions"][1]["error"]["token"], "HOMEE");
   EXPECT_EQ(review["class"]["sessions"], 2);
