@@ -96,6 +96,9 @@ list(TRANSFORM veldamor_lessons PREPEND "${PROJECT_SOURCE_DIR}/lessons/")
 list(TRANSFORM veldamor_lessons APPEND .keys)
 install(FILES ${veldamor_lessons}
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor/examples")
+# The guides' worked example of a class's review: three students' records.
+install(FILES "${PROJECT_SOURCE_DIR}/lessons/class/anna.keys" "${PROJECT_SOURCE_DIR}/lessons/class/biel.keys"
+  "${PROJECT_SOURCE_DIR}/lessons/class/carme.keys" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/veldamor/examples/class")
 
 # The Debian package: dependencies from the libraries the binary links.
 set(CPACK_GENERATOR DEB)

@@ -32,10 +32,15 @@ add_custom_command(
   VERBATIM)
 add_custom_target(veldamor_web_key_names DEPENDS "${key_names_js}")
 
-add_library(veldamor_web_objects OBJECT ${VELDAMOR_CORE_SOURCES} ${VELDAMOR_APP_SOURCES}
-  ${VELDAMOR_WEB_SOURCES} ${VELDAMOR_WEB_MAIN_SOURCE} ${VELDAMOR_FONT_SOURCES} ${VELDAMOR_CATALOGUE_SOURCES})
-target_include_directories(veldamor_web_objects PUBLIC src)
-target_compile_options(veldamor_web_objects PRIVATE -fexceptions)
+# The program's core, shared by the page and the review's worker.
+add_library(veldamor_web_core OBJECT ${VELDAMOR_CORE_SOURCES} ${VELDAMOR_APP_SOURCES}
+  ${VELDAMOR_FONT_SOURCES} ${VELDAMOR_CATALOGUE_SOURCES})
+add_library(veldamor_web_objects OBJECT ${VELDAMOR_WEB_SOURCES} ${VELDAMOR_WEB_MAIN_SOURCE})
+add_library(veldamor_review_worker_objects OBJECT ${VELDAMOR_REVIEW_WORKER_SOURCE})
+foreach(objects veldamor_web_core veldamor_web_objects veldamor_review_worker_objects)
+  target_include_directories(${objects} PUBLIC src)
+  target_compile_options(${objects} PRIVATE -fexceptions)
+endforeach()
 
 set(web_dir "${CMAKE_SOURCE_DIR}/src/platform/web")
 set(site "${VELDAMOR_WEB_SITE_DIR}")
@@ -64,7 +69,7 @@ set(web_link_options
   "SHELL:--pre-js ${web_dir}/page.js")
 
 foreach(variant site single)
-  add_executable(veldamor_web_${variant} $<TARGET_OBJECTS:veldamor_web_objects>)
+  add_executable(veldamor_web_${variant} $<TARGET_OBJECTS:veldamor_web_core> $<TARGET_OBJECTS:veldamor_web_objects>)
   target_link_options(veldamor_web_${variant} PRIVATE ${web_link_options}
     "SHELL:--shell-file ${CMAKE_BINARY_DIR}/page-${variant}.html")
   set_target_properties(veldamor_web_${variant} PROPERTIES
@@ -76,6 +81,51 @@ endforeach()
 set_target_properties(veldamor_web_site PROPERTIES OUTPUT_NAME index)
 set_target_properties(veldamor_web_single PROPERTIES OUTPUT_NAME veldamor)
 target_link_options(veldamor_web_single PRIVATE -sSINGLE_FILE=1)
+
+# The review (review.html, and veldamor-review.html on its own): the page,
+# and in a Web Worker the program with no screen, which never waits for the
+# page and so needs no Asyncify. The site's worker is review-worker.js with
+# its .wasm; the single file holds a worker built as one script.
+set(review_worker_options
+  -fexceptions
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=worker
+  --no-entry
+  -sEXPORTED_FUNCTIONS=_malloc,_free
+  "SHELL:--pre-js ${web_dir}/review_worker.js")
+set(review_worker_single_dir "${CMAKE_BINARY_DIR}/review-worker-single")
+foreach(variant site single)
+  add_executable(veldamor_review_worker_${variant} $<TARGET_OBJECTS:veldamor_web_core>
+    $<TARGET_OBJECTS:veldamor_review_worker_objects>)
+  target_link_options(veldamor_review_worker_${variant} PRIVATE ${review_worker_options})
+  set_target_properties(veldamor_review_worker_${variant} PROPERTIES
+    OUTPUT_NAME review-worker SUFFIX ".js" LINK_DEPENDS "${web_dir}/review_worker.js")
+endforeach()
+set_target_properties(veldamor_review_worker_site PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
+set_target_properties(veldamor_review_worker_single PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${review_worker_single_dir}")
+target_link_options(veldamor_review_worker_single PRIVATE -sSINGLE_FILE=1)
+
+set(review_page_inputs "${web_dir}/review.html" "${web_dir}/review.js" "${VELDAMOR_PAGE_TEXTS_JS}"
+  "${CMAKE_SOURCE_DIR}/cmake/web_review_page.cmake")
+add_custom_command(
+  OUTPUT "${site}/review.html"
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/review.html -DOUT=${site}/review.html
+    -DTEXTS=${VELDAMOR_PAGE_TEXTS_JS} -DSCRIPT=${web_dir}/review.js -DLINKS=site
+    -P "${CMAKE_SOURCE_DIR}/cmake/web_review_page.cmake"
+  DEPENDS ${review_page_inputs}
+  COMMENT "Writing the review page"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${site}/veldamor-review.html"
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/review.html -DOUT=${site}/veldamor-review.html
+    -DTEXTS=${VELDAMOR_PAGE_TEXTS_JS} -DSCRIPT=${web_dir}/review.js
+    -DWORKER=${review_worker_single_dir}/review-worker.js -DLINKS=single
+    -P "${CMAKE_SOURCE_DIR}/cmake/web_review_page.cmake"
+  DEPENDS ${review_page_inputs} veldamor_review_worker_single
+  COMMENT "Writing the review page in one file"
+  VERBATIM)
+add_custom_target(veldamor_review_pages ALL DEPENDS "${site}/review.html" "${site}/veldamor-review.html"
+  veldamor_review_worker_site)
 
 # The installable site: manifest, icons (the program's own, as the desktop
 # shows it), and the service worker that keeps every file of the site, with

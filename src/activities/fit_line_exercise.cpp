@@ -7,6 +7,7 @@
 
 #include "activities/activity_state.h"
 #include "activities/additions.h"
+#include "activities/outcomes.h"
 #include "activities/pointer_view.h"
 #include "activities/residuals.h"
 #include "activities/sign_exercise.h"
@@ -140,6 +141,7 @@ void drawShortHelp() {
 
 void showHint() {
   const char* hint = compareWithSlope(studentSlope, exactSums()) < 0 ? "+" : "-";
+  noteLineJudged(studentSlope, *hint == '+' ? 1 : -1, false);
   fillBox(202, 151, 319, 184, 0);
   std::vector<std::string> lines =
       trLines(msg("regression line exercise, hint after HOME, panel rows 19 and 20 from column 53: max 27 characters "
@@ -171,6 +173,7 @@ void turnUntilRight() {
       const float angle = std::atan(studentSlope);
       const float step = static_cast<float>(turningStep);
       studentSlope = key.isChar('+') ? std::tan(angle + step) : std::tan(angle - step);
+      noteLineTurned();
       drawStudentLine(3);
       if (residualsAside) putResidualsBack();
       if (extensionsOn) drawStudentSum();
@@ -192,6 +195,7 @@ void turnUntilRight() {
     if (slopeWithinTolerance(studentSlope, exactSums())) break;
     showHint();
   }
+  noteLineJudged(studentSlope, 0, true);
   clearTextPanel();
   drawTextCell(tr("regression line exercise, verdict, panel row 12 from column 53: max 27 characters of the 4 x 8 font",
                   "Correcte.              "),
@@ -208,6 +212,7 @@ void turnUntilRight() {
 void FitLineExercise() {
   forgetResiduals();
   atFinalLine = false;
+  noteActivityEntered(OutcomeActivity::fitExercise);
   drawLegendText(tr("regression line exercise, legend: the colour of a label whose key will show, panel at x 208, y 2: "
                     "max 10 characters of the 4 x 8 font",
                     "veure"),
@@ -281,6 +286,7 @@ void FitLineExercise() {
 }
 
 void giveUpFit() {
+  noteFitGivenUp(studentSlope);
   studentSlope = stats.slope;
   // Row 25: a hint's space-bar line goes, and the ending draws its own.
   fillBox(202, 191, 319, 199, 0);

@@ -5,6 +5,7 @@
 
 #include "activities/activity_state.h"
 #include "activities/additions.h"
+#include "activities/outcomes.h"
 #include "activities/pointer_view.h"
 #include "activities/residuals.h"
 #include "graphics/cursors.h"
@@ -259,6 +260,7 @@ void movePointsAndCompare() {
     if (extensionsOn) disarmKey(5);
 
     MovePointDialog();
+    notePointMoved();
     drawComparison();
     const bool another = askAnotherPoint();
 

@@ -5,6 +5,7 @@
 
 #include "activities/activity_state.h"
 #include "activities/move_point.h"
+#include "activities/outcomes.h"
 #include "graphics/plot_area.h"
 #include "graphics/text_renderer.h"
 #include "platform/graphics_surface.h"
@@ -69,6 +70,7 @@ void askAboutR() {
                   "viat {(=)} ?            "));
   drawLines(question, 3, 208, 20, 10);
   const char answer = pollUntilOneOf("-+=");
+  notePrediction(OutcomeKind::predictR, answer, answer == expectedAnswer(Measure::r));
   echoAnswer(answer, question.back(), 20 + 10 * static_cast<float>(question.size() - 1));
   drawText(judgement(answer, Measure::r), 3, 208, 90);
   drawText(tr("points exercise, the old r, panel at x 208, y 110: max 21 characters of the 4 x 8 font (r follows, up "
@@ -105,6 +107,7 @@ void askAboutSlope() {
           "l'antiga ?"));
   drawLines(question, 3, 208, 50, 10);
   const char answer = pollUntilOneOf("-+=");
+  notePrediction(OutcomeKind::predictSlope, answer, answer == expectedAnswer(Measure::slope));
   echoAnswer(answer, question.back(), 50 + 10 * static_cast<float>(question.size() - 1));
   drawText(judgement(answer, Measure::slope), 3, 210, 120);
   drawText(tr("points exercise, the old slope, panel at x 208, y 140: max 18 characters of the 4 x 8 font (the slope "
@@ -135,6 +138,7 @@ void tidyPlot() {
 }  // namespace
 
 void MovePointExercise() {
+  noteActivityEntered(OutcomeActivity::pointsExercise);
   for (;;) {
     takePreviousStats();
     MovePointDialog();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "activities/activity_state.h"
+#include "activities/outcomes.h"
 #include "activities/overlay_toggles.h"
 #include "activities/pointer_view.h"
 #include "graphics/plot_area.h"
@@ -80,6 +81,7 @@ bool askInterval(int rightClass) {
   }();
   echoAnswer(digit, 2, optionPrompt(), 20);
   const bool right = digit - '0' == rightClass;
+  noteClassAnswer(digit, rightClass, right);
   drawTextCell(
       right
           ? tr("r exercise, verdict on the interval, panel row 22 from column 53: max 27 characters of the 4 x 8 font",
@@ -98,6 +100,7 @@ bool askInterval(int rightClass) {
 }  // namespace
 
 void SignExercise() {
+  noteActivityEntered(OutcomeActivity::signExercise);
   drawLegendText(tr("r exercise, legend: the colour of a label whose key will show, panel at x 208, y 2: max 11 "
                     "characters of the 4 x 8 font",
                     "veure"),
@@ -143,6 +146,7 @@ void SignExercise() {
   const ExactSums sums = exactSums();
   const int rSign = signOfR(sums);
   const bool right = (rSign < 0 && sign == '-') || (rSign > 0 && sign == '+') || (rSign == 0 && sign == '0');
+  noteSignAnswer(sign, rSign, right);
   drawTextCell(
       right ? tr("r exercise, verdict on the sign, panel row 17 from column 53: max 27 characters of the 4 x 8 font",
                  "   Correcte")

@@ -5,6 +5,7 @@
 #include "activities/activity_state.h"
 #include "activities/additions.h"
 #include "activities/move_point.h"
+#include "activities/outcomes.h"
 #include "activities/overlay_toggles.h"
 #include "activities/residuals.h"
 #include "graphics/plot_area.h"
@@ -90,6 +91,7 @@ void setUpPlotAndPanel() {
 }  // namespace
 
 void VisualisationMode() {
+  noteActivityEntered(OutcomeActivity::visualisation);
   enterGraphicsScreen();
   computeStats();
   for (;;) {

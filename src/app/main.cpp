@@ -10,12 +10,15 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "activities/additions.h"
 #include "app/data_file.h"
 #include "app/options.h"
 #include "app/record_file.h"
+#include "app/review.h"
 #include "app/screenshot_file.h"
 #include "app/session_setup.h"
 #include "app/state_report.h"
@@ -62,7 +65,7 @@ std::unique_ptr<SessionRecorder> startRecord(const Options& options, const std::
 // data: the text of a teacher's data, empty without.
 int runHeadless(const Options& options, std::string text, const std::string& data) {
   std::string error;
-  DumpFolder dumps(reportProgramState);
+  DumpFolder dumps(reportProgramState, outcomesJson);
   if (options.dump && !prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
   RecordFile file;
   std::unique_ptr<SessionRecorder> recorder = startRecord(options, data, file, error);
@@ -104,6 +107,66 @@ int runHeadless(const Options& options, std::string text, const std::string& dat
   return code;
 }
 
+// A picture's name from a record's: its base name less the extension, in
+// letters, digits, '-', '_' and '.', never hidden, never one taken.
+std::string pictureName(const std::string& file, std::set<std::string>& taken) {
+  std::string base = file.substr(file.find_last_of('/') + 1);
+  if (const std::size_t dot = base.find_last_of('.'); dot != std::string::npos && dot > 0) base.resize(dot);
+  for (char& c : base) {
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+    if (!plain) c = '_';
+  }
+  if (base.size() > 100) base.resize(100);
+  if (base.empty() || base[0] == '.') base.insert(0, "session");
+  std::string name = base + ".png";
+  for (int k = 2; !taken.insert(name).second; ++k) name = base + "-" + std::to_string(k) + ".png";
+  return name;
+}
+
+int runReview(const Options& options) {
+  std::string error;
+  DumpFolder screens;
+  if (options.screens && !prepareDumpFolder(*options.screens, screens, error)) return fail(error);
+  std::set<std::string> taken;
+  std::vector<SessionRow> rows;
+  bool anyFailed = false;
+  for (const std::string& file : options.reviewFiles) {
+    std::string text;
+    ReviewedSession session;
+    if (readScript(file, text, error)) {
+      session = reviewRecord(file, text);
+    } else {
+      session.row.file = file;
+      session.row.error = ReviewError{0, "", error};
+    }
+    anyFailed = anyFailed || session.row.error.has_value();
+    if (options.screens && session.replayed) {
+      try {
+        screens.writePicture(pictureName(file, taken));
+      } catch (const DumpFailed& e) {
+        return fail(e.what(), 4);
+      }
+    }
+    rows.push_back(std::move(session.row));
+  }
+  const ClassRow total = classRow(rows);
+  switch (options.reviewFormat) {
+    case Options::ReviewFormat::table:
+      std::cout << reviewTable(rows, total);
+      break;
+    case Options::ReviewFormat::csv:
+      std::cout << reviewCsv(rows, total);
+      break;
+    case Options::ReviewFormat::json:
+      std::cout << reviewJson(rows, total);
+      break;
+  }
+  std::cout.flush();
+  if (!std::cout) return fail("cannot write the review to standard output", 4);
+  return anyFailed ? 1 : 0;
+}
+
 #ifdef VELDAMOR_HAVE_WINDOW
 // The terminal gets the whole story; the window's title a short one, in
 // the program's language.
@@ -132,7 +195,7 @@ int runWindow(const Options& options, std::string lesson, const std::string& dat
   if (!backend) return fail(error + "; use --headless to run without a window", 1);
   std::optional<LessonPlayer> player;
   if (options.play) player.emplace(std::move(lesson), options.paceMs);
-  DumpFolder dumps(reportProgramState);
+  DumpFolder dumps(reportProgramState, outcomesJson);
   if (options.dump && !prepareDumpFolder(*options.dump, dumps, error)) return fail(error);
   RecordFile file;
   std::unique_ptr<SessionRecorder> recorder = startRecord(options, data, file, error);
@@ -185,6 +248,7 @@ int main(int argc, char** argv) {
       std::cout << versionText;
       return 0;
     }
+    if (options.review) return runReview(options);
     // The script is read and checked, and its random source taken, before
     // anything starts.
     std::string script;

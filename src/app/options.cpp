@@ -11,6 +11,7 @@ const char* const usageText =
     "usage: veldamor [--headless] [--keys SCRIPT] [--dump DIR] [--seed N] [--uniform LIST]\n"
     "                [--play SCRIPT [--pace MS]] [--record FILE] [--lang ca|es|en]\n"
     "                [--extensions] [--data FILE]\n"
+    "       veldamor --review FILE... [--csv | --json] [--screens DIR]\n"
     "       veldamor --help | --version\n"
     "  --headless       no window: keys come from --keys, the screen goes to --dump\n"
     "  --keys SCRIPT    a key script file, or - for standard input (with --headless)\n"
@@ -27,6 +28,9 @@ const char* const usageText =
     "                   sum in exercise 2, real data sets in the source menu\n"
     "  --data FILE      a teacher's own data (two columns, CSV or blanks, 2 to 20 rows) among the\n"
     "                   real data sets; turns the additions on; a script's data: wins\n"
+    "  --review FILE... replay each record (a session's key script) with no window and print a row\n"
+    "                   per session and one for the class; --csv or --json instead of a table\n"
+    "  --screens DIR    with --review: write each session's last screen into DIR as NAME.png\n"
     "  --help           print this help and exit\n"
     "  --version        print the version and exit\n";
 
@@ -93,6 +97,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       return true;
     }
   }
+  bool formatGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -104,7 +109,22 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       return true;
     };
     std::string v;
-    if (arg == "--headless") {
+    if (arg == "--review") {
+      options.review = true;
+      // Its files: every argument up to the next option.
+      while (i + 1 < argc && !std::string(argv[i + 1]).starts_with("--")) options.reviewFiles.emplace_back(argv[++i]);
+    } else if (arg == "--csv" || arg == "--json") {
+      const auto format = arg == "--csv" ? Options::ReviewFormat::csv : Options::ReviewFormat::json;
+      if (options.reviewFormat != Options::ReviewFormat::table && options.reviewFormat != format) {
+        error = "--csv and --json go one at a time";
+        return false;
+      }
+      options.reviewFormat = format;
+      formatGiven = true;
+    } else if (arg == "--screens") {
+      if (!value(v)) return false;
+      options.screens = v;
+    } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--keys") {
       if (!value(v)) return false;
@@ -138,6 +158,23 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       error = "unknown option '" + arg + "' (see --help)";
       return false;
     }
+  }
+  if (options.review) {
+    // A record carries its own random source and language.
+    if (options.reviewFiles.empty()) {
+      error = "--review needs the records to review";
+      return false;
+    }
+    if (options.headless || options.keys || options.dump || options.play || options.paceGiven || options.record ||
+        options.language || options.random.seed || options.random.values) {
+      error = "--review takes only its files, --csv or --json, and --screens DIR";
+      return false;
+    }
+    return true;
+  }
+  if (formatGiven || options.screens) {
+    error = "--csv, --json and --screens go with --review";
+    return false;
   }
   if (options.headless && options.play) {
     error = "--play is for the window; a headless run takes its script with --keys";

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/program.h"
 #include "texts/catalogue.h"
@@ -23,6 +24,12 @@ struct Options {
   std::optional<Language> language;  // --lang
   bool extensions = false;           // --extensions: the additions on
   std::optional<std::string> data;   // --data: a teacher's data file
+  // --review FILE...: the records replayed and summed up, printed as a
+  // table, --csv or --json; --screens DIR: each one's last screen there.
+  bool review = false;
+  std::vector<std::string> reviewFiles;
+  enum class ReviewFormat { table, csv, json } reviewFormat = ReviewFormat::table;
+  std::optional<std::string> screens;
 };
 
 extern const char* const usageText;

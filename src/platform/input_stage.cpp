@@ -53,7 +53,8 @@ struct Stage {
   bool pointerDown = false;                  // a press inside the image, not yet released
   std::optional<LessonPlayer::Action> next;  // the lesson's action due
   double dueAt = 0;
-  bool handed = false;  // a key was handed at this poll
+  bool handed = false;      // a key was handed at this poll
+  std::uint64_t taken = 0;  // keys handed to the program
 };
 
 Stage stage;
@@ -90,6 +91,7 @@ void forwardPointer(PointerAction action, int x, int y, const PointerDevice& dev
 
 // The program takes a key: pressed as a key of the keyboard, and recorded.
 void hand(Key key) {
+  ++stage.taken;
   pressKey(key);
   if (stage.setup.recorder != nullptr) stage.setup.recorder->keyTaken(key);
   stage.handed = true;
@@ -222,6 +224,8 @@ void setInput(InputSetup setup) {
 }
 
 bool lessonPlaying() { return stage.setup.lesson != nullptr; }
+
+std::uint64_t keysTaken() { return stage.taken; }
 
 void completeRecord() {
   if (stage.setup.recorder != nullptr) stage.setup.recorder->finish();

@@ -49,3 +49,9 @@ bool lessonPlaying();
 // The program can go no further (the display is gone): the record is
 // completed with what the program took.
 void completeRecord();
+
+// The keys the program has taken since the run's input was set, whoever
+// gave them (a key script, a lesson, the user, the pointer's translation):
+// what a record of the session holds, so the count at any moment is the
+// same in the session and in its record's replay. The steps of a session.
+std::uint64_t keysTaken();

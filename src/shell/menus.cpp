@@ -10,6 +10,7 @@
 #include "activities/additions.h"
 #include "activities/fit_line_exercise.h"
 #include "activities/move_point_exercise.h"
+#include "activities/outcomes.h"
 #include "activities/points_shown.h"
 #include "activities/sign_exercise.h"
 #include "activities/user_built_cloud.h"
@@ -277,6 +278,7 @@ void RealDataMenu(bool visualisation) {
   const DataTable& table = number > builtInDataSetCount ? *teacherData : builtInDataSet(number);
   describeDataSet(number, table, visualisation);
   loadDataTable(table);
+  noteCloudDataSet(number);
 }
 
 }  // namespace
@@ -324,6 +326,7 @@ void SourceMenu(bool visualisation) {
   drawTitleFrame();
   printMenuLines(sourceLines);
   if (extensionsOn) printMenuLines(realDataSourceLine);
+  noteCloudDataSet(0);
   switch (promptChoice(21, 10, choicePrompt(21), extensionsOn ? "12345" : "1234")) {
     case randomCloud:
       generateCloud(randomCloud, 0);

@@ -4,6 +4,7 @@
 
 #include "activities/activity_state.h"
 #include "activities/additions.h"
+#include "activities/outcomes.h"
 #include "activities/points_shown.h"
 #include "activities/residuals.h"
 #include "activities/visualisation_mode.h"
@@ -54,6 +55,7 @@ void resetProgramState() {
   cloud = PointCloud{};
   stats = CloudStats{};
   resetActivityState();
+  clearOutcomes();
 }
 
 void startUp() {

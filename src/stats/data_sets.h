@@ -13,5 +13,9 @@ constexpr int builtInDataSetCount = 8;
 // Their CSV texts (data/sets/), generated at build time.
 extern const std::string_view builtInDataTexts[builtInDataSetCount];
 
+// Their ids, the files' stems ("anscombe-1"): what an outcome names a set
+// by, whatever the language.
+extern const std::string_view builtInDataNames[builtInDataSetCount];
+
 // Set 1..builtInDataSetCount, read once.
 const DataTable& builtInDataSet(int number);

@@ -85,3 +85,38 @@ TEST(Options, OptionsThatNeedAnotherAreRefusedAlone) {
     }
   }
 }
+
+// --review takes its files up to the next option, one format, and the
+// pictures' folder; a record brings its own seed and language, so nothing
+// of a run goes with it.
+TEST(Options, ReviewTakesItsFilesAndItsFormsOnly) {
+  const Parsed files = parse({"--review", "a.keys", "b.keys", "--json", "--screens", "out"});
+  ASSERT_TRUE(files.ok) << files.error;
+  EXPECT_TRUE(files.options.review);
+  EXPECT_EQ(files.options.reviewFiles, (std::vector<std::string>{"a.keys", "b.keys"}));
+  EXPECT_EQ(files.options.reviewFormat, Options::ReviewFormat::json);
+  EXPECT_EQ(files.options.screens, "out");
+  EXPECT_EQ(parse({"--csv", "--review", "a.keys"}).options.reviewFormat, Options::ReviewFormat::csv);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* mention;
+  } refused[] = {
+      {{"--review"}, "needs the records"},
+      {{"--review", "--csv"}, "needs the records"},
+      {{"--review", "a.keys", "--csv", "--json"}, "one at a time"},
+      {{"--review", "a.keys", "--seed", "3"}, "takes only"},
+      {{"--review", "a.keys", "--lang", "es"}, "takes only"},
+      {{"--review", "a.keys", "--headless"}, "takes only"},
+      {{"--review", "a.keys", "--record", "r.keys"}, "takes only"},
+      {{"--review", "a.keys", "--screens"}, "needs a value"},
+      {{"--csv"}, "go with --review"},
+      {{"--headless", "--keys", "a.keys", "--screens", "out"}, "go with --review"},
+  };
+  for (const auto& c : refused) {
+    const Parsed p = parse(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find(c.mention), std::string::npos) << p.error;
+  }
+}

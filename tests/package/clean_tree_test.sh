@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole scripts/package, browser file too, in a copy of the source tree
-# that holds no build (as a fresh clone would): both artefacts in dist/, the
+# that holds no build (as a fresh clone would): the three artefacts in dist/ (the
+# package, the program and the review in one file each for a browser), the
 # packaged binary built with Debian's hardening flags and the browser build
 # without them. Then scripts/build-web works in that tree, and again after
 # an environment and build caches that hold those flags.
@@ -50,10 +51,17 @@ mkdir "$tree"
 version=$("$tested" --version | sed 's/^veldamor //')
 deb="$tree/dist/veldamor_${version}_$(dpkg --print-architecture).deb"
 html="$tree/dist/veldamor.html"
-for f in "$deb" "$html"; do
+review="$tree/dist/veldamor-review.html"
+for f in "$deb" "$html" "$review"; do
   [ -s "$f" ] || fail "scripts/package wrote no dist/$(basename "$f"); dist holds: $(ls "$tree/dist")"
 done
 grep -q 'data:application/octet-stream;base64,' "$html" || fail "dist/veldamor.html does not hold its WebAssembly"
+# The review in one file: its worker inside, WebAssembly and all, and no
+# other file named (a script, a picture or the worker beside it).
+grep -q '<script type="text/plain" id="workersource">' "$review" || fail "dist/veldamor-review.html does not hold its worker"
+grep -q 'data:application/octet-stream;base64,' "$review" || fail "dist/veldamor-review.html does not hold its WebAssembly"
+! grep -Eo '(src|href)="[^"]*"' "$review" | grep -v '="data:' ||
+  fail "dist/veldamor-review.html names another file"
 
 # The hardening reached the native binary: full RELRO, the stack protector
 # and the fortified functions.
@@ -91,4 +99,4 @@ for dir in host wasm; do
   ! grep -Eq -- "$hardening" "$tree/build-web/$dir/CMakeCache.txt" ||
     fail "scripts/build-web left the native flags in build-web/$dir's cache"
 done
-echo "clean-tree package test passed: $(basename "$deb") and veldamor.html; scripts/build-web works after it"
+echo "clean-tree package test passed: $(basename "$deb"), veldamor.html and veldamor-review.html; scripts/build-web works after it"

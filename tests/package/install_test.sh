@@ -36,7 +36,9 @@ expected_files=(bin/veldamor "share/applications/$id.desktop" "share/metainfo/$i
   share/doc/veldamor/guia-docent.md.gz share/doc/veldamor/guia-docente.md.gz
   share/doc/veldamor/teachers-guide.md.gz share/doc/veldamor/examples/mean-point-and-line.keys
   share/doc/veldamor/examples/moving-a-point.keys share/doc/veldamor/examples/residuals.keys
-  share/doc/veldamor/examples/least-squares-fit.keys share/doc/veldamor/examples/anscombe.keys)
+  share/doc/veldamor/examples/least-squares-fit.keys share/doc/veldamor/examples/anscombe.keys
+  share/doc/veldamor/examples/class/anna.keys share/doc/veldamor/examples/class/biel.keys
+  share/doc/veldamor/examples/class/carme.keys)
 for size in 16 32 48 64 128 256; do expected_files+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 for f in "${expected_files[@]}"; do [ -s "$usr/$f" ] || fail "not installed: /usr/$f"; done
 [ -x "$usr/bin/veldamor" ] || fail "/usr/bin/veldamor is not executable"

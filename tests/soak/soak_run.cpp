@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "activities/outcomes.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -93,7 +94,9 @@ void SoakRun::check(Screen screen) {
 void SoakRun::heapAfterAbandon() {
   const std::uint64_t pass = ++totals->abandons;
   if (!heapCheck) return;
-  checkHeap(pass, heapInUse() - steps.capacity() * sizeof(SoakStep), *totals);
+  // The session's outcomes are kept, as its steps are.
+  checkHeap(pass, heapInUse() - steps.capacity() * sizeof(SoakStep) - outcomes().capacity() * sizeof(OutcomeEvent),
+            *totals);
 }
 
 void SoakRun::atWait(std::uint64_t polls) {

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/review.h"
 #include "app/state_report.h"
 #include "platform/cp437.h"
 #include "platform/files/dump.h"
@@ -44,7 +45,7 @@ ScenarioResult runScenario(const std::string& script, const ScenarioOptions& opt
   source.seed = options.seed;
   if (!options.uniform.empty()) source.values = options.uniform;
   chooseRandomSource(source);
-  DumpFolder dumps(reportProgramState);
+  DumpFolder dumps(reportProgramState, outcomesJson);
   if (!options.dumpFolder.empty() && !dumps.open(options.dumpFolder, true, result.error)) {
     result.scriptError = true;
     return result;

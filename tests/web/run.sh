@@ -41,4 +41,4 @@ export VELDAMOR_WEB_SITE="$root/build-web/site"
 # The native dumps and any canvas that differed.
 export VELDAMOR_WEB_OUT="$root/build-web/test-out"
 rm -rf "$VELDAMOR_WEB_OUT"
-exec node --test "$here/web_test.mjs" "$here/lesson_test.mjs"
+exec node --test "$here/web_test.mjs" "$here/lesson_test.mjs" "$here/review_test.mjs"

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const dumpFiles[] = {"screen.png", "text.txt", "colours.txt", "pixels.pgm", "state.json"};
+const char* const dumpFiles[] = {"screen.png", "text.txt", "colours.txt", "pixels.pgm", "state.json", "outcomes.json"};
 
 std::string escaped(const std::string& path) { return escapedForTerminal(path); }
 
@@ -253,7 +253,7 @@ DumpFolder::~DumpFolder() {
 }
 
 DumpFolder::DumpFolder(DumpFolder&& other) noexcept
-    : program_(other.program_), fd_(other.fd_), path_(std::move(other.path_)) {
+    : program_(other.program_), outcomes_(other.outcomes_), fd_(other.fd_), path_(std::move(other.path_)) {
   other.fd_ = -1;
 }
 
@@ -261,6 +261,7 @@ DumpFolder& DumpFolder::operator=(DumpFolder&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     program_ = other.program_;
+    outcomes_ = other.outcomes_;
     fd_ = other.fd_;
     path_ = std::move(other.path_);
     other.fd_ = -1;
@@ -329,4 +330,21 @@ void DumpFolder::write(const std::string& name) const {
     writeFile(sub, "pixels.pgm", path + "/pixels.pgm", pixelsDump());
   }
   writeFile(sub, "state.json", path + "/state.json", machineState(program_).dump(2) + "\n");
+  if (outcomes_ != nullptr) writeFile(sub, "outcomes.json", path + "/outcomes.json", outcomes_());
+}
+
+void DumpFolder::writePicture(const std::string& name) const {
+  const std::string path = path_ + "/" + name;
+  struct stat st {};
+  // Opening a FIFO for writing would wait for a reader.
+  if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+    throw DumpFailed("cannot write " + escaped(path) +
+                     (S_ISLNK(st.st_mode) ? ": it is a symbolic link" : ": it is not a regular file"));
+  const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int why = errno;
+    throw DumpFailed("cannot write " + escaped(path) + ": " +
+                     (why == ELOOP ? std::string("it is a symbolic link") : std::strerror(why)));
+  }
+  writeScreenPng(fd, path);
 }

@@ -6,22 +6,26 @@
 #include <string>
 
 // Dumps of the machine: screen.png, text.txt and colours.txt (text screen),
-// pixels.pgm (graphics screen) and state.json. The program adds its own
-// fields to state.json through the reporter it gives.
+// pixels.pgm (graphics screen), state.json and outcomes.json. The program
+// adds its own fields to state.json, and gives outcomes.json whole,
+// through the reporters it gives.
 
 struct DumpFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 using StateReporter = void (*)(nlohmann::json& state);
+using OutcomesReporter = std::string (*)();
 
 // The folder a run's dumps go into, opened once at the start: every dump
 // is written through its descriptor, so a folder on its path swapped for a
 // link during the run cannot send a dump elsewhere.
 class DumpFolder {
  public:
-  // state.json gets the machine's fields and the program's from `program`.
-  explicit DumpFolder(StateReporter program = nullptr) : program_(program) {}
+  // state.json gets the machine's fields and the program's from `program`;
+  // outcomes.json is written when `outcomes` gives it.
+  explicit DumpFolder(StateReporter program = nullptr, OutcomesReporter outcomes = nullptr)
+      : program_(program), outcomes_(outcomes) {}
   // Opens the folder, creating it and its missing parents with create. A
   // symbolic link anywhere on the path is refused. False with one line in
   // error.
@@ -29,6 +33,10 @@ class DumpFolder {
   // A dump into the subfolder NAME (one plain name), made if missing.
   // Never follows a symbolic link. Throws DumpFailed.
   void write(const std::string& name) const;
+  // screen.png's image of the screen now as the file NAME (one plain name)
+  // in the folder, replacing a regular file, never through a link.
+  // Throws DumpFailed.
+  void writePicture(const std::string& name) const;
   const std::string& path() const { return path_; }
   // Whether a file can be made in it (tried under a name no dump has).
   bool probe() const;
@@ -41,6 +49,7 @@ class DumpFolder {
 
  private:
   StateReporter program_;
+  OutcomesReporter outcomes_;
   int fd_ = -1;
   std::string path_;
 };

@@ -21,10 +21,12 @@ bool parseCount(std::string_view digits, std::uint64_t& value) {
   return ec == std::errc{} && end == digits.data() + digits.size();
 }
 
+}  // namespace
+
 // The token as it goes into an error line: printable characters as
 // themselves, bytes a terminal would act on as \xNN; a long token is cut
 // (never inside a character).
-std::string shown(std::string_view token) {
+std::string shownToken(std::string_view token) {
   constexpr std::size_t longest = 60;
   if (token.size() <= longest) return escapedForTerminal(token);
   std::size_t cut = longest;
@@ -32,11 +34,9 @@ std::string shown(std::string_view token) {
   return escapedForTerminal(token.substr(0, cut)) + "...";
 }
 
-}  // namespace
-
 std::string scriptError(int line, std::string_view token, const std::string& why) {
   // The reason may quote the token's parts (a uniform: value).
-  return "key script line " + std::to_string(line) + ": token '" + shown(token) + "': " + escapedForTerminal(why);
+  return "key script line " + std::to_string(line) + ": token '" + shownToken(token) + "': " + escapedForTerminal(why);
 }
 
 namespace {
@@ -396,6 +396,12 @@ bool KeyScriptReader::readToken(Token& token, std::string& why) {
   return true;
 }
 
+bool KeyScriptReader::failed(const Token& token, const std::string& why, std::string& error) {
+  error = scriptError(token.line, token.text, why);
+  fault_ = {token.line, shownToken(token.text), escapedForTerminal(why)};
+  return false;
+}
+
 bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
   error.clear();
   for (;;) {
@@ -405,25 +411,19 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     std::string why;
     ScriptStep step;
     if (!readToken(token, why) || !readStep(token.text, step, why)) {
-      error = scriptError(token.line, token.text, why);
-      return false;
+      return failed(token, why, error);
     }
     const std::uint64_t cost = stepCost(step);
     if (cost > maxScriptSteps - steps_) {
-      error =
-          scriptError(token.line, token.text, "the script asks for more than 1000000000 keys and empty polls in all");
-      return false;
+      return failed(token, "the script asks for more than 1000000000 keys and empty polls in all", error);
     }
     // The random source is set before the program starts, so a script
     // gives it once, ahead of what the program takes.
     if (step.kind == ScriptStep::Random && (actionSeen_ || randomSeen_)) {
-      error =
-          scriptError(token.line, token.text, "the random source goes once, before the first key or pointer action");
-      return false;
+      return failed(token, "the random source goes once, before the first key or pointer action", error);
     }
     if (step.kind == ScriptStep::Language && (actionSeen_ || languageSeen_)) {
-      error = scriptError(token.line, token.text, "the language goes once, before the first key or pointer action");
-      return false;
+      return failed(token, "the language goes once, before the first key or pointer action", error);
     }
     if (step.kind == ScriptStep::Extensions && (actionSeen_ || extensionsSeen_)) {
       error = scriptError(token.line, token.text, "extensions:on goes once, before the first key or pointer action");
@@ -435,8 +435,7 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     }
     // A second dump of one name would silently replace the first.
     if (step.kind == ScriptStep::Dump && !dumpNames_.insert(step.text).second) {
-      error = scriptError(token.line, token.text, "a dump name is used once in a script");
-      return false;
+      return failed(token, "a dump name is used once in a script", error);
     }
     steps_ += cost;
     // Nothing to press: "" or a repeat of 0.

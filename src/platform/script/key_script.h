@@ -57,6 +57,14 @@ constexpr std::uint64_t maxRepeat = 100000000;
 // multiplied out: about a quarter of an hour of headless running.
 constexpr std::uint64_t maxScriptSteps = 1000000000;
 
+// Where a script is malformed: the token's line, the token as a terminal
+// may be given it (cut when long), and why.
+struct ScriptFault {
+  int line = 0;
+  std::string token;
+  std::string why;
+};
+
 // Reads a script step by step, so that a long script costs no more memory
 // than its text and the step being run.
 class KeyScriptReader {
@@ -73,6 +81,8 @@ class KeyScriptReader {
   // The next step; false at the end of the script, or on a malformed token
   // with error set to one line naming the line and the token.
   bool next(ScriptStep& step, std::string& error);
+  // After next failed: the fault its error line tells.
+  const ScriptFault& fault() const { return fault_; }
 
  private:
   struct Token {
@@ -82,6 +92,7 @@ class KeyScriptReader {
   std::string_view text() const { return viewing_ ? viewed_ : std::string_view(owned_); }
   void skipBlanksAndComments();
   bool readToken(Token& token, std::string& why);
+  bool failed(const Token& token, const std::string& why, std::string& error);
 
   std::string owned_;
   std::string_view viewed_;
@@ -95,7 +106,11 @@ class KeyScriptReader {
   bool extensionsSeen_ = false;
   bool dataSeen_ = false;
   std::set<std::string, std::less<>> dumpNames_;
+  ScriptFault fault_;
 };
+
+// A token as a terminal may be given it, cut when long (as a fault holds it).
+std::string shownToken(std::string_view token);
 
 // One line for a fault of a token: "key script line N: token 'T': why",
 // the token shown as a terminal may be given it.

@@ -26,6 +26,8 @@ class ScriptCursor {
   explicit ScriptCursor(KeyScriptReader reader) : reader_(std::move(reader)) {}
   // Valid until the next call.
   const Step& next();
+  // The line of the token the last step came from.
+  int line() const { return step_.line; }
 
  private:
   KeyScriptReader reader_;

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "activities/outcomes.h"
+
+// The review of a class's sessions: each record replayed in this process,
+// with no screen, no files and no window (the browser build links it too),
+// summed up as one row per session and one for the class.
+
+// Why a file was not reviewed, or stopped: the line and the token to
+// blame (0 and empty where none is), and the whole fault in one line.
+struct ReviewError {
+  int line = 0;
+  std::string token;
+  std::string message;
+};
+
+struct SessionRow {
+  std::string file;        // the name the file was given by
+  std::string language;    // its code: "ca", "es", "en"
+  std::string date;        // from the record's first comment, empty where it has none
+  std::uint64_t keys = 0;  // keys the program took: the session's steps
+  OutcomeTally tally;
+  std::optional<ReviewError> error;
+};
+
+// The totals over the sessions reviewed without an error, and the shares
+// (none where nothing was asked).
+struct ClassRow {
+  int sessions = 0;  // every file
+  int failed = 0;    // of them, with an error
+  std::uint64_t keys = 0;
+  OutcomeTally tally;
+  std::optional<float> signShare;        // signRight / signQuestions
+  std::optional<float> classShare;       // classRightFirst / classQuestions
+  std::optional<float> fittedShare;      // linesFitted / (linesFitted + linesGivenUp)
+  std::optional<float> predictionShare;  // predictionsRight / predictions
+};
+
+struct ReviewedSession {
+  SessionRow row;
+  bool replayed = false;               // the program ran (its error, if any, came mid-way)
+  std::vector<OutcomeEvent> outcomes;  // as outcomes.json holds them
+  std::uint64_t outcomesNotKept = 0;
+};
+
+// Called as the replay goes, once for every step k (k = 0, 1, ...): when
+// the program first waits after taking its k-th key, which is when a
+// dump: written after that key in the script would be taken, or when the
+// program ends after it (F10, choice 0: the final dump's moment). The
+// machine shows the screen of that step. (A record holds keys only; the keys a
+// script's CLICK or DRAG stands for come without a wait between them, so
+// only the last of them is seen.)
+using StepWatcher = std::function<void(std::uint64_t step)>;
+
+// Replays one record from power-on (resetProgramState) as a --headless
+// --keys run takes it: its own seed:/uniform:, lang:, extensions:on and
+// data:"…" header (the caller's --extensions and --data play no part), its
+// dump: steps skipped. A file that is not a key script, has data a
+// teacher's file could not give, or has no random source before its first
+// key (its replay could not be the session), is not replayed: its row has
+// the error. The machine is left showing the final screen; the language,
+// the additions' switch and the teacher's data chosen before are put back.
+ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch = {});
+
+ClassRow classRow(const std::vector<SessionRow>& rows);
+
+// The first date in a record's first comment, with its time where one
+// follows ("2026-03-14 09:05:12", as a record's header writes it), or
+// empty.
+std::string recordDate(std::string_view text);
+
+// The JSON forms, UTF-8, for a web entry to hand to JavaScript as they are
+// and for --json:
+//   outcomesJson   {"outcomes": [event...], "notKept": N}, as in a dump
+//   sessionJson    {"row": row, "outcomes": [event...], "notKept": N}
+//   rowJson, classRowJson, reviewJson {"sessions": [row...], "class": class}
+std::string outcomesJson(const std::vector<OutcomeEvent>& events, std::uint64_t notKept);
+std::string outcomesJson();  // the program's list now (the dumps' outcomes.json)
+std::string rowJson(const SessionRow& row);
+std::string classRowJson(const ClassRow& row);
+std::string sessionJson(const ReviewedSession& session);
+std::string reviewJson(const std::vector<SessionRow>& rows, const ClassRow& total);
+
+// The command line's forms: an aligned text table, and CSV (RFC 4180, a
+// header line first). Each has a row per session and the class row last.
+std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& total);
+std::string reviewCsv(const std::vector<SessionRow>& rows, const ClassRow& total);

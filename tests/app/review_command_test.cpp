@@ -1,0 +1,157 @@
+// `veldamor --review` through the real binary: the table, --csv and
+// --json, the exit status when a file fails, and --screens' pictures,
+// which are the headless dump's final screen and go nowhere else.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReviewCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/veldamor-review-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+    for (const char* f : {"ana.keys", "bernat.keys", "carla.keys"})
+      fs::copy_file(fs::path(VELDAMOR_SOURCE_DIR) / "tests/app/review" / f, folder / f);
+    write(folder / "notes.keys", "Bring the permission slip.\n");
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(folder);
+  }
+  static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  std::string at(const char* name) const { return (folder / name).string(); }
+  static std::vector<std::string> lines(const std::string& text, const char* end = "\n") {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t stop = text.find(end, at);
+      if (stop == std::string::npos) stop = text.size();
+      out.push_back(text.substr(at, stop - at));
+      at = stop + std::string(end).size();
+    }
+    return out;
+  }
+
+  fs::path folder;
+};
+
+}  // namespace
+
+// One row a file, in the order given, then the class; a file that is no
+// record has its row with the line and token, the others are reviewed, and
+// the exit status says that one failed.
+TEST_F(ReviewCommand, TheTableHasARowPerFileAndTheExitStatusTellsAFailure) {
+  const Outcome o = runVeldamor({"--review", at("ana.keys"), at("notes.keys"), at("carla.keys")}, folder);
+  EXPECT_EQ(o.exitCode, 1) << describe(o);
+  EXPECT_TRUE(o.err.empty()) << o.err;
+  const std::vector<std::string> table = lines(o.out);
+  ASSERT_EQ(table.size(), 5u) << o.out;
+  EXPECT_EQ(table[0].rfind("file", 0), 0u);
+  EXPECT_NE(table[1].find("ana.keys"), std::string::npos);
+  EXPECT_NE(table[1].find("2026-03-14 09:05:12"), std::string::npos);
+  EXPECT_NE(table[2].find("notes.keys"), std::string::npos);
+  EXPECT_NE(table[2].find("key script line 1: token 'Bring': not a key name"), std::string::npos) << table[2];
+  EXPECT_NE(table[3].find("carla.keys"), std::string::npos);
+  EXPECT_EQ(table[4].rfind("class (3 sessions, 1 not reviewed)", 0), 0u) << table[4];
+  // The counts stand in columns: each heading ends where its counts end.
+  const std::size_t keysEnd = table[0].find("keys") + 4;
+  for (int row : {1, 3, 4}) EXPECT_EQ(table[row][keysEnd - 1] != ' ' && table[row][keysEnd] == ' ', true) << row;
+
+  const Outcome good = runVeldamor({"--review", at("ana.keys"), at("bernat.keys")}, folder);
+  EXPECT_EQ(good.exitCode, 0) << describe(good);
+  // Bernat's interval: none right at the first try; Ana's one: 50% for the class.
+  EXPECT_NE(lines(good.out)[3].find("1 50%"), std::string::npos) << good.out;
+}
+
+TEST_F(ReviewCommand, CsvHasAHeaderARowPerFileAndTheClassKeepingCellsAsText) {
+  // A name with a comma in it.
+  fs::copy_file(folder / "ana.keys", folder / "=1+2,ana.keys");
+  const Outcome o = runVeldamor({"--review", at("=1+2,ana.keys"), at("notes.keys"), "--csv"}, folder);
+  EXPECT_EQ(o.exitCode, 1) << describe(o);
+  std::vector<std::string> rows = lines(o.out, "\r\n");
+  ASSERT_EQ(rows.size(), 4u) << o.out;
+  EXPECT_EQ(rows[0],
+            "file,language,date,keys,activities,signQuestions,signRight,classQuestions,classRightFirst,linesJudged,"
+            "linesFitted,linesGivenUp,turns,predictions,predictionsRight,pointsMoved,signShare,classShare,fittedShare,"
+            "predictionShare,errorLine,errorToken,error");
+  const std::string name = "\"" + at("=1+2,ana.keys") + "\"";
+  EXPECT_EQ(rows[1].rfind(name + ",ca,2026-03-14 09:05:12,", 0), 0u) << rows[1];
+  EXPECT_NE(rows[1].find(",3,1,1,1,1,1,1,0,0,2,1,0,,,,,,,"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[2].find(",1,Bring,key script line 1: token 'Bring': not a key name"), std::string::npos) << rows[2];
+  EXPECT_EQ(rows[3].rfind("class,,,", 0), 0u) << rows[3];
+  EXPECT_NE(rows[3].find(",3,1,1,1,1,1,1,0,0,2,1,0,1,1,1,0.5,,,1 of 2 sessions not reviewed"), std::string::npos)
+      << rows[3];
+}
+
+TEST_F(ReviewCommand, JsonHoldsTheRowsAndTheClass) {
+  const Outcome o = runVeldamor({"--review", at("bernat.keys"), at("carla.keys"), "--json"}, folder);
+  EXPECT_EQ(o.exitCode, 0) << describe(o);
+  const nlohmann::json review = nlohmann::json::parse(o.out);
+  ASSERT_EQ(review["sessions"].size(), 2u);
+  EXPECT_EQ(review["sessions"][0]["language"], "es");
+  EXPECT_EQ(review["sessions"][0]["linesGivenUp"], 1);
+  EXPECT_EQ(review["sessions"][1]["language"], "en");
+  EXPECT_EQ(review["sessions"][1]["date"], "");
+  EXPECT_EQ(review["sessions"][1]["pointsMoved"], 2);
+  EXPECT_EQ(review["class"]["sessions"], 2);
+  EXPECT_EQ(review["class"]["turns"], 15);
+  EXPECT_EQ(review["class"]["signShare"], 0.5);
+  EXPECT_EQ(review["class"]["predictionShare"], nullptr);
+}
+
+// Each session's last screen, byte for byte the headless run's final
+// screen.png, under a name made from the file's; no picture for a file
+// that never ran, none through a link.
+TEST_F(ReviewCommand, ScreensAreTheHeadlessFinalScreensUnderSafeNames) {
+  fs::create_directory(folder / "other");
+  fs::copy_file(folder / "bernat.keys", folder / "other" / "ana.keys");
+  fs::copy_file(folder / "carla.keys", folder / "we ird;$(name).keys");
+  const fs::path screens = folder / "screens";
+  const Outcome o = runVeldamor({"--review", at("ana.keys"), at("other/ana.keys"), at("we ird;$(name).keys"),
+                                 at("notes.keys"), "--screens", screens.string()},
+                                folder);
+  EXPECT_EQ(o.exitCode, 1) << describe(o);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(screens)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ana-2.png", "ana.png", "we_ird___name_.png"}));
+  const struct {
+    const char* record;
+    const char* picture;
+  } cases[] = {{"ana.keys", "ana.png"}, {"other/ana.keys", "ana-2.png"}, {"we ird;$(name).keys", "we_ird___name_.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    const fs::path dump = folder / (std::string("dump-") + c.picture);
+    const Outcome run = runVeldamor({"--headless", "--keys", at(c.record), "--dump", dump.string()}, folder);
+    ASSERT_EQ(run.exitCode, 0) << describe(run);
+    EXPECT_EQ(readFile(screens / c.picture), readFile(dump / "final" / "screen.png"));
+  }
+
+  // A link where a picture goes is refused, and what it points to stays.
+  write(folder / "precious.txt", "keep");
+  fs::remove(screens / "ana.png");
+  fs::create_symlink(folder / "precious.txt", screens / "ana.png");
+  const Outcome linked = runVeldamor({"--review", at("ana.keys"), "--screens", screens.string()}, folder);
+  EXPECT_EQ(linked.exitCode, 4) << describe(linked);
+  EXPECT_NE(linked.err.find("symbolic link"), std::string::npos) << linked.err;
+  EXPECT_EQ(readFile(folder / "precious.txt"), "keep");
+  // So is a folder reached through a link.
+  fs::create_directory_symlink(screens, folder / "via");
+  const Outcome via = runVeldamor({"--review", at("ana.keys"), "--screens", at("via")}, folder);
+  EXPECT_EQ(via.exitCode, 2) << describe(via);
+  EXPECT_NE(via.err.find("symbolic link"), std::string::npos) << via.err;
+}
