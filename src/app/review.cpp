@@ -659,9 +659,11 @@ std::string csvCell(std::string_view text) {
 
 std::string csvShare(std::optional<float> share) { return share ? shortestFloat(*share) : ""; }
 
-std::string dataSetsCell(std::uint32_t used) {
+// The ids joined by `between`: a comma in the text table, a blank in the
+// CSV (no quotes needed there).
+std::string dataSetsCell(std::uint32_t used, std::string_view between = ",") {
   std::string cell;
-  for (const std::string_view id : dataSetIds(used)) cell.append(cell.empty() ? "" : ",").append(id);
+  for (const std::string_view id : dataSetIds(used)) cell.append(cell.empty() ? "" : between).append(id);
   return cell;
 }
 
@@ -718,7 +720,7 @@ std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& tot
 std::string reviewCsv(const std::vector<SessionRow>& rows, const ClassRow& total) {
   std::string out = "file,language,date,keys";
   for (const Column& c : columns) out.append(",").append(c.csv);
-  out += ",signShare,classShare,fittedShare,predictionShare,errorLine,errorToken,error\r\n";
+  out += ",signShare,classShare,fittedShare,predictionShare,dataSets,errorLine,errorToken,error\r\n";
   auto cell = [&out](std::string_view text) { out.append(",").append(text); };
   for (const SessionRow& row : rows) {
     out += csvCell(row.file);
@@ -727,6 +729,7 @@ std::string reviewCsv(const std::vector<SessionRow>& rows, const ClassRow& total
     cell(std::to_string(row.keys));
     for (const Column& c : columns) cell(std::to_string(row.tally.*c.count));
     out += ",,,,";
+    cell(dataSetsCell(row.tally.dataSetsUsed, " "));
     cell(row.error ? std::to_string(row.error->line) : "");
     cell(row.error ? csvCell(row.error->token) : "");
     cell(row.error ? csvCell(row.error->message) : "");
@@ -737,6 +740,7 @@ std::string reviewCsv(const std::vector<SessionRow>& rows, const ClassRow& total
   for (const Column& c : columns) cell(std::to_string(total.tally.*c.count));
   for (const auto share : {total.signShare, total.classShare, total.fittedShare, total.predictionShare})
     cell(csvShare(share));
+  cell(dataSetsCell(total.tally.dataSetsUsed, " "));
   out += ",,";
   if (total.failed > 0)
     cell(std::to_string(total.failed) + " of " + std::to_string(total.sessions) + " sessions not reviewed");

@@ -90,5 +90,7 @@ std::string reviewJson(const std::vector<SessionRow>& rows, const ClassRow& tota
 
 // The command line's forms: an aligned text table, and CSV (RFC 4180, a
 // header line first). Each has a row per session and the class row last.
+// The table names the data sets used only where a session used one; the
+// CSV's columns are always the same, for whatever reads them.
 std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& total);
 std::string reviewCsv(const std::vector<SessionRow>& rows, const ClassRow& total);

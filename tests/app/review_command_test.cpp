@@ -87,14 +87,14 @@ TEST_F(ReviewCommand, CsvHasAHeaderARowPerFileAndTheClassKeepingCellsAsText) {
   EXPECT_EQ(rows[0],
             "file,language,date,keys,activities,signQuestions,signRight,classQuestions,classRightFirst,linesJudged,"
             "linesFitted,linesGivenUp,turns,predictions,predictionsRight,pointsMoved,signShare,classShare,fittedShare,"
-            "predictionShare,errorLine,errorToken,error");
+            "predictionShare,dataSets,errorLine,errorToken,error");
   const std::string name = "\"" + at("=1+2,ana.keys") + "\"";
   EXPECT_EQ(rows[1].rfind(name + ",ca,2026-03-14 09:05:12,", 0), 0u) << rows[1];
-  EXPECT_NE(rows[1].find(",3,1,1,1,1,1,1,0,0,2,1,0,,,,,,,"), std::string::npos) << rows[1];
+  // No shares, no data sets, no error.
+  EXPECT_TRUE(rows[1].ends_with(",3,1,1,1,1,1,1,0,0,2,1,0,,,,,,,,")) << rows[1];
   EXPECT_NE(rows[2].find(",1,Bring,key script line 1: token 'Bring': not a key name"), std::string::npos) << rows[2];
   EXPECT_EQ(rows[3].rfind("class,,,", 0), 0u) << rows[3];
-  EXPECT_NE(rows[3].find(",3,1,1,1,1,1,1,0,0,2,1,0,1,1,1,0.5,,,1 of 2 sessions not reviewed"), std::string::npos)
-      << rows[3];
+  EXPECT_TRUE(rows[3].ends_with(",3,1,1,1,1,1,1,0,0,2,1,0,1,1,1,0.5,,,,1 of 2 sessions not reviewed")) << rows[3];
 }
 
 TEST_F(ReviewCommand, JsonHoldsTheRowsAndTheClass) {

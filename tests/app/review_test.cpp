@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -529,6 +530,54 @@ TEST(Review, TheTableNamesTheDataSetsUsed) {
   for (const auto& c : cells) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(lines[c.line].size() > column ? lines[c.line].substr(column) : "", c.cell);
+  }
+}
+
+// The CSV's data sets' column is there for every class, before the error's
+// columns: the ids a session's activities used, blank-separated, and every
+// id used in the class row; a file not reviewed names none.
+TEST(Review, TheCsvNamesTheDataSetsUsed) {
+  const SessionRow ana = reviewRecord("ana.keys", fixture("ana.keys")).row;
+  const SessionRow elena = reviewRecord("elena.keys", fixture("elena.keys")).row;
+  const SessionRow ferran = reviewRecord("ferran.keys", fixture("ferran.keys")).row;
+  const SessionRow broken = reviewRecord("broken.keys", "seed:1 extensions:on\nSPACE FLY\n").row;
+  ASSERT_TRUE(broken.error);
+  const auto cellsOf = [](const std::string& line) {
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+    if (line.ends_with(",")) cells.emplace_back();
+    return cells;
+  };
+  const struct {
+    const char* what;
+    std::vector<SessionRow> rows;
+    std::vector<std::string> cells;  // each row's, the class row's last
+  } cases[] = {
+      {"no set used", {ana}, {"", ""}},
+      {"real sets and a teacher's",
+       {ana, elena, ferran, broken},
+       {"", "anscombe-1 anscombe-3", "teacher", "", "anscombe-1 anscombe-3 teacher"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines;
+    const std::string csv = reviewCsv(c.rows, classRow(c.rows));
+    for (std::size_t at = 0; at < csv.size();) {
+      const std::size_t end = csv.find("\r\n", at);
+      lines.push_back(csv.substr(at, end - at));
+      at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), c.cells.size() + 1);
+    const std::vector<std::string> heading = cellsOf(lines[0]);
+    const auto column = std::find(heading.begin(), heading.end(), "dataSets") - heading.begin();
+    ASSERT_EQ(heading.at(static_cast<std::size_t>(column) + 1), "errorLine");
+    EXPECT_EQ(heading.at(static_cast<std::size_t>(column) - 1), "predictionShare");
+    for (std::size_t k = 0; k < c.cells.size(); ++k) {
+      const std::vector<std::string> cells = cellsOf(lines[k + 1]);
+      ASSERT_GT(cells.size(), static_cast<std::size_t>(column)) << lines[k + 1];
+      EXPECT_EQ(cells[static_cast<std::size_t>(column)], c.cells[k]) << lines[k + 1];
+    }
   }
 }
 

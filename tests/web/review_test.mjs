@@ -51,6 +51,18 @@ function cli(format) {
 const cliCsv = cli('--csv');
 const cliJson = JSON.parse(cli('--json'));
 
+// A class of which one used the additions' real data sets: Elena's
+// Anscombe sets.
+const setsDir = path.join(outDir, 'sets');
+fs.mkdirSync(setsDir, { recursive: true });
+const setsFiles = ['ana.keys', 'carla.keys', 'elena.keys'];  // in the page's first order
+for (const name of setsFiles) fs.copyFileSync(path.join(root, 'tests/app/review', name), path.join(setsDir, name));
+function setsCli(format) {
+  const run = spawnSync(native, ['--review', ...setsFiles, format], { cwd: setsDir, encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout;
+}
+
 // A record's key tokens, one per key (TOKEN*N as N), the header apart.
 function recordKeys(text) {
   const keys = [];
@@ -201,6 +213,8 @@ for (const targetName of ['site', 'single file']) {
       const percent = new Intl.NumberFormat('ca', { style: 'percent' });
       assert.equal(total[6], `${cliJson.class.signRight} (${percent.format(cliJson.class.signShare)})`);
       assert.match(total[16], /2/, 'the class row counts the files not reviewed');
+      assert.equal(await page.locator('#headings button[data-key="dataSets"]').count(), 0,
+        'no data sets\' column where no session used one');
 
       const [download] = await Promise.all([page.waitForEvent('download'), page.click('#exportcsv')]);
       assert.match(download.suggestedFilename(), /^veldamor-review-\d{8}-\d{6}\.csv$/);
@@ -220,6 +234,45 @@ for (const targetName of ['site', 'single file']) {
       const sortedCsv = fs.readFileSync(await sorted.path(), 'utf8').split('\r\n');
       assert.deepEqual(sortedCsv.slice(1, -2).map((line) => line.split(',')[0]), [...expectedByKeys].reverse());
       check('the table');
+    });
+
+    test('a session on data sets: their column, sortable, the class\'s sets, the CSV, the outcomes name them', async () => {
+      const { page, check } = await openPage(targets[targetName]);
+      await pickFiles(page, '#pickfiles', setsFiles.map((f) => path.join(setsDir, f)), setsFiles.length);
+      const keys = await page.$$eval('#headings button', (b) => b.map((button) => button.dataset.key));
+      const column = keys.indexOf('dataSets');
+      assert.equal(column, keys.indexOf('error') - 1, 'the data sets\' column, before the error\'s');
+      assert.equal(await page.textContent('#headings button[data-key="dataSets"]'), 'Conjunts de dades');
+      const expected = JSON.parse(setsCli('--json'));
+      const byFile = (rows) => Object.fromEntries(rows.map((r) => [r[0], r[column]]));
+      const wanted = Object.fromEntries(expected.sessions.map((s) => [s.file, s.dataSets.join(', ')]));
+      assert.deepEqual(byFile(await tableCells(page, 'tbody')), wanted);
+      assert.deepEqual(wanted['elena.keys'], 'anscombe-1, anscombe-3');
+      assert.equal((await tableCells(page, 'tfoot'))[0][column], expected.class.dataSets.join(', '));
+
+      // Sorted by the sets, the sessions without any first.
+      await page.click('#headings button[data-key="dataSets"]');
+      assert.deepEqual((await tableCells(page, 'tbody')).map((r) => r[0]), ['ana.keys', 'carla.keys', 'elena.keys']);
+      await page.click('#headings button[data-key="dataSets"]');
+      assert.deepEqual((await tableCells(page, 'tbody')).map((r) => r[0]), ['elena.keys', 'carla.keys', 'ana.keys']);
+      await page.click('#headings button[data-key="file"]');
+
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#exportcsv')]);
+      assert.equal(fs.readFileSync(await download.path(), 'utf8'), setsCli('--csv'), 'the CSV of veldamor --review --csv');
+
+      // Elena's outcomes: each activity entered names its set, in the
+      // page's language.
+      await page.click('#rows tr:nth-child(3)');
+      await page.waitForSelector('#screen[data-shown]');
+      const entered = (await page.$$eval('#outcomerows tr', (rows) => rows.map((tr) => tr.children[2].textContent)))
+        .filter((what) => what.startsWith('Hi entra'));
+      assert.deepEqual(entered, ['Hi entra amb el conjunt de dades anscombe-1',
+        'Hi entra amb el conjunt de dades anscombe-3']);
+      await page.selectOption('#language', 'en');
+      assert.equal(await page.textContent('#headings button[data-key="dataSets"]'), translation('en', 'Conjunts de dades'));
+      const what = await page.$$eval('#outcomerows tr', (rows) => rows.map((tr) => tr.children[2].textContent));
+      assert.ok(what.includes(translation('en', 'Hi entra amb el conjunt de dades %s').replace('%s', 'anscombe-3')), what);
+      check('the data sets');
     });
 
     test('the screen at a step is the headless dump\'s at that step, outcomes mark their steps', async () => {

@@ -44,9 +44,18 @@ function filled(text, ...values) {
   let languageCodes = [];
   let languageNames = [];
 
+  // Whether a session reviewed used a data set: the table then names them,
+  // as the command line's does.
+  function usesDataSets() {
+    return sessions.some((s) => s.state === 'done' && s.session.row.dataSets.length > 0);
+  }
+
   // The table's columns: the row's field (the CSV's name), its heading, and
   // whether it holds text; the class row's share beside the count.
   function columns() {
+    const sets = usesDataSets() ? [
+      { key: 'dataSets', text: true, name: t('page, review: the heading of the class table\'s column of the data sets the session\'s activities used (their ids)', 'Conjunts de dades') },
+    ] : [];
     return [
       { key: 'file', text: true, name: t('page, review: the heading of the class table\'s column of the file\'s name', 'Fitxer') },
       { key: 'language', text: true, name: t('page, review: the heading of the class table\'s column of the session\'s language', 'Llengua') },
@@ -64,6 +73,7 @@ function filled(text, ...values) {
       { key: 'predictions', name: t('page, review: the heading of the class table\'s column of exercise 3\'s predictions', '3: prediccions') },
       { key: 'predictionsRight', share: 'predictionShare', name: t('page, review: the heading of the class table\'s column of exercise 3\'s predictions right', '3: encerts') },
       { key: 'pointsMoved', name: t('page, review: the heading of the class table\'s column of the points moved with F4', 'Punts moguts') },
+      ...sets,
       { key: 'error', text: true, name: t('page, review: the heading of the class table\'s column of the error of a file not reviewed', 'Error') },
     ];
   }
@@ -263,6 +273,7 @@ function filled(text, ...values) {
     }
     const row = s.session.row;
     if (key === 'error') return row.error ? row.error.message : '';
+    if (key === 'dataSets') return row.dataSets.join(', ');
     return row[key];
   }
 
@@ -284,7 +295,11 @@ function filled(text, ...values) {
     });
   }
 
+  // Whether the table on the page has the data sets' column.
+  let setsShown = false;
+
   function showHeadings() {
+    setsShown = usesDataSets();
     const headings = $('headings');
     headings.replaceChildren();
     for (const c of columns()) {
@@ -328,6 +343,11 @@ function filled(text, ...values) {
   }
 
   function showRow(s) {
+    // The first session on a data set brings its column to every row.
+    if (usesDataSets() !== setsShown) {
+      showTable();
+      return;
+    }
     const tr = $('rows').querySelector(`tr[data-index="${sessions.indexOf(s)}"]`);
     if (tr) rowCells(tr, s);
   }
@@ -392,6 +412,9 @@ function filled(text, ...values) {
           cell.textContent = filled(t('page, review: the class row\'s note of the files not reviewed (%s: how many)',
             'No revisades: %s'), failed);
         }
+      } else if (c.key === 'dataSets') {
+        cell.className = 'text';
+        cell.textContent = row.dataSets.join(', ');
       } else if (!c.text) {
         const share = c.share ? row[c.share] : null;
         cell.textContent = String(row[c.key]) + (share === null || share === undefined ? '' : ' (' + percent.format(share) + ')');
@@ -431,7 +454,12 @@ function filled(text, ...values) {
 
   function eventName(e) {
     switch (e.event) {
-      case 'entered': return t('page, review: an outcome, the student entered the activity', 'Hi entra');
+      case 'entered':
+        if (e.dataSetId) {
+          return filled(t('page, review: an outcome, the student entered the activity on a data set\'s cloud (%s: the set\'s id, as the class table names it)',
+            'Hi entra amb el conjunt de dades %s'), e.dataSetId);
+        }
+        return t('page, review: an outcome, the student entered the activity', 'Hi entra');
       case 'sign': return t('page, review: an outcome of exercise 1, the sign of r answered', 'Signe de r');
       case 'class': return filled(t('page, review: an outcome of exercise 1, the interval of |r| answered (%s: the try, 1 for the first)',
         'Interval de |r|, intent %s'), e.attempt);
