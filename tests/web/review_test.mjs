@@ -270,6 +270,8 @@ for (const targetName of ['site', 'single file']) {
         'Hi entra amb el conjunt de dades anscombe-3']);
       await page.selectOption('#language', 'en');
       assert.equal(await page.textContent('#headings button[data-key="dataSets"]'), translation('en', 'Conjunts de dades'));
+      // The status line, written before the choice, follows it too.
+      assert.equal(await page.textContent('#progress'), translation('en', 'Sessions revisades: %s.').replace('%s', '3'));
       const what = await page.$$eval('#outcomerows tr', (rows) => rows.map((tr) => tr.children[2].textContent));
       assert.ok(what.includes(translation('en', 'Hi entra amb el conjunt de dades %s').replace('%s', 'anscombe-3')), what);
       check('the data sets');

@@ -167,8 +167,8 @@ function filled(text, ...values) {
   async function add(given) {
     const files = given.filter((g) => !g.fromFolder || /\.keys$/i.test(g.name));
     if (files.length === 0) {
-      $('progress').textContent = t('page, review: the status line when what was given holds no .keys file',
-        'No hi ha cap fitxer .keys en el que heu donat.');
+      setProgress(() => t('page, review: the status line when what was given holds no .keys file',
+        'No hi ha cap fitxer .keys en el que heu donat.'));
       return;
     }
     const added = [];
@@ -187,8 +187,8 @@ function filled(text, ...values) {
     showTable();
     await workerReady;
     for (const [k, s] of added.entries()) {
-      $('progress').textContent = filled(t('page, review: the status line while the sessions are replayed (%s: the one being replayed, %s: how many)',
-        'Es reprodueixen les sessions: %s de %s…'), k + 1, added.length);
+      setProgress(() => filled(t('page, review: the status line while the sessions are replayed (%s: the one being replayed, %s: how many)',
+        'Es reprodueixen les sessions: %s de %s…'), k + 1, added.length));
       let bytes;
       try {
         bytes = await s.file.arrayBuffer();
@@ -212,8 +212,9 @@ function filled(text, ...values) {
       if (sessions.includes(s)) showRow(s);
     }
     await showClassRow();
-    $('progress').textContent = filled(t('page, review: the status line once the sessions are replayed (%s: how many in the table)',
-      'Sessions revisades: %s.'), sessions.length);
+    const reviewed = sessions.length;
+    setProgress(() => filled(t('page, review: the status line once the sessions are replayed (%s: how many in the table)',
+      'Sessions revisades: %s.'), reviewed));
     document.body.dataset.reviewed = String(sessions.filter((s) => s.state !== 'waiting').length);
   }
 
@@ -258,7 +259,7 @@ function filled(text, ...values) {
       closeStudent();
       showTable();
       showClassRow();
-      $('progress').textContent = '';
+      setProgress(() => '');
     });
     $('exportcsv').addEventListener('click', exportCsv);
   }
@@ -662,7 +663,15 @@ function filled(text, ...values) {
     return 'ca';
   }
 
+  // The status line, written again in a language chosen after it.
+  let progress = null;
+  function setProgress(text) {
+    progress = text;
+    $('progress').textContent = text();
+  }
+
   function showPageTexts() {
+    if (progress) $('progress').textContent = progress();
     document.documentElement.lang = pageLanguage;
     document.title = t('page, review: the page\'s title, in the browser\'s tab', 'Veldamor: revisió de les sessions');
     $('heading').textContent = t('page, review: the page\'s heading', 'Revisió de les sessions de la classe');
