@@ -141,7 +141,7 @@ int runReview(const Options& options) {
       session.row.error = ReviewError{0, "", error};
     }
     anyFailed = anyFailed || session.row.error.has_value();
-    if (options.screens && session.replayed) {
+    if (options.screens && session.row.replayed) {
       try {
         screens.writePicture(pictureName(file, taken));
       } catch (const DumpFailed& e) {

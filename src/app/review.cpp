@@ -254,7 +254,7 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
   teacherData = std::move(header.data);
   chooseRandomSource(header.source);
   ReplayBackend backend(text, watch);
-  session.replayed = true;
+  row.replayed = true;
   {
     const ServicesScope services(
         {.backend = &backend, .input = {.translation = &pointerInput()}, .close = quitProgram});
@@ -525,6 +525,7 @@ void rowJsonInto(std::string& out, const SessionRow& row) {
   o.string("date", row.date);
   o.number("keys", row.keys);
   tallyJson(o, row.tally);
+  o.boolean("replayed", row.replayed);
   if (!row.error) {
     o.key("error") += "null";
     return;
@@ -657,6 +658,13 @@ std::string csvCell(std::string_view text) {
   return quoted + "\"";
 }
 
+// A file not replayed did nothing the review could see: its counts are
+// empty, not 0, so that nobody reads it as a session with nothing done.
+template <typename Count>
+std::string countCell(const SessionRow& row, Count count) {
+  return row.replayed ? std::to_string(count) : "";
+}
+
 std::string csvShare(std::optional<float> share) { return share ? shortestFloat(*share) : ""; }
 
 // The ids joined by `between`: a comma in the text table, a blank in the
@@ -681,8 +689,8 @@ std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& tot
   heading.emplace_back("error");
   cells.push_back(std::move(heading));
   for (const SessionRow& row : rows) {
-    std::vector<std::string> line = {escapedForTerminal(row.file), row.language, row.date, std::to_string(row.keys)};
-    for (const Column& c : columns) line.push_back(std::to_string(row.tally.*c.count));
+    std::vector<std::string> line = {escapedForTerminal(row.file), row.language, row.date, countCell(row, row.keys)};
+    for (const Column& c : columns) line.push_back(countCell(row, row.tally.*c.count));
     if (sets) line.push_back(dataSetsCell(row.tally.dataSetsUsed));
     line.push_back(row.error ? escapedForTerminal(row.error->message) : "");
     cells.push_back(std::move(line));
@@ -726,8 +734,8 @@ std::string reviewCsv(const std::vector<SessionRow>& rows, const ClassRow& total
     out += csvCell(row.file);
     cell(row.language);
     cell(csvCell(row.date));
-    cell(std::to_string(row.keys));
-    for (const Column& c : columns) cell(std::to_string(row.tally.*c.count));
+    cell(countCell(row, row.keys));
+    for (const Column& c : columns) cell(countCell(row, row.tally.*c.count));
     out += ",,,,";
     cell(dataSetsCell(row.tally.dataSetsUsed, " "));
     cell(row.error ? std::to_string(row.error->line) : "");

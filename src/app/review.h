@@ -27,6 +27,9 @@ struct SessionRow {
   std::string date;        // from the record's first comment, empty where it has none
   std::uint64_t keys = 0;  // keys the program took: the session's steps
   OutcomeTally tally;
+  // The program ran (its error, if any, came mid-way); a file not
+  // replayed has no counts, which the table and the CSV leave empty.
+  bool replayed = false;
   std::optional<ReviewError> error;
 };
 
@@ -45,7 +48,6 @@ struct ClassRow {
 
 struct ReviewedSession {
   SessionRow row;
-  bool replayed = false;               // the program ran (its error, if any, came mid-way)
   std::vector<OutcomeEvent> outcomes;  // as outcomes.json holds them
   std::uint64_t outcomesNotKept = 0;
 };
@@ -89,7 +91,9 @@ std::string sessionJson(const ReviewedSession& session);
 std::string reviewJson(const std::vector<SessionRow>& rows, const ClassRow& total);
 
 // The command line's forms: an aligned text table, and CSV (RFC 4180, a
-// header line first). Each has a row per session and the class row last.
+// header line first). Each has a row per session and the class row last;
+// a file not replayed has its name, language and date where known, empty
+// counts and its error.
 // The table names the data sets used only where a session used one; the
 // CSV's columns are always the same, for whatever reads them.
 std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& total);

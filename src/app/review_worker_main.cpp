@@ -53,7 +53,7 @@ std::string reviewed(const char* name, const char* text, int length) {
         k.steps.push_back(static_cast<std::uint32_t>(step));
       });
   // The last screen, where the run ended without waiting again (F10).
-  if (reviewed.replayed && (k.steps.empty() || k.steps.back() < reviewed.row.keys)) {
+  if (reviewed.row.replayed && (k.steps.empty() || k.steps.back() < reviewed.row.keys)) {
     k.screens.capture(reviewed.row.keys);
     k.steps.push_back(static_cast<std::uint32_t>(reviewed.row.keys));
   }

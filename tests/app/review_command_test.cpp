@@ -113,6 +113,52 @@ TEST_F(ReviewCommand, JsonHoldsTheRowsAndTheClass) {
   EXPECT_EQ(review["class"]["predictionShare"], nullptr);
 }
 
+// The command line's own rows: a file that is no record and one it could
+// not read have empty counts, one broken mid-way its own, in the table
+// and the CSV alike.
+TEST_F(ReviewCommand, AFileNotReplayedHasEmptyCountsInTheTableAndTheCsv) {
+  write(folder / "short.keys", "uniform:0.5 # 2026-03-19\nSPACE SPACE SPACE\n2 1\n1 +\n");
+  const struct {
+    const char* file;
+    const char* counts;  // the CSV's from keys to pointsMoved
+    const char* error;   // the CSV's errorLine on
+  } cases[] = {
+      {"notes.keys", ",,,,,,,,,,,,", "1,Bring,key script line 1: token 'Bring': not a key name"},
+      {"missing.keys", ",,,,,,,,,,,,", "0,,cannot read the key script"},
+      {"short.keys", "5,0,0,0,0,0,0,0,0,0,0,0,0", "3,,key script line 3: uniform value list exhausted"},
+  };
+  std::vector<std::string> args = {"--review"};
+  for (const auto& c : cases) args.push_back(at(c.file));
+  const Outcome table = runVeldamor(args, folder);
+  args.emplace_back("--csv");
+  const Outcome csv = runVeldamor(args, folder);
+  EXPECT_EQ(table.exitCode, 1) << describe(table);
+  EXPECT_EQ(csv.exitCode, 1) << describe(csv);
+  const std::vector<std::string> lines = this->lines(table.out);
+  const std::vector<std::string> rows = this->lines(csv.out, "\r\n");
+  ASSERT_EQ(lines.size(), std::size(cases) + 2) << table.out;
+  ASSERT_EQ(rows.size(), std::size(cases) + 2) << csv.out;
+  const std::size_t keysEnd = lines[0].find("keys") + 4;
+  const std::size_t movedEnd = lines[0].find("moved") + 5;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    SCOPED_TRACE(c.file);
+    const bool replayed = std::string(c.counts)[0] != ',';
+    const std::string date = replayed ? "2026-03-19" : "";
+    const std::string language = replayed ? "ca" : "";
+    EXPECT_EQ(rows[k + 1].rfind(at(c.file) + "," + language + "," + date + "," + c.counts + ",,,,,,", 0), 0u)
+        << rows[k + 1];
+    EXPECT_NE(rows[k + 1].find(std::string(",,,,,,") + c.error), std::string::npos) << rows[k + 1];
+    // Between the date and the error, counts only for the session replayed.
+    const std::string& line = lines[k + 1];
+    ASSERT_GT(line.size(), movedEnd) << line;
+    EXPECT_EQ(line[keysEnd - 1] != ' ', replayed) << line;
+    EXPECT_EQ(line[movedEnd - 1] != ' ', replayed) << line;
+    EXPECT_EQ(line.substr(keysEnd - 1, movedEnd - keysEnd + 1).find_first_not_of(' ') == std::string::npos, !replayed)
+        << line;
+  }
+}
+
 // Each session's last screen, byte for byte the headless run's final
 // screen.png, under a name made from the file's; no picture for a file
 // that never ran, none through a link.

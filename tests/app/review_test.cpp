@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,7 +110,7 @@ TEST(Review, RowsAreWhatTheSessionsKnownAnswersImply) {
     SCOPED_TRACE(c.file);
     const ReviewedSession session = reviewRecord(c.file, fixture(c.file));
     ASSERT_FALSE(session.row.error) << session.row.error->message;
-    EXPECT_TRUE(session.replayed);
+    EXPECT_TRUE(session.row.replayed);
     EXPECT_EQ(session.row.file, c.file);
     EXPECT_EQ(session.row.language, c.language);
     EXPECT_EQ(session.row.date, c.date);
@@ -248,7 +249,7 @@ TEST(Review, FilesThatAreNoRecordNameTheLineAndToken) {
     SCOPED_TRACE(c.what);
     const ReviewedSession session = reviewRecord("x.keys", c.text);
     ASSERT_TRUE(session.row.error);
-    EXPECT_FALSE(session.replayed);
+    EXPECT_FALSE(session.row.replayed);
     EXPECT_EQ(session.row.error->line, c.line);
     EXPECT_EQ(session.row.error->token, c.token);
     EXPECT_NE(session.row.error->message.find(c.why), std::string::npos) << session.row.error->message;
@@ -264,7 +265,7 @@ TEST(Review, FilesThatAreNoRecordNameTheLineAndToken) {
 TEST(Review, ARecordThatBreaksMidWayKeepsWhatCameBefore) {
   const ReviewedSession broken = reviewRecord("short.keys", "uniform:0.5\nSPACE SPACE SPACE\n2 1\n1 +\n");
   ASSERT_TRUE(broken.row.error);
-  EXPECT_TRUE(broken.replayed);
+  EXPECT_TRUE(broken.row.replayed);
   EXPECT_EQ(broken.row.error->line, 3);
   EXPECT_NE(broken.row.error->message.find("exhausted"), std::string::npos) << broken.row.error->message;
   EXPECT_GT(broken.row.keys, 0u);
@@ -276,6 +277,169 @@ TEST(Review, ARecordThatBreaksMidWayKeepsWhatCameBefore) {
   EXPECT_EQ(total.sessions, 2);
   EXPECT_EQ(total.failed, 1);
   EXPECT_EQ(total.keys, dani.row.keys);
+}
+
+namespace {
+
+// A record of Dani's exercise 1 whose `uniform:` values run out as the
+// next activity draws its cloud: replayed, broken at line 4.
+std::string brokenMidWay() {
+  std::string list;
+  for (int k = 0; k < 40; ++k) {
+    char value[16];
+    std::snprintf(value, sizeof value, "%s%g", k > 0 ? "," : "", (k + 0.5) / 40.0);
+    list += value;
+  }
+  return "uniform:" + list + " lang:en # 2026-03-18\nSPACE SPACE SPACE\n2 3 1 1 + SPACE 4 SPACE 5 SPACE\n4 1 1 F9\n";
+}
+
+// The cells of a CSV line, quoted ones unquoted.
+std::vector<std::string> csvCells(const std::string& line) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    const char c = line[k];
+    if (quoted && c == '"' && k + 1 < line.size() && line[k + 1] == '"') {
+      cells.back() += '"';
+      ++k;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      cells.emplace_back();
+    } else {
+      cells.back() += c;
+    }
+  }
+  return cells;
+}
+
+// The cell of a text table's line in the column whose heading is at
+// `at`: a left column's text to the next double blank, a count's the word
+// that ends where its heading ends.
+std::string tableCell(const std::string& line, std::size_t at, std::size_t headingEnd, bool left) {
+  if (left) {
+    if (at >= line.size()) return "";
+    const std::size_t end = line.find("  ", at);
+    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  }
+  if (headingEnd > line.size() || line[headingEnd - 1] == ' ') return "";
+  const std::size_t start = line.rfind(' ', headingEnd - 1);
+  return line.substr(start + 1, headingEnd - start - 1);
+}
+
+}  // namespace
+
+// A file not replayed shows no counts at all, in the table and the CSV,
+// so that nobody reads it as a session in which nothing was done: its
+// name, its language and date where the file gave them, its error. A
+// record that broke mid-way keeps what it did up to the break.
+TEST(Review, AFileNotReplayedHasNoCountsOneBrokenMidWayKeepsItsOwn) {
+  const std::vector<std::string> none(13, "");
+  const struct {
+    const char* what;
+    const char* file;
+    std::string text;
+    bool replayed;
+    const char* language;
+    const char* date;
+    std::vector<std::string> counts;  // keys, then the table's columns
+    const char* error;                // part of it; empty for none
+  } cases[] = {
+      {"no key script", "notes.keys", "Bring the worksheets.\n", false, "", "", none, "token 'Bring'"},
+      {"a bad token, its language and date known", "late.keys",
+       "lang:es # saved 2026-03-20 10:00\nseed:1 SPACE HOMEE\n", false, "es", "2026-03-20 10:00", none,
+       "token 'HOMEE'"},
+      {"data a teacher's file could not give", "data.keys", "seed:1 lang:en data:\"1 2\\x0A\" SPACE\n", false, "en", "",
+       none, "token 'data:"},
+      {"no random source", "lesson.keys", "# 2026-03-21 a lesson\nlang:ca SPACE\n", false, "ca", "2026-03-21", none,
+       "no seed: or uniform:"},
+      {"broken mid-way",
+       "short.keys",
+       brokenMidWay(),
+       true,
+       "en",
+       "2026-03-18",
+       {"16", "1", "1", "1", "1", "0", "0", "0", "0", "0", "0", "0", "0"},
+       "line 4: uniform value list exhausted"},
+      {"a whole session",
+       "dani.keys",
+       fixture("dani.keys"),
+       true,
+       "ca",
+       "2026-03-16",
+       {"15", "1", "1", "1", "1", "0", "0", "0", "0", "0", "0", "0", "0"},
+       ""},
+  };
+  std::vector<SessionRow> rows;
+  for (const auto& c : cases) {
+    rows.push_back(reviewRecord(c.file, c.text).row);
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rows.back().replayed, c.replayed);
+    EXPECT_EQ(rows.back().error.has_value(), *c.error != '\0');
+    const nlohmann::json json = nlohmann::json::parse(rowJson(rows.back()));
+    ASSERT_TRUE(json.contains("replayed"));
+    EXPECT_EQ(json["replayed"], c.replayed);
+    EXPECT_TRUE(json["keys"].is_number()) << "the JSON's fields stay as they were";
+  }
+  const ClassRow total = classRow(rows);
+  EXPECT_EQ(total.failed, 5);
+  EXPECT_EQ(total.keys, 15u);
+
+  std::vector<std::string> table;
+  {
+    std::istringstream in(reviewTable(rows, total));
+    for (std::string line; std::getline(in, line);) table.push_back(line);
+  }
+  std::vector<std::string> csv;
+  {
+    const std::string text = reviewCsv(rows, total);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      csv.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+  }
+  ASSERT_EQ(table.size(), std::size(cases) + 2);
+  ASSERT_EQ(csv.size(), std::size(cases) + 2);
+  const std::string& heading = table[0];
+  std::vector<std::string> countHeadings = {"keys"};
+  for (const char* h : {"activities", "1:signs", "1:sign ok", "1:intervals", "1:first ok", "2:judged", "2:fitted",
+                        "2:gave up", "2:turns", "3:predicted", "3:ok", "moved"})
+    countHeadings.emplace_back(h);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    SCOPED_TRACE(c.what);
+    const std::string& line = table[k + 1];
+    EXPECT_EQ(tableCell(line, 0, 0, true), c.file);
+    EXPECT_EQ(tableCell(line, heading.find("lang"), 0, true), c.language);
+    EXPECT_EQ(tableCell(line, heading.find("date"), 0, true), c.date);
+    std::vector<std::string> counts;
+    for (const std::string& h : countHeadings) {
+      const std::size_t at = heading.find("  " + h + " ") + 2;
+      counts.push_back(tableCell(line, at, at + h.size(), false));
+    }
+    EXPECT_EQ(counts, c.counts) << line;
+    const std::string error = tableCell(line, heading.find("error"), 0, true);
+    if (*c.error == '\0')
+      EXPECT_EQ(error, "");
+    else
+      EXPECT_NE(error.find(c.error), std::string::npos) << line;
+
+    const std::vector<std::string> cells = csvCells(csv[k + 1]);
+    ASSERT_EQ(cells.size(), 24u) << csv[k + 1];
+    EXPECT_EQ(cells[0], c.file);
+    EXPECT_EQ(cells[1], c.language);
+    EXPECT_EQ(cells[2], c.date);
+    EXPECT_EQ(std::vector<std::string>(cells.begin() + 3, cells.begin() + 16), c.counts) << csv[k + 1];
+    // No shares and no data sets in a session's row.
+    EXPECT_EQ(std::vector<std::string>(cells.begin() + 16, cells.begin() + 21), std::vector<std::string>(5, ""));
+    if (*c.error == '\0') {
+      EXPECT_EQ(cells[21] + cells[22] + cells[23], "");
+    } else {
+      EXPECT_EQ(cells[21], std::to_string(rows[k].error->line));
+      EXPECT_NE(cells[23].find(c.error), std::string::npos) << csv[k + 1];
+    }
+  }
 }
 
 // The watcher sees every step from 0 to the last, and at a step the screen
@@ -498,7 +662,7 @@ TEST(Review, ARecordsBadDataIsItsRowsError) {
     SCOPED_TRACE(c.what);
     const ReviewedSession session = reviewRecord("bad.keys", c.text);
     ASSERT_TRUE(session.row.error);
-    EXPECT_FALSE(session.replayed);
+    EXPECT_FALSE(session.row.replayed);
     EXPECT_EQ(session.row.error->line, c.line);
     EXPECT_EQ(session.row.error->token, c.token);
     EXPECT_NE(session.row.error->message.find(c.why), std::string::npos) << session.row.error->message;

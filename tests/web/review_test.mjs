@@ -30,22 +30,24 @@ const browserPath = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -
 assert.ok(native && fs.existsSync(native), 'VELDAMOR_NATIVE must name the native veldamor binary');
 
 // The class: the review's own test sessions, a file that is no record, one
-// that breaks at a token, and a session recorded by the program itself
-// (keys only, so that its k-th key is its k-th step).
+// that breaks at a token (neither replayed), one whose values run out
+// mid-way (replayed up to there), and a session recorded by the program
+// itself (keys only, so that its k-th key is its k-th step).
 const classDir = path.join(outDir, 'class');
 fs.mkdirSync(classDir, { recursive: true });
 for (const name of ['ana.keys', 'bernat.keys', 'carla.keys'])
   fs.copyFileSync(path.join(root, 'tests/app/review', name), path.join(classDir, name));
 fs.writeFileSync(path.join(classDir, 'dani.keys'), 'seed:4 lang:ca\nSPACE SPACE\nSPACE 1 FLY*3 2\n');
 fs.writeFileSync(path.join(classDir, 'notes.keys'), 'Bring the worksheets on Monday.\n');
+fs.writeFileSync(path.join(classDir, 'fina.keys'), 'uniform:0.5 lang:es\nSPACE SPACE SPACE\n2 1\n1 +\n');
 execFileSync(native, ['--headless', '--keys', path.join(root, 'tests/app/review/carla.keys'), '--record',
   path.join(classDir, 'emma.keys'), '--dump', path.join(outDir, 'emma-run')]);
-const classFiles = ['ana.keys', 'bernat.keys', 'carla.keys', 'dani.keys', 'emma.keys', 'notes.keys'];
+const classFiles = ['ana.keys', 'bernat.keys', 'carla.keys', 'dani.keys', 'emma.keys', 'fina.keys', 'notes.keys'];
 
 // What the command line says of the same files by the same names.
 function cli(format) {
   const run = spawnSync(native, ['--review', ...classFiles, format], { cwd: classDir, encoding: 'utf8' });
-  assert.equal(run.status, 1, 'the review fails: two files are no sessions');
+  assert.equal(run.status, 1, 'the review fails: two files are no sessions, one breaks');
   return run.stdout;
 }
 const cliCsv = cli('--csv');
@@ -196,23 +198,42 @@ for (const targetName of ['site', 'single file']) {
       const { page, check } = await openPage(targets[targetName]);
       await pickFiles(page, '#pickfiles', classFiles.map((f) => path.join(classDir, f)), classFiles.length);
       const rows = await tableCells(page, 'tbody');
+      const spans = await page.$$eval('#classtable tbody tr', (trs) => trs.map((tr) => Array.from(tr.children, (c) => c.colSpan)));
+      const columns = await page.locator('#headings th').count();
       // By the file's name at first, as the command line was given them.
       assert.deepEqual(rows.map((r) => r[0]), classFiles);
       cliJson.sessions.forEach((expected, i) => {
         const row = rows[i];
         assert.equal(row[0], expected.file);
         assert.equal(row[2], expected.date, `${expected.file}: date`);
-        counts.forEach((key, k) => assert.equal(row[3 + k], String(expected[key]), `${expected.file}: ${key}`));
-        assert.equal(row[16], expected.error ? expected.error.message : '', `${expected.file}: error`);
+        if (expected.replayed) {
+          // Its counts, an error where it broke mid-way.
+          counts.forEach((key, k) => assert.equal(row[3 + k], String(expected[key]), `${expected.file}: ${key}`));
+          assert.equal(row[16], expected.error ? expected.error.message : '', `${expected.file}: error`);
+          assert.deepEqual(spans[i], Array(columns).fill(1), `${expected.file}: a cell a column`);
+        } else {
+          // No counts: its error in one cell from the keys' column on.
+          assert.equal(row.length, 4, `${expected.file}: ${row}`);
+          assert.equal(row[3], expected.error.message, `${expected.file}: error`);
+          assert.deepEqual(spans[i], [1, 1, 1, columns - 3], `${expected.file}: the error across the counts`);
+        }
       });
-      assert.match(rows[3][16], /line 3.*FLY/, 'the broken file names its line and token');
-      assert.match(rows[5][16], /line 1/, 'the file that is no record says so');
+      assert.deepEqual(cliJson.sessions.map((s) => s.replayed), [true, true, true, false, true, true, false]);
+      assert.match(rows[3][3], /line 3.*FLY/, 'the broken file names its line and token');
+      assert.match(rows[5][16], /line 3.*exhausted/, 'the session broken mid-way names its line');
+      assert.equal(rows[5][1], 'Español', 'its language');
+      assert.equal(rows[5][3], String(cliJson.sessions[5].keys), 'and keeps its keys');
+      assert.ok(cliJson.sessions[5].keys > 0);
+      assert.match(rows[6][3], /line 1/, 'the file that is no record says so');
+      // Nothing to open in a file not replayed.
+      await page.click('#rows tr:nth-child(7)');
+      assert.equal(await page.isHidden('#student'), true, 'no student opened');
       const total = (await tableCells(page, 'tfoot'))[0];
-      assert.match(total[0], /6/);
+      assert.match(total[0], /7/);
       assert.equal(total[3], String(cliJson.class.keys));
       const percent = new Intl.NumberFormat('ca', { style: 'percent' });
       assert.equal(total[6], `${cliJson.class.signRight} (${percent.format(cliJson.class.signShare)})`);
-      assert.match(total[16], /2/, 'the class row counts the files not reviewed');
+      assert.match(total[16], /3/, 'the class row counts the files not reviewed');
       assert.equal(await page.locator('#headings button[data-key="dataSets"]').count(), 0,
         'no data sets\' column where no session used one');
 
@@ -220,19 +241,20 @@ for (const targetName of ['site', 'single file']) {
       assert.match(download.suggestedFilename(), /^veldamor-review-\d{8}-\d{6}\.csv$/);
       assert.equal(fs.readFileSync(await download.path(), 'utf8'), cliCsv, 'the CSV of veldamor --review --csv');
 
-      // A click on a heading sorts by it, a second the other way; the CSV
-      // follows the table.
+      // A click on a heading sorts by it, a second the other way, the files
+      // not replayed after the others either way; the CSV follows the table.
       await page.click('#headings button[data-key="keys"]');
       const byKeys = (await tableCells(page, 'tbody')).map((r) => r[0]);
-      const expectedByKeys = [...cliJson.sessions].sort((a, b) => a.keys - b.keys || a.file.localeCompare(b.file))
-        .map((s) => s.file);
-      assert.deepEqual(byKeys, expectedByKeys);
+      const ofKeys = (replayed) => cliJson.sessions.filter((s) => s.replayed === replayed)
+        .sort((a, b) => a.keys - b.keys || a.file.localeCompare(b.file)).map((s) => s.file);
+      assert.deepEqual(byKeys, [...ofKeys(true), ...ofKeys(false)]);
       await page.click('#headings button[data-key="keys"]');
-      assert.deepEqual((await tableCells(page, 'tbody')).map((r) => r[0]), [...expectedByKeys].reverse());
+      const downByKeys = [...ofKeys(true).reverse(), ...ofKeys(false).reverse()];
+      assert.deepEqual((await tableCells(page, 'tbody')).map((r) => r[0]), downByKeys);
       assert.equal(await page.getAttribute('#headings th:nth-child(4)', 'aria-sort'), 'descending');
       const [sorted] = await Promise.all([page.waitForEvent('download'), page.click('#exportcsv')]);
       const sortedCsv = fs.readFileSync(await sorted.path(), 'utf8').split('\r\n');
-      assert.deepEqual(sortedCsv.slice(1, -2).map((line) => line.split(',')[0]), [...expectedByKeys].reverse());
+      assert.deepEqual(sortedCsv.slice(1, -2).map((line) => line.split(',')[0]), downByKeys);
       check('the table');
     });
 
@@ -334,7 +356,7 @@ for (const targetName of ['site', 'single file']) {
       }, ['ana.keys', 'dani.keys'].map((f) => [f, fs.readFileSync(path.join(classDir, f), 'utf8')]));
       await page.waitForFunction(() => document.body.dataset.reviewed === '2');
       assert.deepEqual((await tableCells(page, 'tbody')).map((r) => [r[0], r[3]]),
-        [['ana.keys', String(cliJson.sessions[0].keys)], ['dani.keys', '0']]);
+        [['ana.keys', String(cliJson.sessions[0].keys)], ['dani.keys', cliJson.sessions[3].error.message]]);
       // A folder gives its records, in its subfolders too, and nothing else;
       // a file of the same name takes the place of the one before.
       const folder = path.join(outDir, 'folder', 'group-b');

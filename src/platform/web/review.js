@@ -36,7 +36,8 @@ function filled(text, ...values) {
 
   // The sessions, in the order the table shows them; each {name, state
   // ('waiting', 'done' or 'failed'), id (the worker's), session (row,
-  // outcomes), steps (keys taken at each screen), problem}.
+  // outcomes), steps (keys taken at each screen), problem (its words in
+  // the page's language now)}.
   let sessions = [];
   let sortKey = 'file';
   let sortDown = false;
@@ -194,7 +195,7 @@ function filled(text, ...values) {
         bytes = await s.file.arrayBuffer();
       } catch (e) {
         s.state = 'failed';
-        s.problem = t('page, review: the error of a file the browser could not read', 'No s\'ha pogut llegir el fitxer.');
+        s.problem = () => t('page, review: the error of a file the browser could not read', 'No s\'ha pogut llegir el fitxer.');
         continue;
       }
       try {
@@ -205,7 +206,7 @@ function filled(text, ...values) {
         s.steps = m.steps;
       } catch (e) {
         s.state = 'failed';
-        s.problem = filled(t('page, review: the error of a file the review could not replay (%s: why, in English)',
+        s.problem = () => filled(t('page, review: the error of a file the review could not replay (%s: why, in English)',
           'No s\'ha pogut reproduir: %s'), e.message);
       }
       delete s.file;
@@ -266,14 +267,19 @@ function filled(text, ...values) {
 
   // ---- the class table ----
 
+  // Whether the program ran the session: a file it did not (no record, a
+  // fault of its own or of the page) has no counts, only its error.
+  function replayed(s) {
+    return s.state === 'done' && s.session.row.replayed;
+  }
+
   function rowValue(s, key) {
-    if (s.state !== 'done') {
-      if (key === 'file') return s.name;
-      if (key === 'error') return s.problem || '';
-      return null;
-    }
+    if (key === 'file') return s.name;
+    if (s.state === 'failed') return key === 'error' ? s.problem() : null;
+    if (s.state !== 'done') return null;
     const row = s.session.row;
     if (key === 'error') return row.error ? row.error.message : '';
+    if (!row.replayed && key !== 'language' && key !== 'date') return null;
     if (key === 'dataSets') return row.dataSets.join(', ');
     return row[key];
   }
@@ -283,9 +289,11 @@ function filled(text, ...values) {
     sessions.sort(function (a, b) {
       const x = rowValue(a, sortKey);
       const y = rowValue(b, sortKey);
+      // An empty cell after the others, whichever the way.
+      if ((x === null) !== (y === null)) return x === null ? 1 : -1;
       let order;
-      if (x === null || y === null) {
-        order = (x === null) - (y === null);
+      if (x === null) {
+        order = 0;
       } else if (typeof x === 'number' && typeof y === 'number') {
         order = x - y;
       } else {
@@ -326,7 +334,26 @@ function filled(text, ...values) {
 
   function rowCells(tr, s) {
     tr.replaceChildren();
-    for (const c of columns()) {
+    // A file not replayed has nothing to open.
+    if (s.state === 'waiting' || replayed(s)) {
+      tr.tabIndex = 0;
+      tr.title = t('page, review: the tip of a student\'s row in the class table', 'Obre la sessió d\'aquest alumne');
+    } else {
+      tr.removeAttribute('tabindex');
+      tr.removeAttribute('title');
+    }
+    const all = columns();
+    for (const [k, c] of all.entries()) {
+      if (c.key === 'keys' && s.state !== 'waiting' && !replayed(s)) {
+        // No counts: the error across their columns, in sight without
+        // scrolling sideways.
+        const cell = document.createElement('td');
+        cell.className = 'error';
+        cell.colSpan = all.length - k;
+        cell.textContent = rowValue(s, 'error');
+        tr.append(cell);
+        break;
+      }
       const value = rowValue(s, c.key);
       const cell = c.key === 'file' ? document.createElement('th') : document.createElement('td');
       if (c.key === 'file') cell.scope = 'row';
@@ -360,12 +387,10 @@ function filled(text, ...values) {
     sessions.forEach(function (s, index) {
       const tr = document.createElement('tr');
       tr.dataset.index = String(index);
-      tr.tabIndex = 0;
-      tr.title = t('page, review: the tip of a student\'s row in the class table', 'Obre la sessió d\'aquest alumne');
       if (open === s) tr.classList.add('open');
       rowCells(tr, s);
       const openIt = function () {
-        if (s.state === 'done') openStudent(s);
+        if (replayed(s)) openStudent(s);
       };
       tr.addEventListener('click', openIt);
       tr.addEventListener('keydown', function (event) {
