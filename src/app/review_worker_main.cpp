@@ -4,8 +4,6 @@
 // the page's canvas and the headless dumps are. The page's side is
 // review_worker.js (the messages) and review.js.
 
-#include <emscripten.h>
-
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -65,12 +63,13 @@ std::string reviewed(const char* name, const char* text, int length) {
 
 }  // namespace
 
+// Exported by the link (cmake/web.cmake), so this file needs no host header.
 extern "C" {
 
 // Replays a record (its bytes as they are) and keeps its screens; the
 // session as JSON, sessionJson's form with "id" beside it (or {"failed":
 // why, in English} where the program could not go on).
-EMSCRIPTEN_KEEPALIVE const char* reviewSession(const char* name, const char* text, int length) {
+const char* reviewSession(const char* name, const char* text, int length) {
   try {
     answer = reviewed(name, text, length);
   } catch (const std::bad_alloc&) {
@@ -90,18 +89,18 @@ EMSCRIPTEN_KEEPALIVE const char* reviewSession(const char* name, const char* tex
 }
 
 // The screens kept of a session, and the keys taken at each.
-EMSCRIPTEN_KEEPALIVE int screenCount(int id) {
+int screenCount(int id) {
   const Kept* s = session(id);
   return s ? static_cast<int>(s->steps.size()) : 0;
 }
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* screenSteps(int id) {
+const std::uint32_t* screenSteps(int id) {
   const Kept* s = session(id);
   return s && !s->steps.empty() ? s->steps.data() : nullptr;
 }
 
 // The screen kept at `index`, as 640 x 400 RGBA; its border through
 // screenBorder. Null for none.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* screenImage(int id, int index) {
+const std::uint8_t* screenImage(int id, int index) {
   const Kept* s = session(id);
   if (!s || index < 0 || static_cast<std::size_t>(index) >= s->steps.size()) return nullptr;
   s->screens.show(static_cast<std::size_t>(index));
@@ -115,27 +114,27 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* screenImage(int id, int index) {
   }
   return rgba.data();
 }
-EMSCRIPTEN_KEEPALIVE int screenBorder() { return static_cast<int>(borderColour()); }
+int screenBorder() { return static_cast<int>(borderColour()); }
 
 // The table of the sessions of these ids, in this order, as --review
 // --csv writes it; and their class row as JSON.
-EMSCRIPTEN_KEEPALIVE const char* classCsv(const int* ids, int count) {
+const char* classCsv(const int* ids, int count) {
   const std::vector<SessionRow> rows = rowsOf(ids, count);
   answer = reviewCsv(rows, classRow(rows));
   return answer.c_str();
 }
-EMSCRIPTEN_KEEPALIVE const char* classJson(const int* ids, int count) {
+const char* classJson(const int* ids, int count) {
   answer = classRowJson(classRow(rowsOf(ids, count)));
   return answer.c_str();
 }
 
 // Lets a session's screens go.
-EMSCRIPTEN_KEEPALIVE void forgetSession(int id) {
+void forgetSession(int id) {
   if (session(id)) sessions[static_cast<std::size_t>(id)].reset();
 }
 
 // "code name" a line, each name in its own language, in the program's order.
-EMSCRIPTEN_KEEPALIVE const char* languages() {
+const char* languages() {
   answer.clear();
   for (const LanguageName& n : languageNames())
     answer += (answer.empty() ? "" : "\n") + std::string(n.code) + " " + n.name;
