@@ -12,7 +12,7 @@
 #include "platform/backend.h"
 #include "platform/input_stage.h"
 #include "platform/script/key_script.h"
-#include "platform/script/script_cursor.h"
+#include "platform/script/script_delivery.h"
 #include "platform/services.h"
 #include "platform/utf8.h"
 #include "shell/pointer_input.h"
@@ -34,25 +34,8 @@ class ReplayBackend : public Backend {
   void beep() override {}
   void waitForInput(Wait) override {
     watchStep();
-    for (;;) {
-      const ScriptCursor::Step& step = cursor_.next();
-      switch (step.kind) {
-        case ScriptCursor::Step::Press:
-          postKey(step.key);
-          return;
-        case ScriptCursor::Step::EmptyPoll:
-          return;
-        case ScriptCursor::Step::Pointer:
-          postPointer(PointerAction::press, step.x1, step.y1);
-          if (step.drag) postPointer(PointerAction::move, step.x2, step.y2);
-          postPointer(PointerAction::release, step.x2, step.y2);
-          return;
-        case ScriptCursor::Step::Dump:
-          continue;
-        case ScriptCursor::Step::End:
-          throw RecordEnded{};
-      }
-    }
+    // A record's dump: steps are passed over.
+    if (!deliverNextStep(cursor_, {})) throw RecordEnded{};
   }
   int line() const { return cursor_.line(); }
   // The step's screen, the first time the program waits after it, or as

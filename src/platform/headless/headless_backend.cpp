@@ -3,7 +3,7 @@
 #include <csignal>
 #include <utility>
 
-#include "platform/input_stage.h"
+#include "platform/script/script_delivery.h"
 
 namespace {
 
@@ -28,26 +28,10 @@ void HeadlessBackend::pumpEvents() { throwIfSignalled(); }
 
 void HeadlessBackend::waitForInput(Wait) {
   throwIfSignalled();
-  for (;;) {
-    const ScriptCursor::Step& step = cursor_.next();
-    switch (step.kind) {
-      case ScriptCursor::Step::Press:
-        postKey(step.key);
-        return;
-      case ScriptCursor::Step::EmptyPoll:
-        return;
-      case ScriptCursor::Step::Pointer:
-        postPointer(PointerAction::press, step.x1, step.y1);
-        if (step.drag) postPointer(PointerAction::move, step.x2, step.y2);
-        postPointer(PointerAction::release, step.x2, step.y2);
-        return;
-      case ScriptCursor::Step::Dump:
-        if (folder_ != nullptr) folder_->write(step.name);
-        continue;
-      case ScriptCursor::Step::End:
-        throw ScriptEnded{};
-    }
-  }
+  if (!deliverNextStep(cursor_, [this](const std::string& name) {
+        if (folder_ != nullptr) folder_->write(name);
+      }))
+    throw ScriptEnded{};
 }
 
 void HeadlessBackend::writeFinalDump() {
