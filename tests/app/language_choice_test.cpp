@@ -15,6 +15,7 @@
 
 #include "app/session_setup.h"
 #include "support/run_binary.h"
+#include "support/temp_folder.h"
 #include "texts/catalogue.h"
 
 namespace fs = std::filesystem;
@@ -83,24 +84,11 @@ TEST(LanguageChoice, AScriptNamesItsLanguageOnceBeforeItsFirstKey) {
   }
 }
 
-class LanguageRuns : public testing::Test {
+class LanguageRuns : public TempFolderTest {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/veldamor-lang-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(folder);
-  }
-  fs::path write(const std::string& name, const std::string& text) {
-    std::ofstream(folder / name, std::ios::binary) << text;
-    return folder / name;
-  }
+  LanguageRuns() : TempFolderTest("veldamor-lang") {}
   // The first explanation screen's text, as the run in that folder dumped it.
   std::string explanation(const std::string& dumps) { return readFile(folder / dumps / "first" / "text.txt"); }
-
-  fs::path folder;
 };
 
 TEST_F(LanguageRuns, AnUnknownLanguageIsOneLineNamingTheThree) {

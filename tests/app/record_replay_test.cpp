@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -69,21 +71,9 @@ void expectSameDump(const fs::path& a, const fs::path& b, const std::string& whe
   }
 }
 
-class RecordReplay : public testing::Test {
+class RecordReplay : public TempFolderTest {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/veldamor-record-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(folder);
-  }
-  fs::path write(const std::string& name, const std::string& text) {
-    std::ofstream(folder / name, std::ios::binary) << text;
-    return folder / name;
-  }
-  fs::path folder;
+  RecordReplay() : TempFolderTest("veldamor-record") {}
 };
 
 const std::string toOptions = "SPACE SPACE SPACE ";

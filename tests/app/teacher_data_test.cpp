@@ -15,25 +15,15 @@
 #include <vector>
 
 #include "support/run_binary.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TeacherData : public ::testing::Test {
+class TeacherData : public TempFolderTest {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/veldamor-data-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(folder);
-  }
-  fs::path write(const std::string& name, const std::string& text) {
-    std::ofstream(folder / name, std::ios::binary) << text;
-    return folder / name;
-  }
+  TeacherData() : TempFolderTest("veldamor-data") {}
   std::string firstLine(const fs::path& path) {
     const std::string text = readFile(path);
     return text.substr(0, text.find('\n'));
@@ -42,7 +32,6 @@ class TeacherData : public ::testing::Test {
   std::string finalScreen(const std::string& dumps) {
     return readFile(folder / dumps / "final" / "pixels.pgm") + readFile(folder / dumps / "final" / "state.json");
   }
-  fs::path folder;
 };
 
 TEST_F(TeacherData, ABadFileIsOneLineNamingRowAndColumnAndANonZeroExit) {
