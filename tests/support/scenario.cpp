@@ -1,5 +1,8 @@
 #include "support/scenario.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -31,6 +34,29 @@ class WatchedBackend : public HeadlessBackend {
   std::function<void()> watch_;
 };
 
+// With VELDAMOR_SCRIPT_CORPUS set to a folder, every script a test runs is
+// kept there (NAME.keys, and NAME.args with the random source it ran
+// with), for scripts/compare-dumps to replay on two binaries.
+void keepInCorpus(const std::string& script, const ScenarioOptions& options) {
+  const char* folder = std::getenv("VELDAMOR_SCRIPT_CORPUS");
+  if (folder == nullptr || *folder == '\0' || options.pointer != nullptr) return;
+  std::string args;
+  if (options.uniform.empty()) {
+    args = "--seed " + std::to_string(options.seed);
+  } else {
+    args = "--uniform ";
+    for (std::size_t k = 0; k < options.uniform.size(); ++k) {
+      std::ostringstream value;
+      value.precision(9);
+      value << options.uniform[k];
+      args += (k > 0 ? "," : "") + value.str();
+    }
+  }
+  const std::string name = std::string(folder) + "/" + std::to_string(std::hash<std::string>{}(script + '\0' + args));
+  std::ofstream(name + ".keys", std::ios::binary) << script;
+  std::ofstream(name + ".args", std::ios::binary) << args << "\n";
+}
+
 }  // namespace
 
 ScenarioResult runScenario(const std::string& script, const ScenarioOptions& options) {
@@ -40,6 +66,7 @@ ScenarioResult runScenario(const std::string& script, const ScenarioOptions& opt
     result.scriptError = true;
     return result;
   }
+  keepInCorpus(script, options);
   resetProgramState();
   RandomSource source;
   source.seed = options.seed;
