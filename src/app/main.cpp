@@ -264,13 +264,17 @@ int main(int argc, char** argv) {
       if (!scriptLanguage(script, scriptsLanguage, error)) return fail(error);
       if (!scriptAdditions(script, scriptsExtensions, data, error)) return fail(error);
     }
-    // A script's data wins, so that a record replays with the data it was
-    // made with.
-    if (!data && options.data) {
+    // A file given is checked whatever the script holds: a teacher learns
+    // of a bad one at once. A script's data wins, so that a record replays
+    // with the data it was made with.
+    if (options.data) {
       std::string text;
       if (!readDataFile(*options.data, text, error)) return fail(error);
       if (!takeTeacherData(text, error)) return fail("--data " + *options.data + ": " + error);
-      data = std::move(text);
+      if (!data)
+        data = std::move(text);
+      else if (!takeTeacherData(*data, error))
+        return fail(error);
     } else if (data && !takeTeacherData(*data, error)) {
       return fail(error);
     }
@@ -284,7 +288,8 @@ int main(int argc, char** argv) {
                                    : std::nullopt));
     // Nothing is made before both the dump folder and the record are known
     // to be right.
-    if (options.record && !RecordFile::check(*options.record, source, options.dump, error)) return fail(error);
+    if (options.record && !RecordFile::check(*options.record, source, options.data, options.dump, error))
+      return fail(error);
     settleRandomSource(options.random, fromScript, options.record.has_value());
     chooseRandomSource(options.random);
     const std::string given = data.value_or("");
