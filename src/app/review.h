@@ -33,6 +33,18 @@ struct SessionRow {
   std::optional<ReviewError> error;
 };
 
+// A share of right answers, kept as its two counts (whole > 0).
+struct Share {
+  std::int64_t part = 0;
+  std::int64_t whole = 0;
+};
+
+// The share as it is written: "0.3333" for 1 of 3, "0.6667" for 2 of 3,
+// "1.0000"; four decimal places, rounded half up from the exact fraction.
+std::string shareDecimal(const Share& share);
+// In whole percent, rounded half up: "33%", "67%", "13%" for 1 of 8.
+std::string sharePercent(const Share& share);
+
 // The totals over the sessions reviewed without an error, and the shares
 // (none where nothing was asked).
 struct ClassRow {
@@ -40,10 +52,10 @@ struct ClassRow {
   int failed = 0;    // of them, with an error
   std::uint64_t keys = 0;
   OutcomeTally tally;
-  std::optional<float> signShare;        // signRight / signQuestions
-  std::optional<float> classShare;       // classRightFirst / classQuestions
-  std::optional<float> fittedShare;      // linesFitted / (linesFitted + linesGivenUp)
-  std::optional<float> predictionShare;  // predictionsRight / predictions
+  std::optional<Share> signShare;        // signRight / signQuestions
+  std::optional<Share> classShare;       // classRightFirst / classQuestions
+  std::optional<Share> fittedShare;      // linesFitted / (linesFitted + linesGivenUp)
+  std::optional<Share> predictionShare;  // predictionsRight / predictions
 };
 
 struct ReviewedSession {

@@ -94,7 +94,8 @@ TEST_F(ReviewCommand, CsvHasAHeaderARowPerFileAndTheClassKeepingCellsAsText) {
   EXPECT_TRUE(rows[1].ends_with(",3,1,1,1,1,1,1,0,0,2,1,0,,,,,,,,")) << rows[1];
   EXPECT_NE(rows[2].find(",1,Bring,key script line 1: token 'Bring': not a key name"), std::string::npos) << rows[2];
   EXPECT_EQ(rows[3].rfind("class,,,", 0), 0u) << rows[3];
-  EXPECT_TRUE(rows[3].ends_with(",3,1,1,1,1,1,1,0,0,2,1,0,1,1,1,0.5,,,,1 of 2 sessions not reviewed")) << rows[3];
+  EXPECT_TRUE(rows[3].ends_with(",3,1,1,1,1,1,1,0,0,2,1,0,1.0000,1.0000,1.0000,0.5000,,,,1 of 2 sessions not reviewed"))
+      << rows[3];
 }
 
 TEST_F(ReviewCommand, JsonHoldsTheRowsAndTheClass) {
