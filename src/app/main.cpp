@@ -135,7 +135,7 @@ int runReview(const Options& options) {
     std::string text;
     ReviewedSession session;
     if (readScript(file, text, error)) {
-      session = reviewRecord(file, text);
+      session = reviewRecord(file, text, {}, options.reviewBudget);
     } else {
       session.row.file = file;
       session.row.error = ReviewError{0, "", error};

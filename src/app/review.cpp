@@ -26,16 +26,23 @@ namespace {
 // its dump: steps passed over; the watcher sees every step's screen.
 struct RecordEnded {};
 
+// The record asks for more than the review's budget.
+struct BudgetSpent {};
+
 class ReplayBackend : public Backend {
  public:
-  ReplayBackend(std::string_view text, const StepWatcher& watch)
-      : cursor_(KeyScriptReader::over(text)), watch_(watch) {}
+  ReplayBackend(std::string_view text, const StepWatcher& watch, std::uint64_t budget)
+      : cursor_(KeyScriptReader::over(text)), watch_(watch), budget_(budget) {}
   void pumpEvents() override {}
   void beep() override {}
   void waitForInput(Wait) override {
     watchStep();
-    // A record's dump: steps are passed over.
+    // A record's dump: steps are passed over. Each wait takes one step (a
+    // key, an empty poll, a pointer action), so waits count what the
+    // driver's budget counts; a record that ends right at the budget is
+    // whole.
     if (!deliverNextStep(cursor_, {})) throw RecordEnded{};
+    if (++delivered_ > budget_) throw BudgetSpent{};
   }
   int line() const { return cursor_.line(); }
   // The step's screen, the first time the program waits after it, or as
@@ -50,6 +57,8 @@ class ReplayBackend : public Backend {
  private:
   ScriptCursor cursor_;
   const StepWatcher& watch_;
+  std::uint64_t budget_;
+  std::uint64_t delivered_ = 0;
   bool watched_ = false;
   std::uint64_t seen_ = 0;
 };
@@ -212,7 +221,8 @@ bool readHeader(const std::string& text, Header& header, ReviewError& error) {
 
 }  // namespace
 
-ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch) {
+ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch,
+                             std::uint64_t budget) {
   ReviewedSession session;
   SessionRow& row = session.row;
   row.file = name;
@@ -236,7 +246,7 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
   extensionsOn = header.extensions || header.data.has_value();
   teacherData = std::move(header.data);
   chooseRandomSource(header.source);
-  ReplayBackend backend(text, watch);
+  ReplayBackend backend(text, watch, budget);
   row.replayed = true;
   {
     const ServicesScope services(
@@ -248,6 +258,11 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
       // The session itself stopped here: its values ran out.
       row.error =
           ReviewError{backend.line(), "", "key script line " + std::to_string(backend.line()) + ": " + e.what()};
+    } catch (const BudgetSpent&) {
+      // Its counts up to here are the student's; the rest is not reviewed.
+      row.error = ReviewError{backend.line(), "",
+                              "key script line " + std::to_string(backend.line()) + ": the review stops after " +
+                                  std::to_string(budget) + " keys and empty polls, its budget for one record"};
     }
     backend.watchStep();
     row.keys = keysTaken();

@@ -73,15 +73,23 @@ struct ReviewedSession {
 // only the last of them is seen.)
 using StepWatcher = std::function<void(std::uint64_t step)>;
 
+// The keys and empty polls (a pointer action counts one) that the review
+// replays of one record at most: a record within the driver's budget can
+// still ask for minutes of replaying, and a class's review must end.
+constexpr std::uint64_t reviewKeyBudget = 20000000;
+
 // Replays one record from power-on (resetProgramState) as a --headless
 // --keys run takes it: its own seed:/uniform:, lang:, extensions:on and
 // data:"…" header (the caller's --extensions and --data play no part), its
 // dump: steps skipped. A file that is not a key script, has data a
 // teacher's file could not give, or has no random source before its first
 // key (its replay could not be the session), is not replayed: its row has
-// the error. The machine is left showing the final screen; the language,
-// the additions' switch and the teacher's data chosen before are put back.
-ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch = {});
+// the error. A record that asks for more than `budget` keys and empty
+// polls stops there, its counts up to there beside the error. The machine
+// is left showing the final screen; the language, the additions' switch
+// and the teacher's data chosen before are put back.
+ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch = {},
+                             std::uint64_t budget = reviewKeyBudget);
 
 ClassRow classRow(const std::vector<SessionRow>& rows);
 

@@ -202,3 +202,33 @@ TEST_F(ReviewCommand, ScreensAreTheHeadlessFinalScreensUnderSafeNames) {
   EXPECT_EQ(via.exitCode, 2) << describe(via);
   EXPECT_NE(via.err.find("symbolic link"), std::string::npos) << via.err;
 }
+
+// A record within the driver's budget can still ask for minutes: the
+// review's own budget per record stops it, in its row, with its counts up
+// to there, and the others are reviewed. A record of exactly the budget is
+// whole. Counted in keys and empty polls, never in time.
+TEST_F(ReviewCommand, EachRecordIsBoundedByTheReviewsBudget) {
+  write(folder / "storm.keys", "seed:1 SPACE*3 1 1 F1*100000000 F1*100000000\n");
+  write(folder / "waits.keys", "seed:1 wait:100000000*9\n");
+  write(folder / "exact.keys", "seed:1 SPACE*3 1 1 F1*995\n");
+  const Outcome o = runVeldamor(
+      {"--review", at("storm.keys"), at("ana.keys"), at("waits.keys"), at("exact.keys"), "--budget", "1000", "--json"},
+      folder);
+  EXPECT_EQ(o.exitCode, 1) << describe(o);
+  const nlohmann::json review = nlohmann::json::parse(o.out);
+  ASSERT_EQ(review["sessions"].size(), 4u);
+  const nlohmann::json& storm = review["sessions"][0];
+  EXPECT_EQ(storm["replayed"], true);
+  EXPECT_EQ(storm["keys"], 1000);
+  EXPECT_EQ(storm["activities"], 1);
+  EXPECT_EQ(storm["error"]["line"], 1);
+  EXPECT_EQ(storm["error"]["message"],
+            "key script line 1: the review stops after 1000 keys and empty polls, its budget for one record");
+  EXPECT_EQ(review["sessions"][1]["error"], nullptr);
+  EXPECT_GT(review["sessions"][1]["keys"], 400);
+  EXPECT_NE(review["sessions"][2]["error"], nullptr);
+  EXPECT_EQ(review["sessions"][2]["keys"], 0);
+  EXPECT_EQ(review["sessions"][3]["error"], nullptr);
+  EXPECT_EQ(review["sessions"][3]["keys"], 1000);
+  EXPECT_EQ(review["class"]["failed"], 2);
+}
