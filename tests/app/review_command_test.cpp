@@ -3,6 +3,7 @@
 // which are the headless dump's final screen and go nowhere else.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -203,6 +204,38 @@ TEST_F(ReviewCommand, ScreensAreTheHeadlessFinalScreensUnderSafeNames) {
   EXPECT_NE(via.err.find("symbolic link"), std::string::npos) << via.err;
 }
 
+// A record is read from a regular file only: a FIFO nobody writes, a
+// device and a folder are refused in their rows, never waited on; the
+// same file by another path or a link is one session, with a note.
+TEST_F(ReviewCommand, OnlyRegularFilesAreReadAndEachFileOnce) {
+  ASSERT_EQ(mkfifo(at("pipe.keys").c_str(), 0600), 0);
+  fs::create_directory(folder / "a-folder");
+  fs::create_symlink(folder / "ana.keys", folder / "link.keys");
+  fs::create_hard_link(folder / "ana.keys", folder / "hard.keys");
+  RunOptions fromAna;
+  fromAna.from = folder / "bernat.keys";
+  const Outcome o = runVeldamor({"--review", at("pipe.keys"), at("ana.keys"), "/dev/zero", at("a-folder"),
+                                 at("link.keys"), (folder / "." / "ana.keys").string(), at("hard.keys"), "-", "--csv"},
+                                folder, fromAna);
+  EXPECT_EQ(o.exitCode, 1) << describe(o);
+  const std::vector<std::string> rows = lines(o.out, "\r\n");
+  ASSERT_EQ(rows.size(), 7u) << o.out;
+  EXPECT_EQ(rows[1].rfind(at("pipe.keys") + ",,,", 0), 0u) << rows[1];
+  EXPECT_TRUE(rows[1].ends_with(": it is not a regular file")) << rows[1];
+  EXPECT_EQ(rows[2].rfind(at("ana.keys") + ",ca,2026-03-14 09:05:12,", 0), 0u) << rows[2];
+  EXPECT_TRUE(rows[3].ends_with("cannot read the key script /dev/zero: it is not a regular file")) << rows[3];
+  EXPECT_TRUE(rows[4].ends_with(": it is a folder")) << rows[4];
+  // Standard input, a regular file here, is read as a record.
+  EXPECT_EQ(rows[5].rfind("'-,es,2026-03-15 10:20:00,", 0), 0u) << rows[5];
+  EXPECT_EQ(rows[6].rfind("class,,,", 0), 0u) << rows[6];
+  EXPECT_TRUE(rows[6].ends_with(",3 of 5 sessions not reviewed")) << rows[6];
+  for (const char* again : {"link.keys", "./ana.keys", "hard.keys"})
+    EXPECT_NE(o.err.find("veldamor: " + at(again) + " is the same file as " + at("ana.keys") + ": reviewed once"),
+              std::string::npos)
+        << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 3) << o.err;
+}
+
 // A record within the driver's budget can still ask for minutes: the
 // review's own budget per record stops it, in its row, with its counts up
 // to there, and the others are reviewed. A record of exactly the budget is
@@ -231,4 +264,37 @@ TEST_F(ReviewCommand, EachRecordIsBoundedByTheReviewsBudget) {
   EXPECT_EQ(review["sessions"][3]["error"], nullptr);
   EXPECT_EQ(review["sessions"][3]["keys"], 1000);
   EXPECT_EQ(review["class"]["failed"], 2);
+}
+
+// A picture goes under no name of a file under review, so none is written
+// over before it is read; and a picture that cannot be written (a full
+// disk) costs no row: every row is printed, no picture is left cut short
+// and the exit status says that pictures are missing.
+TEST_F(ReviewCommand, PicturesNeverCostAnInputOrARow) {
+  const fs::path screens = folder / "screens";
+  fs::create_directory(screens);
+  fs::copy_file(folder / "bernat.keys", screens / "ana.png");
+  const Outcome o =
+      runVeldamor({"--review", at("ana.keys"), at("screens/ana.png"), "--screens", screens.string()}, folder);
+  EXPECT_EQ(o.exitCode, 0) << describe(o);
+  EXPECT_EQ(readFile(screens / "ana.png"), readFile(folder / "bernat.keys"));
+  EXPECT_TRUE(fs::exists(screens / "ana-2.png"));
+  EXPECT_TRUE(fs::exists(screens / "ana-3.png"));
+  EXPECT_EQ(lines(o.out).size(), 4u) << o.out;
+
+  const fs::path full = folder / "full";
+  RunOptions fullDisk;
+  fullDisk.fileSize = 2048;  // below any picture, above the CSV
+  const Outcome cut = runVeldamor(
+      {"--review", at("ana.keys"), at("notes.keys"), at("bernat.keys"), "--screens", full.string(), "--csv"}, folder,
+      fullDisk);
+  EXPECT_EQ(cut.signal, 0) << describe(cut);
+  EXPECT_EQ(cut.exitCode, 4) << describe(cut);
+  const std::vector<std::string> rows = lines(cut.out, "\r\n");
+  ASSERT_EQ(rows.size(), 5u) << cut.out;
+  EXPECT_EQ(rows[3].rfind(at("bernat.keys") + ",es,", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4].rfind("class,", 0), 0u) << rows[4];
+  EXPECT_EQ(cut.err, "veldamor: cannot write " + full.string() + "/ana.png\nveldamor: cannot write " + full.string() +
+                         "/bernat.png\n");
+  EXPECT_TRUE(fs::is_empty(full));
 }
