@@ -159,7 +159,7 @@ int runReview(const Options& options) {
         continue;
       }
       reviewed.emplace_back(id, file);
-      session = reviewRecord(file, text, {}, options.reviewBudget);
+      session = reviewRecord(file, text, {}, options.reviewBudget, options.screens.has_value());
     } else {
       session.row.file = file;
       session.row.error = ReviewError{0, "", error};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "app/session_setup.h"
 #include "platform/backend.h"
 #include "platform/input_stage.h"
+#include "platform/machine.h"
 #include "platform/script/key_script.h"
 #include "platform/script/script_delivery.h"
 #include "platform/services.h"
@@ -29,14 +31,60 @@ struct RecordEnded {};
 // The record asks for more than the review's budget.
 struct BudgetSpent {};
 
+// What renderScreen reads of the machine: the mode, the cursor and the
+// cells of the text screen, or the pixels of the graphics screen.
+class ShownScreen {
+ public:
+  // The screen now, unless it is the one kept.
+  void keep() {
+    if (kept_ && version_ == machine.screenVersion) return;
+    kept_ = true;
+    version_ = machine.screenVersion;
+    mode_ = machine.mode;
+    row_ = machine.row;
+    column_ = machine.column;
+    cursorVisible_ = machine.cursorVisible;
+    if (mode_ == ScreenMode::Text)
+      cells_ = machine.cells;
+    else
+      pixels_ = machine.pixels;
+  }
+  bool kept() const { return kept_; }
+  // Puts it back into the machine, for renderScreen.
+  void show() const {
+    machine.mode = mode_;
+    machine.row = row_;
+    machine.column = column_;
+    machine.cursorVisible = cursorVisible_;
+    if (mode_ == ScreenMode::Text)
+      machine.cells = cells_;
+    else
+      machine.pixels = pixels_;
+    ++machine.screenVersion;
+  }
+
+ private:
+  bool kept_ = false;
+  std::uint64_t version_ = 0;
+  ScreenMode mode_ = ScreenMode::Text;
+  int row_ = 1;
+  int column_ = 1;
+  bool cursorVisible_ = true;
+  decltype(Machine::cells) cells_{};
+  decltype(Machine::pixels) pixels_{};
+};
+
 class ReplayBackend : public Backend {
  public:
-  ReplayBackend(std::string_view text, const StepWatcher& watch, std::uint64_t budget)
-      : cursor_(KeyScriptReader::over(text)), watch_(watch), budget_(budget) {}
+  // seen, when given, keeps the screen of the latest wait: the one the
+  // student saw when pressing the key that ended the program.
+  ReplayBackend(std::string_view text, const StepWatcher& watch, std::uint64_t budget, ShownScreen* seen)
+      : cursor_(KeyScriptReader::over(text)), watch_(watch), budget_(budget), lastSeen_(seen) {}
   void pumpEvents() override {}
   void beep() override {}
   void waitForInput(Wait) override {
     watchStep();
+    if (lastSeen_ != nullptr) lastSeen_->keep();
     // A record's dump: steps are passed over. Each wait takes one step (a
     // key, an empty poll, a pointer action), so waits count what the
     // driver's budget counts; a record that ends right at the budget is
@@ -58,6 +106,7 @@ class ReplayBackend : public Backend {
   ScriptCursor cursor_;
   const StepWatcher& watch_;
   std::uint64_t budget_;
+  ShownScreen* lastSeen_;
   std::uint64_t delivered_ = 0;
   bool watched_ = false;
   std::uint64_t seen_ = 0;
@@ -222,7 +271,7 @@ bool readHeader(const std::string& text, Header& header, ReviewError& error) {
 }  // namespace
 
 ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch,
-                             std::uint64_t budget) {
+                             std::uint64_t budget, bool lastScreenSeen) {
   ReviewedSession session;
   SessionRow& row = session.row;
   row.file = name;
@@ -246,7 +295,9 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
   extensionsOn = header.extensions || header.data.has_value();
   teacherData = std::move(header.data);
   chooseRandomSource(header.source);
-  ReplayBackend backend(text, watch, budget);
+  // A large object: kept only when asked for.
+  std::unique_ptr<ShownScreen> seen = lastScreenSeen ? std::make_unique<ShownScreen>() : nullptr;
+  ReplayBackend backend(text, watch, budget, seen.get());
   row.replayed = true;
   {
     const ServicesScope services(
@@ -267,6 +318,8 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
     backend.watchStep();
     row.keys = keysTaken();
   }
+  // The end's cleared screen is no screen of the session.
+  if (seen && machine.ended && seen->kept()) seen->show();
   row.tally = outcomeTally();
   session.outcomes = outcomes();
   session.outcomesNotKept = outcomesNotKept();

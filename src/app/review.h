@@ -86,10 +86,12 @@ constexpr std::uint64_t reviewKeyBudget = 20000000;
 // key (its replay could not be the session), is not replayed: its row has
 // the error. A record that asks for more than `budget` keys and empty
 // polls stops there, its counts up to there beside the error. The machine
-// is left showing the final screen; the language, the additions' switch
-// and the teacher's data chosen before are put back.
+// is left showing the final screen, or with lastScreenSeen, where the
+// program ended (F10, choice 0), the screen before the end: the one the
+// student last saw. The language, the additions' switch and the teacher's
+// data chosen before are put back.
 ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch = {},
-                             std::uint64_t budget = reviewKeyBudget);
+                             std::uint64_t budget = reviewKeyBudget, bool lastScreenSeen = false);
 
 ClassRow classRow(const std::vector<SessionRow>& rows);
 

@@ -298,3 +298,36 @@ TEST_F(ReviewCommand, PicturesNeverCostAnInputOrARow) {
                          "/bernat.png\n");
   EXPECT_TRUE(fs::is_empty(full));
 }
+
+// The picture of a session the program ended (F10, choice 0) is the
+// screen the student last saw, not the cleared screen of the end: that of
+// a dump: just before the key that ended it.
+TEST_F(ReviewCommand, ThePictureOfAnEndedSessionIsTheLastScreenSeen) {
+  const struct {
+    const char* what;
+    const char* ended;  // the record
+    const char* seen;   // a script whose dump:seen is the screen before the end
+  } cases[] = {
+      {"F10 in the visualisation", "seed:1 SPACE*3 1 1 F1 F10", "seed:1 SPACE*3 1 1 F1 dump:seen"},
+      {"choice 0", "seed:1 SPACE*3 0", "seed:1 SPACE*3 dump:seen"},
+      {"F10 after the title ran out", "seed:1 wait:10100 F10", "seed:1 wait:10100 dump:seen"},
+      {"F10 after a turn in exercise 2", "seed:1 SPACE*3 2 2 1 SPACE + F10", "seed:1 SPACE*3 2 2 1 SPACE + dump:seen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(folder / "ended.keys", c.ended);
+    write(folder / "seen.keys", c.seen);
+    fs::remove_all(folder / "screens");
+    fs::remove_all(folder / "dump");
+    fs::remove_all(folder / "end");
+    const Outcome o = runVeldamor({"--review", at("ended.keys"), "--screens", at("screens")}, folder);
+    ASSERT_EQ(o.exitCode, 0) << describe(o);
+    const Outcome run = runVeldamor({"--headless", "--keys", at("seen.keys"), "--dump", at("dump")}, folder);
+    ASSERT_EQ(run.exitCode, 0) << describe(run);
+    EXPECT_EQ(readFile(folder / "screens" / "ended.png"), readFile(folder / "dump" / "seen" / "screen.png"));
+    // Not the end's own screen, which a headless run's final dump shows.
+    const Outcome end = runVeldamor({"--headless", "--keys", at("ended.keys"), "--dump", at("end")}, folder);
+    ASSERT_EQ(end.exitCode, 0) << describe(end);
+    EXPECT_NE(readFile(folder / "screens" / "ended.png"), readFile(folder / "end" / "final" / "screen.png"));
+  }
+}
