@@ -2,6 +2,7 @@
 // script that writes dumps of the screen and state. Either may record the
 // session (--record); the window may play a lesson (--play).
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activities/additions.h"
@@ -40,9 +42,11 @@
 
 namespace {
 
-// Every error is one line, shown as a terminal may be given it.
+// Every error or note is one line, shown as a terminal may be given it.
+void say(const std::string& message) { std::cerr << "veldamor: " << escapedForTerminal(message) << "\n"; }
+
 int fail(const std::string& message, int code = 2) {
-  std::cerr << "veldamor: " << escapedForTerminal(message) << "\n";
+  say(message);
   return code;
 }
 
@@ -108,8 +112,10 @@ int runHeadless(const Options& options, std::string text, const std::string& dat
 }
 
 // A picture's name from a record's: its base name less the extension, in
-// letters, digits, '-', '_' and '.', never hidden, never one taken.
-std::string pictureName(const std::string& file, std::set<std::string>& taken) {
+// letters, digits, '-', '_' and '.', never hidden, never one taken, never
+// that of a file under review.
+std::string pictureName(const std::string& file, std::set<std::string>& taken, const DumpFolder& screens,
+                        const std::vector<FileId>& inputs) {
   std::string base = file.substr(file.find_last_of('/') + 1);
   if (const std::size_t dot = base.find_last_of('.'); dot != std::string::npos && dot > 0) base.resize(dot);
   for (char& c : base) {
@@ -119,8 +125,12 @@ std::string pictureName(const std::string& file, std::set<std::string>& taken) {
   }
   if (base.size() > 100) base.resize(100);
   if (base.empty() || base[0] == '.') base.insert(0, "session");
+  auto input = [&](const std::string& name) {
+    const std::optional<FileId> id = fileIdOf(screens.path() + "/" + name);
+    return id && std::find(inputs.begin(), inputs.end(), *id) != inputs.end();
+  };
   std::string name = base + ".png";
-  for (int k = 2; !taken.insert(name).second; ++k) name = base + "-" + std::to_string(k) + ".png";
+  for (int k = 2; !taken.insert(name).second || input(name); ++k) name = base + "-" + std::to_string(k) + ".png";
   return name;
 }
 
@@ -128,24 +138,40 @@ int runReview(const Options& options) {
   std::string error;
   DumpFolder screens;
   if (options.screens && !prepareDumpFolder(*options.screens, screens, error)) return fail(error);
+  // Every file under review, known before any picture is written.
+  std::vector<FileId> inputs;
+  for (const std::string& file : options.reviewFiles)
+    if (const std::optional<FileId> id = fileIdOf(file); id && file != "-") inputs.push_back(*id);
   std::set<std::string> taken;
+  std::vector<std::pair<FileId, std::string>> reviewed;
   std::vector<SessionRow> rows;
   bool anyFailed = false;
+  bool picturesFailed = false;
   for (const std::string& file : options.reviewFiles) {
     std::string text;
+    FileId id;
     ReviewedSession session;
-    if (readScript(file, text, error)) {
-      session = reviewRecord(file, text);
+    if (readRecord(file, text, id, error)) {
+      const auto same = std::find_if(reviewed.begin(), reviewed.end(), [&](const auto& r) { return r.first == id; });
+      if (same != reviewed.end()) {
+        // One student's session counted twice would weigh twice in the class.
+        say(file + " is the same file as " + same->second + ": reviewed once");
+        continue;
+      }
+      reviewed.emplace_back(id, file);
+      session = reviewRecord(file, text, {}, options.reviewBudget, options.screens.has_value());
     } else {
       session.row.file = file;
       session.row.error = ReviewError{0, "", error};
     }
     anyFailed = anyFailed || session.row.error.has_value();
     if (options.screens && session.row.replayed) {
+      // A picture that cannot be written costs no row: the review goes on.
       try {
-        screens.writePicture(pictureName(file, taken));
+        screens.writePicture(pictureName(file, taken, screens, inputs));
       } catch (const DumpFailed& e) {
-        return fail(e.what(), 4);
+        say(e.what());
+        picturesFailed = true;
       }
     }
     rows.push_back(std::move(session.row));
@@ -163,7 +189,10 @@ int runReview(const Options& options) {
       break;
   }
   std::cout.flush();
-  if (!std::cout) return fail("cannot write the review to standard output", 4);
+  if (!std::cout || picturesFailed) {
+    if (!std::cout) say("cannot write the review to standard output");
+    return 4;
+  }
   return anyFailed ? 1 : 0;
 }
 
@@ -264,13 +293,17 @@ int main(int argc, char** argv) {
       if (!scriptLanguage(script, scriptsLanguage, error)) return fail(error);
       if (!scriptAdditions(script, scriptsExtensions, data, error)) return fail(error);
     }
-    // A script's data wins, so that a record replays with the data it was
-    // made with.
-    if (!data && options.data) {
+    // A file given is checked whatever the script holds: a teacher learns
+    // of a bad one at once. A script's data wins, so that a record replays
+    // with the data it was made with.
+    if (options.data) {
       std::string text;
       if (!readDataFile(*options.data, text, error)) return fail(error);
       if (!takeTeacherData(text, error)) return fail("--data " + *options.data + ": " + error);
-      data = std::move(text);
+      if (!data)
+        data = std::move(text);
+      else if (!takeTeacherData(*data, error))
+        return fail(error);
     } else if (data && !takeTeacherData(*data, error)) {
       return fail(error);
     }
@@ -284,7 +317,8 @@ int main(int argc, char** argv) {
                                    : std::nullopt));
     // Nothing is made before both the dump folder and the record are known
     // to be right.
-    if (options.record && !RecordFile::check(*options.record, source, options.dump, error)) return fail(error);
+    if (options.record && !RecordFile::check(*options.record, source, options.data, options.dump, error))
+      return fail(error);
     settleRandomSource(options.random, fromScript, options.record.has_value());
     chooseRandomSource(options.random);
     const std::string given = data.value_or("");

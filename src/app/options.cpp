@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "app/session_setup.h"
+#include "platform/script/key_script.h"
 #include "stats/uniform_random.h"
 
 const char* const usageText =
     "usage: veldamor [--headless] [--keys SCRIPT] [--dump DIR] [--seed N] [--uniform LIST]\n"
     "                [--play SCRIPT [--pace MS]] [--record FILE] [--lang ca|es|en]\n"
     "                [--extensions] [--data FILE]\n"
-    "       veldamor --review FILE... [--csv | --json] [--screens DIR]\n"
+    "       veldamor --review FILE... [--csv | --json] [--screens DIR] [--budget N]\n"
     "       veldamor --help | --version\n"
     "  --headless       no window: keys come from --keys, the screen goes to --dump\n"
     "  --keys SCRIPT    a key script file, or - for standard input (with --headless)\n"
@@ -31,6 +32,8 @@ const char* const usageText =
     "  --review FILE... replay each record (a session's key script) with no window and print a row\n"
     "                   per session and one for the class; --csv or --json instead of a table\n"
     "  --screens DIR    with --review: write each session's last screen into DIR as NAME.png\n"
+    "  --budget N       with --review: the keys and empty polls replayed of one record at most\n"
+    "                   (default 20000000); a record that asks for more stops there, in its row\n"
     "  --help           print this help and exit\n"
     "  --version        print the version and exit\n";
 
@@ -75,6 +78,18 @@ bool parseUniform(const std::string& text, RandomSource& random, std::string& er
   return true;
 }
 
+bool budgetOption(const std::string& text, std::uint64_t& budget, std::string& error) {
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || value == 0 || value > maxScriptSteps) {
+    error =
+        "--budget needs a whole number of keys from 1 to " + std::to_string(maxScriptSteps) + ", not '" + text + "'";
+    return false;
+  }
+  budget = value;
+  return true;
+}
+
 bool paceOption(const std::string& text, int& pace, std::string& error) {
   if (!parsePace(text, pace)) {
     error = "--pace needs a whole number of milliseconds from 0 to 60000, not '" + text + "'";
@@ -97,7 +112,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       return true;
     }
   }
-  bool formatGiven = false;
+  // The first review-only option, for the line that says where it goes,
+  // and the first argument not understood: reported after the parse, so
+  // that "--csv a.keys" without --review says what it lacks.
+  std::string reviewOnly;
+  std::string stray;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -120,10 +139,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.reviewFormat = format;
-      formatGiven = true;
+      if (reviewOnly.empty()) reviewOnly = arg;
     } else if (arg == "--screens") {
+      if (reviewOnly.empty()) reviewOnly = arg;
       if (!value(v)) return false;
       options.screens = v;
+    } else if (arg == "--budget") {
+      if (reviewOnly.empty()) reviewOnly = arg;
+      if (!value(v) || !budgetOption(v, options.reviewBudget, error)) return false;
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--keys") {
@@ -154,10 +177,17 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(v) || !seedOption(v, options.random, error)) return false;
     } else if (arg == "--uniform") {
       if (!value(v) || !parseUniform(v, options.random, error)) return false;
-    } else {
-      error = "unknown option '" + arg + "' (see --help)";
-      return false;
+    } else if (stray.empty()) {
+      stray = "unknown option '" + arg + "' (see --help)";
     }
+  }
+  if (!options.review && !reviewOnly.empty()) {
+    error = reviewOnly + " goes with --review FILE...";
+    return false;
+  }
+  if (!stray.empty()) {
+    error = stray;
+    return false;
   }
   if (options.review) {
     // A record carries its own random source and language.
@@ -165,16 +195,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       error = "--review needs the records to review";
       return false;
     }
+    // A record carries its own additions and data too.
     if (options.headless || options.keys || options.dump || options.play || options.paceGiven || options.record ||
-        options.language || options.random.seed || options.random.values) {
-      error = "--review takes only its files, --csv or --json, and --screens DIR";
+        options.language || options.random.seed || options.random.values || options.extensions || options.data) {
+      error = "--review takes only its files, --csv or --json, --screens DIR and --budget N";
       return false;
     }
     return true;
-  }
-  if (formatGiven || options.screens) {
-    error = "--csv, --json and --screens go with --review";
-    return false;
   }
   if (options.headless && options.play) {
     error = "--play is for the window; a headless run takes its script with --keys";

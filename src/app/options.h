@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/review.h"
 #include "shell/program.h"
 #include "texts/catalogue.h"
 
@@ -30,6 +31,8 @@ struct Options {
   std::vector<std::string> reviewFiles;
   enum class ReviewFormat { table, csv, json } reviewFormat = ReviewFormat::table;
   std::optional<std::string> screens;
+  // --budget N: the keys and empty polls replayed of one record at most.
+  std::uint64_t reviewBudget = reviewKeyBudget;
 };
 
 extern const char* const usageText;

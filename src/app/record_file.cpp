@@ -37,7 +37,8 @@ bool within(const std::filesystem::path& inner, const std::filesystem::path& fol
 }  // namespace
 
 bool RecordFile::check(const std::string& path, const std::optional<std::string>& script,
-                       const std::optional<std::string>& dumpFolder, std::string& error) {
+                       const std::optional<std::string>& data, const std::optional<std::string>& dumpFolder,
+                       std::string& error) {
   const std::string prefix = "cannot write the record file " + shown(path) + ": ";
   if (path.empty()) {
     error = "--record needs a file name";
@@ -53,11 +54,20 @@ bool RecordFile::check(const std::string& path, const std::optional<std::string>
     error = prefix + "it is a folder";
     return false;
   }
-  if (exists && script) {
+  // No file the run reads, by whatever path or link it is given.
+  const struct {
+    const std::optional<std::string>& file;
+    bool dashIsStdin;
+    const char* what;
+  } reads[] = {{script, true, "it is the key script the run reads"},
+               {data, false, "it is the data file the run reads"}};
+  for (const auto& r : reads) {
+    if (!exists || !r.file) continue;
     struct stat read {};
-    const bool found = *script == "-" ? ::fstat(STDIN_FILENO, &read) == 0 : ::stat(script->c_str(), &read) == 0;
+    const bool found =
+        r.dashIsStdin && *r.file == "-" ? ::fstat(STDIN_FILENO, &read) == 0 : ::stat(r.file->c_str(), &read) == 0;
     if (found && sameFile(read, record)) {
-      error = prefix + "it is the key script the run reads";
+      error = prefix + r.what;
       return false;
     }
   }

@@ -12,10 +12,12 @@
 class RecordFile {
  public:
   // Refuses a record path that is a symbolic link (dangling or not), a
-  // folder, the script itself (by any path or link; "-" is standard input)
-  // or inside the dump folder. Creates nothing.
+  // folder, a file the run reads (the script, "-" standard input, or the
+  // data file, by any path or link) or inside the dump folder. Creates
+  // nothing.
   static bool check(const std::string& path, const std::optional<std::string>& script,
-                    const std::optional<std::string>& dumpFolder, std::string& error);
+                    const std::optional<std::string>& data, const std::optional<std::string>& dumpFolder,
+                    std::string& error);
 
   RecordFile() = default;
   ~RecordFile();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "app/session_setup.h"
 #include "platform/backend.h"
 #include "platform/input_stage.h"
+#include "platform/machine.h"
 #include "platform/script/key_script.h"
 #include "platform/script/script_delivery.h"
 #include "platform/services.h"
@@ -26,16 +28,69 @@ namespace {
 // its dump: steps passed over; the watcher sees every step's screen.
 struct RecordEnded {};
 
+// The record asks for more than the review's budget.
+struct BudgetSpent {};
+
+// What renderScreen reads of the machine: the mode, the cursor and the
+// cells of the text screen, or the pixels of the graphics screen.
+class ShownScreen {
+ public:
+  // The screen now, unless it is the one kept.
+  void keep() {
+    if (kept_ && version_ == machine.screenVersion) return;
+    kept_ = true;
+    version_ = machine.screenVersion;
+    mode_ = machine.mode;
+    row_ = machine.row;
+    column_ = machine.column;
+    cursorVisible_ = machine.cursorVisible;
+    if (mode_ == ScreenMode::Text)
+      cells_ = machine.cells;
+    else
+      pixels_ = machine.pixels;
+  }
+  bool kept() const { return kept_; }
+  // Puts it back into the machine, for renderScreen.
+  void show() const {
+    machine.mode = mode_;
+    machine.row = row_;
+    machine.column = column_;
+    machine.cursorVisible = cursorVisible_;
+    if (mode_ == ScreenMode::Text)
+      machine.cells = cells_;
+    else
+      machine.pixels = pixels_;
+    ++machine.screenVersion;
+  }
+
+ private:
+  bool kept_ = false;
+  std::uint64_t version_ = 0;
+  ScreenMode mode_ = ScreenMode::Text;
+  int row_ = 1;
+  int column_ = 1;
+  bool cursorVisible_ = true;
+  decltype(Machine::cells) cells_{};
+  decltype(Machine::pixels) pixels_{};
+};
+
 class ReplayBackend : public Backend {
  public:
-  ReplayBackend(std::string_view text, const StepWatcher& watch)
-      : cursor_(KeyScriptReader::over(text)), watch_(watch) {}
+  // seen, when given, keeps the screen of the latest wait: the one the
+  // student saw when pressing the key that ended the program.
+  ReplayBackend(std::string_view text, const StepWatcher& watch, std::uint64_t budget, ShownScreen* seen)
+      : cursor_(KeyScriptReader::over(text)), watch_(watch), budget_(budget), lastSeen_(seen) {}
   void pumpEvents() override {}
   void beep() override {}
   void waitForInput(Wait) override {
     watchStep();
-    // A record's dump: steps are passed over.
+    if (lastSeen_ != nullptr) lastSeen_->keep();
+    // A record's dump: steps are passed over. Each wait takes one step (a
+    // key, an empty poll, a pointer action), so waits count what the
+    // driver's budget counts; a record that ends right at the budget is
+    // whole.
     if (!deliverNextStep(cursor_, {})) throw RecordEnded{};
+    if (++delivered_ > budget_) throw BudgetSpent{};
   }
   int line() const { return cursor_.line(); }
   // The step's screen, the first time the program waits after it, or as
@@ -50,6 +105,9 @@ class ReplayBackend : public Backend {
  private:
   ScriptCursor cursor_;
   const StepWatcher& watch_;
+  std::uint64_t budget_;
+  ShownScreen* lastSeen_;
+  std::uint64_t delivered_ = 0;
   bool watched_ = false;
   std::uint64_t seen_ = 0;
 };
@@ -212,7 +270,8 @@ bool readHeader(const std::string& text, Header& header, ReviewError& error) {
 
 }  // namespace
 
-ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch) {
+ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch,
+                             std::uint64_t budget, bool lastScreenSeen) {
   ReviewedSession session;
   SessionRow& row = session.row;
   row.file = name;
@@ -236,7 +295,9 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
   extensionsOn = header.extensions || header.data.has_value();
   teacherData = std::move(header.data);
   chooseRandomSource(header.source);
-  ReplayBackend backend(text, watch);
+  // A large object: kept only when asked for.
+  std::unique_ptr<ShownScreen> seen = lastScreenSeen ? std::make_unique<ShownScreen>() : nullptr;
+  ReplayBackend backend(text, watch, budget, seen.get());
   row.replayed = true;
   {
     const ServicesScope services(
@@ -248,15 +309,41 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
       // The session itself stopped here: its values ran out.
       row.error =
           ReviewError{backend.line(), "", "key script line " + std::to_string(backend.line()) + ": " + e.what()};
+    } catch (const BudgetSpent&) {
+      // Its counts up to here are the student's; the rest is not reviewed.
+      row.error = ReviewError{backend.line(), "",
+                              "key script line " + std::to_string(backend.line()) + ": the review stops after " +
+                                  std::to_string(budget) + " keys and empty polls, its budget for one record"};
     }
     backend.watchStep();
     row.keys = keysTaken();
   }
+  // The end's cleared screen is no screen of the session.
+  if (seen && machine.ended && seen->kept()) seen->show();
   row.tally = outcomeTally();
   session.outcomes = outcomes();
   session.outcomesNotKept = outcomesNotKept();
   return session;
 }
+
+namespace {
+
+// part / whole in units of 1 / scale, rounded half up; counts are far
+// below where the products would overflow.
+std::int64_t scaled(const Share& share, std::int64_t scale) {
+  return (2 * share.part * scale + share.whole) / (2 * share.whole);
+}
+
+}  // namespace
+
+std::string shareDecimal(const Share& share) {
+  const std::int64_t units = scaled(share, 10000);
+  std::string fraction = std::to_string(units % 10000);
+  fraction.insert(0, 4 - fraction.size(), '0');
+  return std::to_string(units / 10000) + "." + fraction;
+}
+
+std::string sharePercent(const Share& share) { return std::to_string(scaled(share, 100)) + "%"; }
 
 ClassRow classRow(const std::vector<SessionRow>& rows) {
   ClassRow total;
@@ -284,9 +371,9 @@ ClassRow classRow(const std::vector<SessionRow>& rows) {
     t.pointsMoved += r.pointsMoved;
     t.dataSetsUsed |= r.dataSetsUsed;
   }
-  auto share = [](std::int64_t part, std::int64_t whole) -> std::optional<float> {
+  auto share = [](std::int64_t part, std::int64_t whole) -> std::optional<Share> {
     if (whole == 0) return std::nullopt;
-    return static_cast<float>(static_cast<double>(part) / static_cast<double>(whole));
+    return Share{part, whole};
   };
   const OutcomeTally& t = total.tally;
   total.signShare = share(t.signRight, t.signQuestions);
@@ -318,11 +405,8 @@ class JsonObject {
   void number(std::string_view name, std::uint64_t value) { key(name) += std::to_string(value); }
   void number(std::string_view name, int value) { key(name) += std::to_string(value); }
   void real(std::string_view name, float value);
-  void real(std::string_view name, std::optional<float> value) {
-    if (value)
-      real(name, *value);
-    else
-      key(name) += "null";
+  void share(std::string_view name, const std::optional<Share>& value) {
+    key(name) += value ? shareDecimal(*value) : "null";
   }
   void string(std::string_view name, std::string_view value);
   void boolean(std::string_view name, bool value) { key(name) += value ? "true" : "false"; }
@@ -349,6 +433,20 @@ void appendJsonString(std::string& out, std::string_view text) {
     }
   }
   out += '"';
+}
+
+// Whether the bytes are UTF-8 as a JSON string must be: no malformed or
+// overlong sequence, no half of a UTF-16 pair.
+bool wellFormedUtf8(std::string_view text) {
+  std::string again;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const char32_t c = nextUtf8(text, at);
+    again.clear();
+    appendUtf8(again, c);
+    if (again != text.substr(start, at - start) || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return false;
+  }
+  return true;
 }
 
 // The ids of the data sets a tally's activities used, in the menu's order.
@@ -503,7 +601,20 @@ void tallyJson(JsonObject& o, const OutcomeTally& t) {
 
 void rowJsonInto(std::string& out, const SessionRow& row) {
   JsonObject o(out);
-  o.string("file", row.file);
+  if (wellFormedUtf8(row.file)) {
+    o.string("file", row.file);
+  } else {
+    // No JSON string holds such a name: it is shown as the table shows it,
+    // and kept byte for byte in hexadecimal.
+    o.string("file", escapedForTerminal(row.file));
+    static const char hex[] = "0123456789abcdef";
+    std::string bytes;
+    for (const char b : row.file) {
+      bytes.push_back(hex[static_cast<unsigned char>(b) >> 4]);
+      bytes.push_back(hex[static_cast<unsigned char>(b) & 15]);
+    }
+    o.string("fileBytes", bytes);
+  }
   o.string("language", row.language);
   o.string("date", row.date);
   o.number("keys", row.keys);
@@ -525,10 +636,10 @@ void classRowJsonInto(std::string& out, const ClassRow& row) {
   o.number("failed", row.failed);
   o.number("keys", row.keys);
   tallyJson(o, row.tally);
-  o.real("signShare", row.signShare);
-  o.real("classShare", row.classShare);
-  o.real("fittedShare", row.fittedShare);
-  o.real("predictionShare", row.predictionShare);
+  o.share("signShare", row.signShare);
+  o.share("classShare", row.classShare);
+  o.share("fittedShare", row.fittedShare);
+  o.share("predictionShare", row.predictionShare);
 }
 
 }  // namespace
@@ -590,7 +701,7 @@ struct Column {
   const char* table;  // the text table's heading
   const char* csv;    // the CSV's
   std::int64_t OutcomeTally::*count;
-  std::optional<float> ClassRow::*share = nullptr;
+  std::optional<Share> ClassRow::*share = nullptr;
 };
 
 const Column columns[] = {
@@ -608,8 +719,6 @@ const Column columns[] = {
     {"moved", "pointsMoved", &OutcomeTally::pointsMoved},
 };
 
-std::string percent(float share) { return std::to_string(std::lround(static_cast<double>(share) * 100.0)) + "%"; }
-
 std::string classLabel(const ClassRow& total) {
   std::string label = "class (" + std::to_string(total.sessions) + (total.sessions == 1 ? " session" : " sessions");
   if (total.failed > 0) label += ", " + std::to_string(total.failed) + " not reviewed";
@@ -626,13 +735,13 @@ std::size_t width(std::string_view text) {
   return n;
 }
 
-// A cell a spreadsheet would take for a formula is kept as text.
+// A text cell, always UTF-8 a spreadsheet can show: a byte that is not
+// UTF-8 or belongs to a control character as \xNN (as on a terminal), and
+// a cell a spreadsheet would take for a formula kept as text.
 std::string csvCell(std::string_view text) {
-  std::string cell(text);
-  if (!cell.empty() &&
-      (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' || cell[0] == '\t' || cell[0] == '\r'))
-    cell.insert(0, 1, '\'');
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
+  std::string cell = escapedForTerminal(text);
+  if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@')) cell.insert(0, 1, '\'');
+  if (cell.find_first_of(",\"") == std::string::npos) return cell;
   std::string quoted = "\"";
   for (const char c : cell) {
     if (c == '"') quoted += '"';
@@ -648,7 +757,7 @@ std::string countCell(const SessionRow& row, Count count) {
   return row.replayed ? std::to_string(count) : "";
 }
 
-std::string csvShare(std::optional<float> share) { return share ? shortestFloat(*share) : ""; }
+std::string csvShare(const std::optional<Share>& share) { return share ? shareDecimal(*share) : ""; }
 
 // The ids joined by `between`: a comma in the text table, a blank in the
 // CSV (no quotes needed there).
@@ -681,7 +790,7 @@ std::string reviewTable(const std::vector<SessionRow>& rows, const ClassRow& tot
   std::vector<std::string> last = {classLabel(total), "", "", std::to_string(total.keys)};
   for (const Column& c : columns) {
     std::string cell = std::to_string(total.tally.*c.count);
-    if (c.share != nullptr && total.*c.share) cell += " " + percent(*(total.*c.share));
+    if (c.share != nullptr && total.*c.share) cell += " " + sharePercent(*(total.*c.share));
     last.push_back(std::move(cell));
   }
   if (sets) last.push_back(dataSetsCell(total.tally.dataSetsUsed));

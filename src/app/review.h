@@ -33,6 +33,18 @@ struct SessionRow {
   std::optional<ReviewError> error;
 };
 
+// A share of right answers, kept as its two counts (whole > 0).
+struct Share {
+  std::int64_t part = 0;
+  std::int64_t whole = 0;
+};
+
+// The share as it is written: "0.3333" for 1 of 3, "0.6667" for 2 of 3,
+// "1.0000"; four decimal places, rounded half up from the exact fraction.
+std::string shareDecimal(const Share& share);
+// In whole percent, rounded half up: "33%", "67%", "13%" for 1 of 8.
+std::string sharePercent(const Share& share);
+
 // The totals over the sessions reviewed without an error, and the shares
 // (none where nothing was asked).
 struct ClassRow {
@@ -40,10 +52,10 @@ struct ClassRow {
   int failed = 0;    // of them, with an error
   std::uint64_t keys = 0;
   OutcomeTally tally;
-  std::optional<float> signShare;        // signRight / signQuestions
-  std::optional<float> classShare;       // classRightFirst / classQuestions
-  std::optional<float> fittedShare;      // linesFitted / (linesFitted + linesGivenUp)
-  std::optional<float> predictionShare;  // predictionsRight / predictions
+  std::optional<Share> signShare;        // signRight / signQuestions
+  std::optional<Share> classShare;       // classRightFirst / classQuestions
+  std::optional<Share> fittedShare;      // linesFitted / (linesFitted + linesGivenUp)
+  std::optional<Share> predictionShare;  // predictionsRight / predictions
 };
 
 struct ReviewedSession {
@@ -61,15 +73,25 @@ struct ReviewedSession {
 // only the last of them is seen.)
 using StepWatcher = std::function<void(std::uint64_t step)>;
 
+// The keys and empty polls (a pointer action counts one) that the review
+// replays of one record at most: a record within the driver's budget can
+// still ask for minutes of replaying, and a class's review must end.
+constexpr std::uint64_t reviewKeyBudget = 20000000;
+
 // Replays one record from power-on (resetProgramState) as a --headless
 // --keys run takes it: its own seed:/uniform:, lang:, extensions:on and
 // data:"…" header (the caller's --extensions and --data play no part), its
 // dump: steps skipped. A file that is not a key script, has data a
 // teacher's file could not give, or has no random source before its first
 // key (its replay could not be the session), is not replayed: its row has
-// the error. The machine is left showing the final screen; the language,
-// the additions' switch and the teacher's data chosen before are put back.
-ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch = {});
+// the error. A record that asks for more than `budget` keys and empty
+// polls stops there, its counts up to there beside the error. The machine
+// is left showing the final screen, or with lastScreenSeen, where the
+// program ended (F10, choice 0), the screen before the end: the one the
+// student last saw. The language, the additions' switch and the teacher's
+// data chosen before are put back.
+ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch = {},
+                             std::uint64_t budget = reviewKeyBudget, bool lastScreenSeen = false);
 
 ClassRow classRow(const std::vector<SessionRow>& rows);
 

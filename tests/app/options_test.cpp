@@ -90,13 +90,15 @@ TEST(Options, OptionsThatNeedAnotherAreRefusedAlone) {
 // pictures' folder; a record brings its own seed and language, so nothing
 // of a run goes with it.
 TEST(Options, ReviewTakesItsFilesAndItsFormsOnly) {
-  const Parsed files = parse({"--review", "a.keys", "b.keys", "--json", "--screens", "out"});
+  const Parsed files = parse({"--review", "a.keys", "b.keys", "--json", "--screens", "out", "--budget", "5000"});
   ASSERT_TRUE(files.ok) << files.error;
   EXPECT_TRUE(files.options.review);
   EXPECT_EQ(files.options.reviewFiles, (std::vector<std::string>{"a.keys", "b.keys"}));
   EXPECT_EQ(files.options.reviewFormat, Options::ReviewFormat::json);
   EXPECT_EQ(files.options.screens, "out");
+  EXPECT_EQ(files.options.reviewBudget, 5000u);
   EXPECT_EQ(parse({"--csv", "--review", "a.keys"}).options.reviewFormat, Options::ReviewFormat::csv);
+  EXPECT_EQ(parse({"--review", "a.keys"}).options.reviewBudget, 20000000u);
 
   const struct {
     std::vector<std::string> args;
@@ -110,8 +112,20 @@ TEST(Options, ReviewTakesItsFilesAndItsFormsOnly) {
       {{"--review", "a.keys", "--headless"}, "takes only"},
       {{"--review", "a.keys", "--record", "r.keys"}, "takes only"},
       {{"--review", "a.keys", "--screens"}, "needs a value"},
-      {{"--csv"}, "go with --review"},
-      {{"--headless", "--keys", "a.keys", "--screens", "out"}, "go with --review"},
+      // A record brings its own additions and data, as its own language.
+      {{"--review", "a.keys", "--data", "t.csv"}, "takes only"},
+      {{"--review", "a.keys", "--extensions"}, "takes only"},
+      {{"--review", "a.keys", "--budget", "0"}, "--budget needs a whole number of keys from 1 to 1000000000"},
+      {{"--review", "a.keys", "--budget", "1000000001"}, "--budget needs a whole number"},
+      {{"--review", "a.keys", "--budget", "-5"}, "--budget needs a whole number"},
+      // The review's own options, without it, say where they go, whatever
+      // else stands on the line.
+      {{"--csv"}, "--csv goes with --review FILE..."},
+      {{"--csv", "a.keys"}, "--csv goes with --review FILE..."},
+      {{"a.keys", "b.keys", "--json"}, "--json goes with --review FILE..."},
+      {{"--budget", "100", "a.keys"}, "--budget goes with --review FILE..."},
+      {{"--headless", "--keys", "a.keys", "--screens", "out"}, "--screens goes with --review FILE..."},
+      {{"--headless", "a.keys"}, "unknown option 'a.keys'"},
   };
   for (const auto& c : refused) {
     const Parsed p = parse(c.args);

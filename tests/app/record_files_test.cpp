@@ -57,6 +57,8 @@ class RecordFiles : public testing::Test {
 
 TEST_F(RecordFiles, TheRecordNeverDestroysWhatItWasNotAskedToWrite) {
   const std::string kept = "SPACE SPACE SPACE\n";
+  const fs::path data = folder / "t.csv";
+  const std::string teachersData = "x,y\n1,2\n3,5\n";
   const struct {
     const char* what;
     std::function<std::vector<std::string>()> args;  // sets up and gives the command line
@@ -125,6 +127,27 @@ TEST_F(RecordFiles, TheRecordNeverDestroysWhatItWasNotAskedToWrite) {
          return std::vector<std::string>{"--headless", "--keys", script, "--record", folder.string()};
        },
        "it is a folder"},
+      {"the teacher's data file",
+       [&] {
+         write(data, teachersData);
+         return std::vector<std::string>{"--headless", "--keys", script, "--data", data, "--record", data};
+       },
+       "it is the data file the run reads"},
+      {"the data file by a hard link, the script carrying data of its own",
+       [&] {
+         write(data, teachersData);
+         write(folder / "with-data.keys", "data:\"1,2\\x0A3,4\" SPACE");
+         fs::create_hard_link(data, folder / "hard.csv");
+         return std::vector<std::string>{"--headless", "--keys",   (folder / "with-data.keys").string(), "--data",
+                                         data,         "--record", (folder / "hard.csv").string()};
+       },
+       "it is the data file the run reads"},
+      {"the data file of the window",
+       [&] {
+         write(data, teachersData);
+         return std::vector<std::string>{"--data", data, "--record", data};
+       },
+       "it is the data file the run reads"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,6 +160,9 @@ TEST_F(RecordFiles, TheRecordNeverDestroysWhatItWasNotAskedToWrite) {
     const Outcome o = runVeldamor(args, folder, options);
     expectOneLine(o, 2, c.mention, c.what);
     EXPECT_EQ(readFile(script), kept);
+    if (fs::exists(data)) {
+      EXPECT_EQ(readFile(data), teachersData);
+    }
     // Nothing made: no dump folder, no temporary record; the link as it was.
     std::vector<std::string> after = names();
     std::erase_if(after, [](const std::string& n) { return n == "stdin" || n == "stdout" || n == "stderr"; });

@@ -3,6 +3,7 @@
 // which are the headless dump's final screen and go nowhere else.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,7 +95,8 @@ TEST_F(ReviewCommand, CsvHasAHeaderARowPerFileAndTheClassKeepingCellsAsText) {
   EXPECT_TRUE(rows[1].ends_with(",3,1,1,1,1,1,1,0,0,2,1,0,,,,,,,,")) << rows[1];
   EXPECT_NE(rows[2].find(",1,Bring,key script line 1: token 'Bring': not a key name"), std::string::npos) << rows[2];
   EXPECT_EQ(rows[3].rfind("class,,,", 0), 0u) << rows[3];
-  EXPECT_TRUE(rows[3].ends_with(",3,1,1,1,1,1,1,0,0,2,1,0,1,1,1,0.5,,,,1 of 2 sessions not reviewed")) << rows[3];
+  EXPECT_TRUE(rows[3].ends_with(",3,1,1,1,1,1,1,0,0,2,1,0,1.0000,1.0000,1.0000,0.5000,,,,1 of 2 sessions not reviewed"))
+      << rows[3];
 }
 
 TEST_F(ReviewCommand, JsonHoldsTheRowsAndTheClass) {
@@ -200,4 +202,132 @@ TEST_F(ReviewCommand, ScreensAreTheHeadlessFinalScreensUnderSafeNames) {
   const Outcome via = runVeldamor({"--review", at("ana.keys"), "--screens", at("via")}, folder);
   EXPECT_EQ(via.exitCode, 2) << describe(via);
   EXPECT_NE(via.err.find("symbolic link"), std::string::npos) << via.err;
+}
+
+// A record is read from a regular file only: a FIFO nobody writes, a
+// device and a folder are refused in their rows, never waited on; the
+// same file by another path or a link is one session, with a note.
+TEST_F(ReviewCommand, OnlyRegularFilesAreReadAndEachFileOnce) {
+  ASSERT_EQ(mkfifo(at("pipe.keys").c_str(), 0600), 0);
+  fs::create_directory(folder / "a-folder");
+  fs::create_symlink(folder / "ana.keys", folder / "link.keys");
+  fs::create_hard_link(folder / "ana.keys", folder / "hard.keys");
+  RunOptions fromAna;
+  fromAna.from = folder / "bernat.keys";
+  const Outcome o = runVeldamor({"--review", at("pipe.keys"), at("ana.keys"), "/dev/zero", at("a-folder"),
+                                 at("link.keys"), (folder / "." / "ana.keys").string(), at("hard.keys"), "-", "--csv"},
+                                folder, fromAna);
+  EXPECT_EQ(o.exitCode, 1) << describe(o);
+  const std::vector<std::string> rows = lines(o.out, "\r\n");
+  ASSERT_EQ(rows.size(), 7u) << o.out;
+  EXPECT_EQ(rows[1].rfind(at("pipe.keys") + ",,,", 0), 0u) << rows[1];
+  EXPECT_TRUE(rows[1].ends_with(": it is not a regular file")) << rows[1];
+  EXPECT_EQ(rows[2].rfind(at("ana.keys") + ",ca,2026-03-14 09:05:12,", 0), 0u) << rows[2];
+  EXPECT_TRUE(rows[3].ends_with("cannot read the key script /dev/zero: it is not a regular file")) << rows[3];
+  EXPECT_TRUE(rows[4].ends_with(": it is a folder")) << rows[4];
+  // Standard input, a regular file here, is read as a record.
+  EXPECT_EQ(rows[5].rfind("'-,es,2026-03-15 10:20:00,", 0), 0u) << rows[5];
+  EXPECT_EQ(rows[6].rfind("class,,,", 0), 0u) << rows[6];
+  EXPECT_TRUE(rows[6].ends_with(",3 of 5 sessions not reviewed")) << rows[6];
+  for (const char* again : {"link.keys", "./ana.keys", "hard.keys"})
+    EXPECT_NE(o.err.find("veldamor: " + at(again) + " is the same file as " + at("ana.keys") + ": reviewed once"),
+              std::string::npos)
+        << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 3) << o.err;
+}
+
+// A record within the driver's budget can still ask for minutes: the
+// review's own budget per record stops it, in its row, with its counts up
+// to there, and the others are reviewed. A record of exactly the budget is
+// whole. Counted in keys and empty polls, never in time.
+TEST_F(ReviewCommand, EachRecordIsBoundedByTheReviewsBudget) {
+  write(folder / "storm.keys", "seed:1 SPACE*3 1 1 F1*100000000 F1*100000000\n");
+  write(folder / "waits.keys", "seed:1 wait:100000000*9\n");
+  write(folder / "exact.keys", "seed:1 SPACE*3 1 1 F1*995\n");
+  const Outcome o = runVeldamor(
+      {"--review", at("storm.keys"), at("ana.keys"), at("waits.keys"), at("exact.keys"), "--budget", "1000", "--json"},
+      folder);
+  EXPECT_EQ(o.exitCode, 1) << describe(o);
+  const nlohmann::json review = nlohmann::json::parse(o.out);
+  ASSERT_EQ(review["sessions"].size(), 4u);
+  const nlohmann::json& storm = review["sessions"][0];
+  EXPECT_EQ(storm["replayed"], true);
+  EXPECT_EQ(storm["keys"], 1000);
+  EXPECT_EQ(storm["activities"], 1);
+  EXPECT_EQ(storm["error"]["line"], 1);
+  EXPECT_EQ(storm["error"]["message"],
+            "key script line 1: the review stops after 1000 keys and empty polls, its budget for one record");
+  EXPECT_EQ(review["sessions"][1]["error"], nullptr);
+  EXPECT_GT(review["sessions"][1]["keys"], 400);
+  EXPECT_NE(review["sessions"][2]["error"], nullptr);
+  EXPECT_EQ(review["sessions"][2]["keys"], 0);
+  EXPECT_EQ(review["sessions"][3]["error"], nullptr);
+  EXPECT_EQ(review["sessions"][3]["keys"], 1000);
+  EXPECT_EQ(review["class"]["failed"], 2);
+}
+
+// A picture goes under no name of a file under review, so none is written
+// over before it is read; and a picture that cannot be written (a full
+// disk) costs no row: every row is printed, no picture is left cut short
+// and the exit status says that pictures are missing.
+TEST_F(ReviewCommand, PicturesNeverCostAnInputOrARow) {
+  const fs::path screens = folder / "screens";
+  fs::create_directory(screens);
+  fs::copy_file(folder / "bernat.keys", screens / "ana.png");
+  const Outcome o =
+      runVeldamor({"--review", at("ana.keys"), at("screens/ana.png"), "--screens", screens.string()}, folder);
+  EXPECT_EQ(o.exitCode, 0) << describe(o);
+  EXPECT_EQ(readFile(screens / "ana.png"), readFile(folder / "bernat.keys"));
+  EXPECT_TRUE(fs::exists(screens / "ana-2.png"));
+  EXPECT_TRUE(fs::exists(screens / "ana-3.png"));
+  EXPECT_EQ(lines(o.out).size(), 4u) << o.out;
+
+  const fs::path full = folder / "full";
+  RunOptions fullDisk;
+  fullDisk.fileSize = 2048;  // below any picture, above the CSV
+  const Outcome cut = runVeldamor(
+      {"--review", at("ana.keys"), at("notes.keys"), at("bernat.keys"), "--screens", full.string(), "--csv"}, folder,
+      fullDisk);
+  EXPECT_EQ(cut.signal, 0) << describe(cut);
+  EXPECT_EQ(cut.exitCode, 4) << describe(cut);
+  const std::vector<std::string> rows = lines(cut.out, "\r\n");
+  ASSERT_EQ(rows.size(), 5u) << cut.out;
+  EXPECT_EQ(rows[3].rfind(at("bernat.keys") + ",es,", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4].rfind("class,", 0), 0u) << rows[4];
+  EXPECT_EQ(cut.err, "veldamor: cannot write " + full.string() + "/ana.png\nveldamor: cannot write " + full.string() +
+                         "/bernat.png\n");
+  EXPECT_TRUE(fs::is_empty(full));
+}
+
+// The picture of a session the program ended (F10, choice 0) is the
+// screen the student last saw, not the cleared screen of the end: that of
+// a dump: just before the key that ended it.
+TEST_F(ReviewCommand, ThePictureOfAnEndedSessionIsTheLastScreenSeen) {
+  const struct {
+    const char* what;
+    const char* ended;  // the record
+    const char* seen;   // a script whose dump:seen is the screen before the end
+  } cases[] = {
+      {"F10 in the visualisation", "seed:1 SPACE*3 1 1 F1 F10", "seed:1 SPACE*3 1 1 F1 dump:seen"},
+      {"choice 0", "seed:1 SPACE*3 0", "seed:1 SPACE*3 dump:seen"},
+      {"F10 after the title ran out", "seed:1 wait:10100 F10", "seed:1 wait:10100 dump:seen"},
+      {"F10 after a turn in exercise 2", "seed:1 SPACE*3 2 2 1 SPACE + F10", "seed:1 SPACE*3 2 2 1 SPACE + dump:seen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(folder / "ended.keys", c.ended);
+    write(folder / "seen.keys", c.seen);
+    fs::remove_all(folder / "screens");
+    fs::remove_all(folder / "dump");
+    fs::remove_all(folder / "end");
+    const Outcome o = runVeldamor({"--review", at("ended.keys"), "--screens", at("screens")}, folder);
+    ASSERT_EQ(o.exitCode, 0) << describe(o);
+    const Outcome run = runVeldamor({"--headless", "--keys", at("seen.keys"), "--dump", at("dump")}, folder);
+    ASSERT_EQ(run.exitCode, 0) << describe(run);
+    EXPECT_EQ(readFile(folder / "screens" / "ended.png"), readFile(folder / "dump" / "seen" / "screen.png"));
+    // Not the end's own screen, which a headless run's final dump shows.
+    const Outcome end = runVeldamor({"--headless", "--keys", at("ended.keys"), "--dump", at("end")}, folder);
+    ASSERT_EQ(end.exitCode, 0) << describe(end);
+    EXPECT_NE(readFile(folder / "screens" / "ended.png"), readFile(folder / "end" / "final" / "screen.png"));
+  }
 }

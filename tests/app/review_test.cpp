@@ -127,10 +127,38 @@ TEST(Review, RowsAreWhatTheSessionsKnownAnswersImply) {
   EXPECT_EQ(total.failed, 0);
   EXPECT_EQ(total.keys, rows[0].keys + rows[1].keys + rows[2].keys + rows[3].keys);
   expectCounts(countsOf(total.tally), {9, 4, 3, 3, 1, 3, 2, 1, 15, 2, 1, 2});
-  EXPECT_FLOAT_EQ(*total.signShare, 0.75f);
-  EXPECT_FLOAT_EQ(*total.classShare, 1.0f / 3.0f);
-  EXPECT_FLOAT_EQ(*total.fittedShare, 2.0f / 3.0f);
-  EXPECT_FLOAT_EQ(*total.predictionShare, 0.5f);
+  EXPECT_EQ(shareDecimal(*total.signShare), "0.7500");
+  EXPECT_EQ(shareDecimal(*total.classShare), "0.3333");
+  EXPECT_EQ(shareDecimal(*total.fittedShare), "0.6667");
+  EXPECT_EQ(shareDecimal(*total.predictionShare), "0.5000");
+}
+
+// A share is written from its counts exactly, to four places or in whole
+// percent, halves up: never a binary fraction's digits (0.33333334), and
+// never a half lost below it (29 of 200 is 14.5 %, 0.145f is below).
+TEST(Review, SharesAreExactDecimalsRoundedHalfUp) {
+  const struct {
+    std::int64_t part, whole;
+    const char* decimal;
+    const char* percent;
+  } cases[] = {
+      {1, 3, "0.3333", "33%"},
+      {2, 3, "0.6667", "67%"},
+      {1, 8, "0.1250", "13%"},
+      {29, 200, "0.1450", "15%"},
+      {1, 20000, "0.0001", "0%"},
+      {1, 20001, "0.0000", "0%"},
+      {0, 7, "0.0000", "0%"},
+      {7, 7, "1.0000", "100%"},
+      {199, 200, "0.9950", "100%"},
+      {19999, 20000, "1.0000", "100%"},
+      {123456789, 987654321, "0.1250", "12%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.part) + " of " + std::to_string(c.whole));
+    EXPECT_EQ(shareDecimal({c.part, c.whole}), c.decimal);
+    EXPECT_EQ(sharePercent({c.part, c.whole}), c.percent);
+  }
 }
 
 // Bernat's outcomes one by one: the verdicts as codes, the tries, the
@@ -504,7 +532,7 @@ TEST(Review, TheJsonFormsParseAndHoldEveryField) {
   ReviewedSession session = reviewRecord("ana.keys", fixture("ana.keys"));
   session.row.file = std::string("a \"quoted\"\\ name\x01\xff.keys");
   const nlohmann::json parsed = nlohmann::json::parse(sessionJson(session));
-  EXPECT_EQ(parsed["row"]["file"], "a \"quoted\"\\ name\x01\xEF\xBF\xBD.keys");
+  EXPECT_EQ(parsed["row"]["file"], "a \"quoted\"\\ name\\x01\\xff.keys");
   EXPECT_EQ(parsed["row"]["error"], nullptr);
   for (const char* field :
        {"language", "date", "keys", "activities", "signQuestions", "signRight", "classQuestions", "classRightFirst",
@@ -550,6 +578,17 @@ TEST(Review, CsvCellsStayText) {
       {"@SUM(A1).keys", "'@SUM(A1).keys"},
       {"a,b.keys", "\"a,b.keys\""},
       {"plain.keys", "plain.keys"},
+      // Always UTF-8 a spreadsheet shows as it is: what is not, and the
+      // control characters and marks that reorder text, as \xNN.
+      {"Alçada.keys", "Alçada.keys"},
+      {"caf\xe9.keys", "caf\\xe9.keys"},
+      {"tab\tand\r\nline.keys", "tab\\x09and\\x0d\\x0aline.keys"},
+      {"\tformula", "\\x09formula"},
+      {"\xe2\x80\xae"
+       "evil.keys",
+       "\\xe2\\x80\\xae"
+       "evil.keys"},
+      {"\xc0\xaf.keys", "\\xc0\\xaf.keys"},
   };
   for (const auto& c : cases) {
     SessionRow row;
@@ -557,6 +596,38 @@ TEST(Review, CsvCellsStayText) {
     const std::string csv = reviewCsv({row}, classRow({row}));
     const std::string second = csv.substr(csv.find("\r\n") + 2);
     EXPECT_EQ(second.substr(0, std::string(c.cell).size() + 1), std::string(c.cell) + ",") << c.name;
+  }
+}
+
+// A file's name is kept exactly: as itself where it is UTF-8 (control
+// characters too, in JSON's escapes), and where it is not, in
+// hexadecimal beside the name as the table shows it.
+TEST(Review, TheJsonKeepsEveryNameExactly) {
+  const struct {
+    std::string name;
+    const char* shown;  // "file", where the name is not UTF-8
+  } cases[] = {
+      {"plain.keys", nullptr},
+      {"Alçada \"1\"\\2\x01\t\n\x7f\xe2\x80\xae.keys", nullptr},
+      {"caf\xe9.keys", "caf\\xe9.keys"},
+      {"\xc3\x28\xed\xa0\x80\xf4\x90\x80\x80\xc0\xaf", "\\xc3(\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80\\xc0\\xaf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionRow row;
+    row.file = c.name;
+    const nlohmann::json parsed = nlohmann::json::parse(rowJson(row));
+    if (c.shown == nullptr) {
+      EXPECT_EQ(parsed["file"], c.name);
+      EXPECT_FALSE(parsed.contains("fileBytes"));
+      continue;
+    }
+    EXPECT_EQ(parsed["file"], c.shown);
+    const std::string hex = parsed["fileBytes"];
+    std::string bytes;
+    for (std::size_t k = 0; k + 1 < hex.size(); k += 2)
+      bytes.push_back(static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16)));
+    EXPECT_EQ(bytes, c.name);
   }
 }
 

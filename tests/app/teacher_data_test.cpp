@@ -53,13 +53,20 @@ TEST_F(TeacherData, ABadFileIsOneLineNamingRowAndColumnAndANonZeroExit) {
       {"a folder", "a-folder", "", "the data must be a regular file"},
       {"a pipe nobody writes", "a-pipe", "", "the data must be a regular file"},
   };
+  // Headless, in the window, and headless with a script that carries data
+  // of its own (which wins, but a bad file is still a fault).
+  const struct {
+    bool headless;
+    const char* script;
+  } runs[] = {{true, "SPACE"}, {false, "SPACE"}, {true, "data:\"x,y\\x0A1,2\\x0A3,4\\x0A\" SPACE"}};
   for (const auto& c : cases) {
     if (!c.text.empty() || std::string(c.what) == "empty") write(c.name, c.text);
-    for (const bool headless : {true, false}) {
+    for (const auto& run : runs) {
+      SCOPED_TRACE(run.script);
       std::vector<std::string> args = {"--data", (folder / c.name).string()};
-      if (headless) args.insert(args.begin(), {"--headless", "--keys", "-"});
+      if (run.headless) args.insert(args.begin(), {"--headless", "--keys", "-"});
       RunOptions options;
-      options.input = "SPACE";
+      options.input = run.script;
       options.withoutDisplay = true;
       const Outcome o = runVeldamor(args, folder, options);
       EXPECT_EQ(o.signal, 0) << c.what << ": " << describe(o);
@@ -70,6 +77,11 @@ TEST_F(TeacherData, ABadFileIsOneLineNamingRowAndColumnAndANonZeroExit) {
       EXPECT_NE(o.err.find(c.mention), std::string::npos) << c.what << ": " << describe(o);
     }
   }
+  // The script's own data is good: with no --data the run goes.
+  RunOptions options;
+  options.input = runs[2].script;
+  const Outcome good = runVeldamor({"--headless", "--keys", "-"}, folder, options);
+  EXPECT_EQ(good.exitCode, 0) << describe(good);
 }
 
 TEST_F(TeacherData, AScriptsDataIsCheckedAsAFileIs) {

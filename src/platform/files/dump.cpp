@@ -346,5 +346,11 @@ void DumpFolder::writePicture(const std::string& name) const {
     throw DumpFailed("cannot write " + escaped(path) + ": " +
                      (why == ELOOP ? std::string("it is a symbolic link") : std::strerror(why)));
   }
-  writeScreenPng(fd, path);
+  try {
+    writeScreenPng(fd, path);
+  } catch (const DumpFailed&) {
+    // A picture cut short (a full disk) would pass for one.
+    ::unlinkat(fd_, name.c_str(), 0);
+    throw;
+  }
 }

@@ -34,8 +34,8 @@ class DumpFolder {
   // Never follows a symbolic link. Throws DumpFailed.
   void write(const std::string& name) const;
   // screen.png's image of the screen now as the file NAME (one plain name)
-  // in the folder, replacing a regular file, never through a link.
-  // Throws DumpFailed.
+  // in the folder, replacing a regular file, never through a link; a
+  // picture that fails midway is removed. Throws DumpFailed.
   void writePicture(const std::string& name) const;
   const std::string& path() const { return path_; }
   // Whether a file can be made in it (tried under a name no dump has).

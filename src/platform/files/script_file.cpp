@@ -1,6 +1,7 @@
 #include "platform/files/script_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,61 @@ bool readScript(const std::string& source, std::string& text, std::string& error
     return false;
   }
   return true;
+}
+
+std::optional<FileId> fileIdOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+bool readRecord(const std::string& path, std::string& text, FileId& id, std::string& error) {
+  const bool standardInput = path == "-";
+  const std::string name = standardInput ? "from standard input" : escapedForTerminal(path);
+  const std::string cannot = "cannot read the key script " + name + ": ";
+  // Non-blocking, so that opening a FIFO that nobody writes never waits.
+  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = cannot + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  bool ok = false;
+  if (::fstat(fd, &info) != 0)
+    error = cannot + std::strerror(errno);
+  else if (S_ISDIR(info.st_mode))
+    error = cannot + "it is a folder";
+  else if (!S_ISREG(info.st_mode))
+    error = cannot + "it is not a regular file";
+  else if (static_cast<std::uint64_t>(info.st_size) > maxScriptBytes)
+    error = "the key script " + name + " is larger than 64 MiB";
+  else
+    ok = true;
+  if (ok) {
+    id = {info.st_dev, info.st_ino};
+    // Up to one byte more than allowed: a file that grew since is refused
+    // too.
+    text.clear();
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char piece[65536];
+    while (text.size() <= maxScriptBytes) {
+      const ssize_t n = ::read(fd, piece, sizeof piece);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = cannot + std::strerror(errno);
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      text.append(piece, static_cast<std::size_t>(n));
+    }
+    if (ok && text.size() > maxScriptBytes) {
+      error = "the key script " + name + " is larger than 64 MiB";
+      ok = false;
+    }
+  }
+  if (!standardInput) ::close(fd);
+  return ok;
 }
 
 bool prepareDumpFolder(const std::string& path, DumpFolder& folder, std::string& error) {
