@@ -48,19 +48,19 @@ void drawLeastSum() {
   drawText(tr("regression line exercise, the least sum of squared residuals, panel at x 208, y 100: max 13 "
               "characters of the 4 x 8 font (the sum follows, up to 15 characters)",
               "Suma mínima: ") +
-               formatOneDecimal(leastSquaresSum(exactSums())),
+               formatRounded(leastSquaresSum(exactSums()), 1),
            2, 208, 100);
 }
 
 // The student's sum and the bar of least / student, again at every turn.
 void drawStudentSum() {
   const ExactSums sums = exactSums();
-  const float own = squaresSumWithSlope(studentSlope, sums);
+  const WideFraction own = squaresSumWithSlope(studentSlope, sums);
   fillBox(208, 90, 319, 97, 0);
   drawText(tr("regression line exercise, the sum of squared residuals of the student's line, panel at x 208, y 90: "
               "max 13 characters of the 4 x 8 font (the sum follows, up to 15 characters)",
               "Suma vostra: ") +
-               formatOneDecimal(own),
+               formatRounded(own, 1),
            3, 208, 90);
   fillBox(208, 112, 319, 117, 0);
   const int length = sumsBarLength(leastSquaresSum(sums), own);
@@ -293,9 +293,13 @@ void giveUpFit() {
   throw FitGivenUp{};
 }
 
-int sumsBarLength(float least, float student) {
-  if (student <= 0) return 112;
-  return static_cast<int>(std::lround(112.0 * static_cast<double>(least) / static_cast<double>(student)));
+int sumsBarLength(const WideFraction& least, const WideFraction& student) {
+  if (isZero(student.num)) return 112;
+  // round(112 · least / student), halves up: floor((224·l + s) / (2·s)) over
+  // the fractions' common denominator.
+  const WideNumber l = least.num * student.den, s = student.num * least.den;
+  const WideNumber length = divided(wideNumber(224) * l + s, shiftedLeft(s, 1)).quotient;
+  return static_cast<int>(length.limbs[0]);
 }
 
 void showStudentResiduals() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stats/wide_number.h"
+
 // The angle one press of "+" or "-" turns the line, in radians.
 constexpr double turningStep = 0.025;
 
@@ -12,4 +14,4 @@ void giveUpFit();
 // (112 at the least sum, 0 when the least is 0 and the student's is not).
 void showStudentResiduals();
 void hideStudentResiduals();
-int sumsBarLength(float least, float student);
+int sumsBarLength(const WideFraction& least, const WideFraction& student);

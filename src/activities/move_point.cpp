@@ -192,12 +192,12 @@ void drawComparison() {
     drawText(tr("moving a point, the old sum of squared residuals, panel at x 210, y 160: max 16 characters of the "
                 "4 x 8 font (the sum follows, up to 10 characters)",
                 "Antiga suma: ") +
-                 formatOneDecimal(leastSquaresSum(previousStats.sums)),
+                 formatRounded(leastSquaresSum(previousStats.sums), 1),
              1, 210, 160);
     drawText(tr("moving a point, the new sum of squared residuals, panel at x 210, y 170: max 16 characters of the "
                 "4 x 8 font (the sum follows, up to 10 characters)",
                 "Actual suma: ") +
-                 formatOneDecimal(leastSquaresSum(now)),
+                 formatRounded(leastSquaresSum(now), 1),
              2, 210, 170);
   }
 }

@@ -155,7 +155,7 @@ void showResiduals() {
   clearResidualsStrip();
   drawResiduals(regressionLine);
   drawBox(230, 138, 274, 150, 3);
-  drawText(formatOneDecimal(leastSquaresSum(exactSums())), 3, 232, 140);
+  drawText(formatRounded(leastSquaresSum(exactSums()), 1), 3, 232, 140);
   drawResidualsLabel(1);
   armKey(5, hideResiduals);
 }

@@ -155,11 +155,26 @@ std::string dataRefusal(const DataFault& fault) {
       return filled(trUtf8("page, a teacher's data refused: a row is not UTF-8 text (%s: the row)",
                            "fila %s: el fitxer no és text UTF-8"),
                     {row});
+    case DataFault::Kind::badSeparatorLine:
+      return trUtf8("page, a teacher's data refused: a first line sep= that names no separator",
+                    "fila 1: «sep=» no dona cap separador (un sol caràcter després, com ara ; o , o un tabulador, i "
+                    "res més a la línia)");
+    case DataFault::Kind::unclosedQuote:
+      return filled(trUtf8("page, a teacher's data refused: a field's opening double quote is not closed (%s: the "
+                           "row, then %s: the column)",
+                           "fila %s, columna %s: les cometes que obren el camp no es tanquen a la mateixa línia"),
+                    {row, column});
+    case DataFault::Kind::textAfterQuote:
+      return filled(trUtf8("page, a teacher's data refused: text after a field's closing double quote (%s: the row, "
+                           "then %s: the column)",
+                           "fila %s, columna %s: hi ha text després de les cometes que tanquen el camp (unes cometes "
+                           "dins d'un camp entre cometes s'escriuen dues vegades: \"\")"),
+                    {row, column});
     case DataFault::Kind::notANumber:
       return filled(trUtf8("page, a teacher's data refused: a value is no number (%s: the row, then %s: the column)",
                            "fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les "
-                           "columnes se separen amb «;», un tabulador o espais, i de 15 xifres com a molt a cada "
-                           "banda)"),
+                           "columnes se separen amb «;», un tabulador o espais o si el nombre és entre cometes, i de "
+                           "15 xifres com a molt a cada banda)"),
                     {row, column});
     case DataFault::Kind::missingColumn:
       return filled(trUtf8("page, a teacher's data refused: a row lacks a value (%s: the row, then %s: the column)",
@@ -169,6 +184,12 @@ std::string dataRefusal(const DataFault& fault) {
       return filled(trUtf8("page, a teacher's data refused: a row has a third column (%s: the row, then %s: the "
                            "column, 3)",
                            "fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y"),
+                    {row, column});
+    case DataFault::Kind::decimalCommas:
+      return filled(trUtf8("page, a teacher's data refused: a third column, or decimal commas among commas (%s: the "
+                           "row, then %s: the column, 3)",
+                           "fila %s, columna %s: una tercera columna, o comes decimals on les columnes se separen "
+                           "amb comes (escriviu aquests nombres amb punt, o entre cometes)"),
                     {row, column});
     case DataFault::Kind::tooFewRows:
       return trUtf8("page, a teacher's data refused: fewer than 2 rows", "hi ha menys de 2 files de nombres");

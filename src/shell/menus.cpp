@@ -241,7 +241,7 @@ void describeDataSet(int number, const DataTable& table, bool visualisation) {
                    "follows at column 64)",
                    "Coeficient de correlació de les dades:"));
     locateCursor(17, 64);
-    printText(formatNumber(static_cast<float>(ownCorrelation(table))), true);
+    printText(formatRoundedRoot(ownCorrelation(table), 3), true);
   }
   printLines(
       19, 10,

@@ -1,7 +1,6 @@
 #include "stats/data_grid.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "stats/point_cloud.h"
 
@@ -36,34 +35,38 @@ void loadDataTable(const DataTable& table) {
 
 namespace {
 
-// The column's values from their exact form: one rounding to double and a
-// division by a power of ten that double holds exactly.
-std::vector<double> valuesOf(const std::vector<std::string>& column) {
-  std::vector<double> values;
-  for (const ScaledDecimal& v : scaledColumn(column))
-    values.push_back(static_cast<double>(v.units) / std::pow(10.0, v.scale));
-  return values;
+// A column's values less its least one: whole numbers from 0, below 2^101.
+// r does not change when a column moves or is scaled, and every sum below
+// stays positive.
+std::vector<WideNumber> fromLeast(const std::vector<std::string>& column) {
+  const std::vector<ScaledDecimal> v = scaledColumn(column);
+  __int128 least = v.front().units;
+  for (const ScaledDecimal& value : v) least = std::min(least, value.units);
+  std::vector<WideNumber> out;
+  for (const ScaledDecimal& value : v) out.push_back(wideNumber(static_cast<unsigned __int128>(value.units - least)));
+  return out;
 }
 
 }  // namespace
 
-double ownCorrelation(const DataTable& table) {
-  const std::size_t n = table.x.size();
-  const std::vector<double> x = valuesOf(table.x), y = valuesOf(table.y);
-  double mx = 0, my = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    mx += x[i];
-    my += y[i];
+WideFraction ownCorrelation(const DataTable& table) {
+  const std::vector<WideNumber> x = fromLeast(table.x), y = fromLeast(table.y);
+  const WideNumber n = wideNumber(x.size());
+  WideNumber sx, sy, sxx, syy, sxy;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    sx = sx + x[i];
+    sy = sy + y[i];
+    sxx = sxx + x[i] * x[i];
+    syy = syy + y[i] * y[i];
+    sxy = sxy + x[i] * y[i];
   }
-  mx /= static_cast<double>(n);
-  my /= static_cast<double>(n);
-  double sxx = 0, syy = 0, sxy = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    sxx += (x[i] - mx) * (x[i] - mx);
-    syy += (y[i] - my) * (y[i] - my);
-    sxy += (x[i] - mx) * (y[i] - my);
-  }
-  // As the program's own r: every y the same counts as r = 1.
-  if (syy == 0) return 1;
-  return sxy / std::sqrt(sxx * syy);
+  // A, B and C stay below 2^212, their products below 2^424.
+  const WideNumber b = n * sxx - sx * sx;
+  const WideNumber c = n * syy - sy * sy;
+  if (isZero(b)) return {};
+  if (isZero(c)) return {false, wideNumber(1), wideNumber(1)};
+  const WideNumber plus = n * sxy, minus = sx * sy;
+  const bool negative = compare(plus, minus) < 0;
+  const WideNumber a = negative ? minus - plus : plus - minus;
+  return {negative, a * a, b * c};
 }

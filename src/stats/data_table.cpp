@@ -1,7 +1,9 @@
 #include "stats/data_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,33 +53,60 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// A field wholly in double quotes, as spreadsheets write names: without
-// them, "" standing for one quote.
-std::string unquoted(std::string_view field) {
-  if (field.size() < 2 || field.front() != '"' || field.back() != '"') return std::string(field);
+// The length of the line end at byte `at`: CR LF, LF, or a CR alone (as old
+// Macs wrote); 0 where none.
+std::size_t lineEndAt(std::string_view text, std::size_t at) {
+  if (text[at] == '\n') return 1;
+  if (text[at] != '\r') return 0;
+  return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
+// The file's line that holds byte `at`, 1-based.
+int lineOf(std::string_view text, std::size_t at) {
+  int line = 1;
+  for (std::size_t k = 0; k < at;) {
+    const std::size_t end = lineEndAt(text, k);
+    if (end > 0) ++line;
+    k += std::max<std::size_t>(end, 1);
+  }
+  return line;
+}
+
+// One separator for the file: a character, or runs of blanks.
+struct Separator {
+  char mark = ',';
+  bool blanks = false;
+};
+
+// The line with every quoted part taken out: no separator is looked for there.
+std::string outsideQuotes(std::string_view line) {
   std::string out;
-  for (std::size_t k = 1; k + 1 < field.size(); ++k) {
-    out.push_back(field[k]);
-    if (field[k] == '"' && field[k + 1] == '"' && k + 2 < field.size()) ++k;
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      if (quoted) out.push_back('q');
+    } else if (!quoted) {
+      out.push_back(c);
+    }
   }
   return out;
 }
 
-enum class Separator { semicolon, tab, blanks, comma };
-
 // The file's one separator: ";" where a line holds one, else a tab, else
 // blanks where a line holds a blank between two fields that is not beside a
-// comma ("1,5 2,3"), else a comma ("10,8.04", "10, 8.04"). The first line is
-// left out while another is there: a header's names may hold blanks.
+// comma ("1,5 2,3"), else a comma ("10,8.04", "10, 8.04"); never inside
+// quotes. The first line is left out while another is there: a header's
+// names may hold blanks.
 Separator separatorOf(const std::vector<std::string_view>& lines) {
   const std::size_t from = lines.size() > 1 ? 1 : 0;
   auto any = [&](auto&& test) {
     for (std::size_t k = from; k < lines.size(); ++k)
-      if (test(lines[k])) return true;
+      if (test(outsideQuotes(lines[k]))) return true;
     return false;
   };
-  if (any([](std::string_view l) { return l.find(';') != std::string_view::npos; })) return Separator::semicolon;
-  if (any([](std::string_view l) { return l.find('\t') != std::string_view::npos; })) return Separator::tab;
+  if (any([](std::string_view l) { return l.find(';') != std::string_view::npos; })) return {';'};
+  if (any([](std::string_view l) { return l.find('\t') != std::string_view::npos; })) return {'\t'};
   const bool blankBetween = any([](std::string_view l) {
     l = trimmed(l);
     for (std::size_t k = 1; k + 1 < l.size(); ++k) {
@@ -90,30 +119,101 @@ Separator separatorOf(const std::vector<std::string_view>& lines) {
     }
     return false;
   });
-  return blankBetween ? Separator::blanks : Separator::comma;
+  return blankBetween ? Separator{' ', true} : Separator{','};
 }
 
-std::vector<std::string> fieldsOf(std::string_view line, Separator separator) {
-  std::vector<std::string> fields;
+// A first line "sep=X", as spreadsheets write to name the separator: true
+// when the line is one, with `named` the separator where X is one character
+// that can stand in no number and is no quote (a blank: blanks), else empty.
+bool separatorLine(std::string_view line, std::optional<Separator>& named) {
+  if (line.size() < 4) return false;
+  std::string head(line.substr(0, 4));
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (head != "sep=") return false;
+  named.reset();
+  if (line.size() != 5) return true;
+  const char c = line[4];
+  if (c == ' ') {
+    named = Separator{' ', true};
+  } else if (c == '\t' || (std::ispunct(static_cast<unsigned char>(c)) &&
+                           std::string_view("\".+-").find(c) == std::string_view::npos)) {
+    named = Separator{c};
+  }
+  return true;
+}
+
+struct Field {
+  std::string text;
+  bool quoted = false;
+};
+
+// A line's fields. A field that begins with a double quote runs to the
+// quote that closes it, separators and all ("" standing for one quote), and
+// only blanks may follow it before the separator. Empty fields at the end
+// of the line are no columns: spreadsheets write them for an empty column.
+// On a fault, kind and column say what and where.
+bool fieldsOf(std::string_view line, Separator separator, std::vector<Field>& fields, DataFault::Kind& kind,
+              int& column) {
+  fields.clear();
   line = trimmed(line);
-  if (separator == Separator::blanks) {
-    std::size_t k = 0;
-    while (k < line.size()) {
-      while (k < line.size() && isBlank(line[k])) ++k;
-      const std::size_t start = k;
-      while (k < line.size() && !isBlank(line[k])) ++k;
-      if (k > start) fields.push_back(unquoted(line.substr(start, k - start)));
-    }
-    return fields;
-  }
-  const char mark = separator == Separator::semicolon ? ';' : separator == Separator::tab ? '\t' : ',';
+  const auto separates = [&](char c) { return separator.blanks ? isBlank(c) : c == separator.mark; };
+  const auto skipBlanks = [&](std::size_t k) {
+    while (k < line.size() && isBlank(line[k]) && !separates(line[k])) ++k;
+    return k;
+  };
+  std::size_t k = 0;
   for (;;) {
-    const std::size_t at = line.find(mark);
-    fields.push_back(unquoted(trimmed(line.substr(0, at))));
-    if (at == std::string_view::npos) break;
-    line.remove_prefix(at + 1);
+    if (!separator.blanks) k = skipBlanks(k);
+    Field field;
+    column = static_cast<int>(fields.size()) + 1;
+    if (k < line.size() && line[k] == '"') {
+      field.quoted = true;
+      for (++k;; ++k) {
+        if (k >= line.size()) {
+          kind = DataFault::Kind::unclosedQuote;
+          return false;
+        }
+        if (line[k] == '"' && (k + 1 >= line.size() || line[k + 1] != '"')) break;
+        if (line[k] == '"') ++k;
+        field.text.push_back(line[k]);
+      }
+      k = skipBlanks(k + 1);
+      if (k < line.size() && !separates(line[k])) {
+        kind = DataFault::Kind::textAfterQuote;
+        return false;
+      }
+    } else {
+      const std::size_t start = k;
+      while (k < line.size() && !separates(line[k])) ++k;
+      field.text = std::string(trimmed(line.substr(start, k - start)));
+    }
+    fields.push_back(std::move(field));
+    if (k >= line.size()) break;
+    ++k;  // the separator
+    if (separator.blanks) {
+      while (k < line.size() && isBlank(line[k])) ++k;
+    }
   }
-  return fields;
+  while (!fields.empty() && fields.back().text.empty()) fields.pop_back();
+  return true;
+}
+
+// Three or four unquoted fields of a comma-separated line that read as two
+// numbers once a comma is taken for a decimal one ("1,5,2", "1,5,2,3").
+bool decimalCommasAmongCommas(const std::vector<Field>& fields) {
+  if (fields.size() < 3 || fields.size() > 4) return false;
+  if (std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.quoted; })) return false;
+  const auto joined = [&](std::size_t from, std::size_t to) {
+    std::string text = fields[from].text;
+    for (std::size_t c = from + 1; c < to; ++c) text += "," + fields[c].text;
+    return text;
+  };
+  std::string value;
+  for (std::size_t split = 1; split <= 2; ++split)
+    if (fields.size() - split <= 2 && decimalText(joined(0, split), true, value) &&
+        decimalText(joined(split, fields.size()), true, value))
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -181,49 +281,63 @@ bool parseDataTable(std::string_view text, DataTable& table, DataFault& fault) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   if (const std::size_t bad = firstNonUtf8(text); bad != std::string_view::npos) {
     fault.kind = DataFault::Kind::notUtf8;
-    fault.row = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n'));
+    fault.row = lineOf(text, bad);
     return false;
   }
   // The lines that hold something, with their numbers in the file.
   std::vector<std::string_view> lines;
   std::vector<int> lineNumbers;
-  int number = 0;
-  while (!text.empty()) {
-    ++number;
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  int number = 1;
+  for (std::size_t start = 0, k = 0; start < text.size(); ++number) {
+    std::size_t end = 0;
+    while (k < text.size() && (end = lineEndAt(text, k)) == 0) ++k;
+    const std::string_view line = text.substr(start, k - start);
+    start = k = k + end;
     if (trimmed(line).empty()) continue;
     lines.push_back(line);
     lineNumbers.push_back(number);
   }
-  if (lines.empty()) return false;  // Kind::empty
-
-  const Separator separator = separatorOf(lines);
-  const bool commaAllowed = separator != Separator::comma;
-  DataTable read;
   auto refuse = [&](DataFault::Kind kind, int row, int column) {
     fault.kind = kind;
     fault.row = row;
     fault.column = column;
     return false;
   };
+  if (lines.empty()) return false;  // Kind::empty
+  std::optional<Separator> named;
+  if (lineNumbers.front() == 1 && separatorLine(lines.front(), named)) {
+    if (!named) return refuse(DataFault::Kind::badSeparatorLine, 1, 0);
+    lines.erase(lines.begin());
+    lineNumbers.erase(lineNumbers.begin());
+  }
+
+  const Separator separator = named ? *named : separatorOf(lines);
+  const bool commaSeparated = !separator.blanks && separator.mark == ',';
+  DataTable read;
+  bool first = true;
+  std::vector<Field> fields;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const int row = lineNumbers[k];
-    const std::vector<std::string> fields = fieldsOf(lines[k], separator);
+    DataFault::Kind kind{};
+    int column = 0;
+    if (!fieldsOf(lines[k], separator, fields, kind, column)) return refuse(kind, row, column);
+    if (fields.empty()) continue;  // a row of empty cells
     std::string values[2];
     bool numbers[2] = {false, false};
     for (std::size_t c = 0; c < 2 && c < fields.size(); ++c)
-      numbers[c] = decimalText(fields[c], commaAllowed, values[c]);
-    const bool header = k == 0 && !numbers[0] && !numbers[1];
-    if (fields.size() > 2) return refuse(DataFault::Kind::thirdColumn, row, 3);
+      numbers[c] = decimalText(trimmed(fields[c].text), !commaSeparated || fields[c].quoted, values[c]);
+    const bool header = first && !numbers[0] && !numbers[1];
+    first = false;
+    if (fields.size() > 2) {
+      const bool commas = commaSeparated && decimalCommasAmongCommas(fields);
+      return refuse(commas ? DataFault::Kind::decimalCommas : DataFault::Kind::thirdColumn, row, 3);
+    }
     for (int c = 0; c < 2; ++c)
-      if (c >= static_cast<int>(fields.size()) || fields[static_cast<std::size_t>(c)].empty())
+      if (c >= static_cast<int>(fields.size()) || fields[static_cast<std::size_t>(c)].text.empty())
         return refuse(DataFault::Kind::missingColumn, row, c + 1);
     if (header) {
-      read.xName = fields[0];
-      read.yName = fields[1];
+      read.xName = fields[0].text;
+      read.yName = fields[1].text;
       continue;
     }
     for (int c = 0; c < 2; ++c)
@@ -274,14 +388,25 @@ std::string dataFaultInEnglish(const DataFault& fault) {
       return "the data file is larger than 64 KiB";
     case DataFault::Kind::notUtf8:
       return "row " + std::to_string(fault.row) + ": the data file is not UTF-8 text";
+    case DataFault::Kind::badSeparatorLine:
+      return "row 1: \"sep=\" names no separator (one character after it, such as ; or , or a tab, and nothing "
+             "else on the line)";
+    case DataFault::Kind::unclosedQuote:
+      return at + "the double quote that opens the field is not closed on its line";
+    case DataFault::Kind::textAfterQuote:
+      return at + "text after the closing double quote (a quote inside a quoted field is written twice: \"\")";
     case DataFault::Kind::notANumber:
       return at +
              "not a number (a decimal number, with a point, or a comma where the columns are separated by "
-             "';', a tab or blanks; at most 15 digits before and after it)";
+             "';', a tab or blanks or where the number is in double quotes; at most 15 digits before and after it)";
     case DataFault::Kind::missingColumn:
       return at + "the value is missing: every row needs two columns";
     case DataFault::Kind::thirdColumn:
       return at + "a third column: the data has two columns, x and y";
+    case DataFault::Kind::decimalCommas:
+      return at +
+             "a third column, or decimal commas where the columns are separated by commas (write such a number "
+             "with a point, or in double quotes)";
     case DataFault::Kind::tooFewRows:
       return "the data has fewer than 2 rows of numbers";
     case DataFault::Kind::tooManyRows:

@@ -17,24 +17,31 @@ struct DataFault {
     empty,
     tooLarge,
     notUtf8,
+    badSeparatorLine,
+    unclosedQuote,
+    textAfterQuote,
     notANumber,
     missingColumn,
     thirdColumn,
+    decimalCommas,
     tooFewRows,
     tooManyRows,
     everyXSame
   };
   Kind kind = Kind::empty;
   int row = 0;     // the file's line, 1-based (0 where the fault is the whole file)
-  int column = 0;  // 1 or 2 (3 for a third column; 0 where none)
+  int column = 0;  // 1 or 2 (3 for a third column; 0 where none), the field's for a quote
 };
 
 constexpr std::size_t maxDataBytes = 64 * 1024;
 
-// Two columns, separated by ",", ";", tabs or blanks; a first line of two
-// names is a header when none of its fields is a number; 2 to 20 rows; blank
-// lines skipped. A decimal comma only where the separator is ";", a tab or
-// blanks. On a fault, table is left as it was and fault says why.
+// Two columns, separated by ",", ";", tabs or blanks, or by the character a
+// first line "sep=X" names; a field in double quotes may hold the separator;
+// a first line of two names is a header when none of its fields is a number;
+// 2 to 20 rows; blank lines and rows of empty fields skipped, empty fields
+// at a line's end dropped; lines end in LF, CR LF or CR. A decimal comma
+// only where the separator is not a comma or the field is quoted. On a
+// fault, table is left as it was and fault says why.
 bool parseDataTable(std::string_view text, DataTable& table, DataFault& fault);
 
 // One line for stderr, naming the row and the column.

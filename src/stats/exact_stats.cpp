@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "stats/point_cloud.h"
-#include "stats/wide_number.h"
 
 namespace {
 
@@ -122,22 +121,22 @@ bool slopeWithinTolerance(float s, const ExactSums& sums) {
   return compareFloat(s, {50 * b.num - b.den, 50 * b.den}) > 0 && compareFloat(s, {50 * b.num + b.den, 50 * b.den}) < 0;
 }
 
-float leastSquaresSum(const ExactSums& s) {
-  if (s.n <= 0) return 0.0f;
+WideFraction leastSquaresSum(const ExactSums& s) {
+  if (s.n <= 0) return {};
   const Wide b = crossB(s);
   const Wide c = crossC(s);
-  if (b == 0) return nearestFloat(wideNumber(magnitude(c)), wideNumber(magnitude(s.n)));
+  if (b == 0) return {false, wideNumber(magnitude(c)), wideNumber(magnitude(s.n))};
   const Wide a = crossA(s);
   // Cauchy-Schwarz: B·C >= A².
-  return nearestFloat(wideNumber(magnitude(b * c - a * a)), wideNumber(magnitude(Wide{s.n} * b)));
+  return {false, wideNumber(magnitude(b * c - a * a)), wideNumber(magnitude(Wide{s.n} * b))};
 }
 
-float squaresSumWithSlope(float m, const ExactSums& s) {
-  if (s.n <= 0 || !std::isfinite(m)) return 0.0f;
+WideFraction squaresSumWithSlope(float m, const ExactSums& s) {
+  if (s.n <= 0 || !std::isfinite(m)) return {};
   const Wide a = crossA(s);
   const Wide b = crossB(s);
   const Wide c = crossC(s);
-  if (m == 0) return nearestFloat(wideNumber(magnitude(c)), wideNumber(magnitude(s.n)));
+  if (m == 0) return {false, wideNumber(magnitude(c)), wideNumber(magnitude(s.n))};
   // m = M · 2^e with M a whole number of at most 24 bits.
   int e = 0;
   const float fraction = std::frexp(m, &e);
@@ -152,5 +151,5 @@ float squaresSumWithSlope(float m, const ExactSums& s) {
   const WideNumber square = shiftedLeft(wideNumber(magnitude(c)), 2 * q) + shiftedLeft(wideNumber(bm2), 2 * p);
   const WideNumber middle = shiftedLeft(wideNumber(am2), q + p);
   const WideNumber num = twoAmPositive ? square - middle : square + middle;
-  return nearestFloat(num, shiftedLeft(wideNumber(magnitude(s.n)), 2 * q));
+  return {false, num, shiftedLeft(wideNumber(magnitude(s.n)), 2 * q)};
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "stats/wide_number.h"
+
 // Every coordinate of a cloud is a whole number, so the sums behind r and
 // the slope are exact integers. Decisions on r and the slope (signs,
 // comparisons, classes) are taken from these, never from the single-
@@ -46,10 +48,10 @@ float shownR(float r, const ExactSums& s);
 float shownSlope(float slope, const ExactSums& s);
 
 // The sum of the squared vertical residuals of the regression line,
-// (B·C − A²) / (n·B), or C / n where every x is equal, as the nearest
-// single-precision number.
-float leastSquaresSum(const ExactSums& s);
+// (B·C − A²) / (n·B), or C / n where every x is equal, exactly.
+WideFraction leastSquaresSum(const ExactSums& s);
 // The same for the line of slope m through the mean point, m taken as the
 // exact value it holds: (C − 2·A·m + B·m²) / n, which is the least sum plus
-// (B / n)·(m − A/B)², and C / n for every m where every x is equal.
-float squaresSumWithSlope(float m, const ExactSums& s);
+// (B / n)·(m − A/B)², and C / n for every m where every x is equal. Below
+// 2^400 over a denominator below 2^350 for every finite m.
+WideFraction squaresSumWithSlope(float m, const ExactSums& s);

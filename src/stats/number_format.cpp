@@ -34,18 +34,37 @@ std::string formatNumber(float v) {
   return text;
 }
 
-std::string formatOneDecimal(float v) {
-  if (!std::isfinite(v)) v = 0.0f;
-  std::string text(1, v < 0.0f ? '-' : ' ');
-  // Ten times a float and a half more are exact in double for every float
-  // with a fraction; larger ones are whole and stay so.
-  const double tenths = std::floor(std::fabs(static_cast<double>(v)) * 10.0 + 0.5);
-  char digits[64];
-  std::snprintf(digits, sizeof digits, "%.0f", tenths);
-  std::string all = digits;
-  if (all.size() < 2) all.insert(0, 1, '0');
-  text += all.substr(0, all.size() - 1);
-  text += '.';
-  text += all.back();
-  return text;
+namespace {
+
+WideNumber powerOfTen(int exponent) {
+  WideNumber p = wideNumber(1);
+  for (int k = 0; k < exponent; ++k) p = p * wideNumber(10);
+  return p;
+}
+
+// units / 10^decimals with its sign position.
+std::string fixedText(bool negative, const WideNumber& units, int decimals) {
+  std::string digits = decimalDigits(units);
+  const auto wanted = static_cast<std::size_t>(decimals) + 1;
+  if (digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');
+  if (decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+  return (negative && !isZero(units) ? "-" : " ") + digits;
+}
+
+}  // namespace
+
+std::string formatRounded(const WideFraction& v, int decimals) {
+  const WideDivision d = divided(v.num * powerOfTen(decimals), v.den);
+  WideNumber units = d.quotient;
+  // A remainder of half the denominator or more goes up, away from zero.
+  if (compare(shiftedLeft(d.remainder, 1), v.den) >= 0) units = units + wideNumber(1);
+  return fixedText(v.negative, units, decimals);
+}
+
+std::string formatRoundedRoot(const WideFraction& square, int decimals) {
+  // k = floor(x + 1/2) for x = 10^decimals · √(num / den) is floor((t + 1) / 2)
+  // for t = floor(2x), the root of the whole part of 4 · 100^decimals · num / den.
+  const WideNumber scaled = shiftedLeft(square.num * powerOfTen(2 * decimals), 2);
+  const WideNumber t = squareRootFloor(divided(scaled, square.den).quotient);
+  return fixedText(square.negative, shiftedRight(t + wideNumber(1), 1), decimals);
 }

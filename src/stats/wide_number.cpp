@@ -1,16 +1,23 @@
 #include "stats/wide_number.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
 constexpr int limbCount = 16;
 
-bool isZero(const WideNumber& v) {
-  for (const std::uint32_t l : v.limbs)
-    if (l != 0) return false;
-  return true;
+// v / d and v % d for a divisor of one limb.
+std::uint32_t divideInPlace(WideNumber& v, std::uint32_t d) {
+  std::uint64_t rest = 0;
+  for (std::size_t i = limbCount; i-- > 0;) {
+    const std::uint64_t part = (rest << 32) | v.limbs[i];
+    v.limbs[i] = static_cast<std::uint32_t>(part / d);
+    rest = part % d;
+  }
+  return static_cast<std::uint32_t>(rest);
 }
+
+WideNumber bit(int at) { return shiftedLeft(wideNumber(1), at); }
 
 }  // namespace
 
@@ -27,6 +34,19 @@ WideNumber shiftedLeft(const WideNumber& v, int bits) {
   for (int i = limbCount - 1; i >= whole; --i) {
     std::uint64_t limb = std::uint64_t{v.limbs[static_cast<std::size_t>(i - whole)]} << part;
     if (part != 0 && i - whole - 1 >= 0) limb |= v.limbs[static_cast<std::size_t>(i - whole - 1)] >> (32 - part);
+    w.limbs[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(limb);
+  }
+  return w;
+}
+
+WideNumber shiftedRight(const WideNumber& v, int bits) {
+  WideNumber w;
+  const int whole = bits / 32;
+  const int part = bits % 32;
+  for (int i = 0; i + whole < limbCount; ++i) {
+    std::uint64_t limb = v.limbs[static_cast<std::size_t>(i + whole)] >> part;
+    if (part != 0 && i + whole + 1 < limbCount)
+      limb |= std::uint64_t{v.limbs[static_cast<std::size_t>(i + whole + 1)]} << (32 - part);
     w.limbs[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(limb);
   }
   return w;
@@ -55,6 +75,21 @@ WideNumber operator-(const WideNumber& a, const WideNumber& b) {
   return w;
 }
 
+WideNumber operator*(const WideNumber& a, const WideNumber& b) {
+  WideNumber w;
+  for (std::size_t i = 0; i < limbCount; ++i) {
+    if (a.limbs[i] == 0) continue;
+    std::uint64_t carry = 0;
+    // (2^32 − 1)² plus two limbs fits in 64 bits.
+    for (std::size_t j = 0; i + j < limbCount; ++j) {
+      const std::uint64_t t = std::uint64_t{a.limbs[i]} * b.limbs[j] + w.limbs[i + j] + carry;
+      w.limbs[i + j] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+  }
+  return w;
+}
+
 int compare(const WideNumber& a, const WideNumber& b) {
   for (std::size_t i = limbCount; i-- > 0;)
     if (a.limbs[i] != b.limbs[i]) return a.limbs[i] < b.limbs[i] ? -1 : 1;
@@ -69,31 +104,42 @@ int bitLength(const WideNumber& v) {
   return 0;
 }
 
-float nearestFloat(const WideNumber& num, const WideNumber& den) {
-  if (isZero(num)) return 0.0f;
-  // num · 2^k / den = q + r / d with 2^23 <= q < 2^24: the 24 bits of a
-  // float, then rounded on the remainder. Below the normal range the bits
-  // are those of 2^-149.
-  int k = 24 - (bitLength(num) - bitLength(den));
-  for (;;) {
-    if (k > 149) k = 149;
-    WideNumber r = k >= 0 ? shiftedLeft(num, k) : num;
-    const WideNumber d = k >= 0 ? den : shiftedLeft(den, -k);
-    std::uint32_t q = 0;
-    for (int bit = 25; bit >= 0; --bit) {
-      const WideNumber step = shiftedLeft(d, bit);
-      if (compare(step, r) <= 0) {
-        r = r - step;
-        q |= std::uint32_t{1} << bit;
-      }
+bool isZero(const WideNumber& v) {
+  return std::all_of(v.limbs.begin(), v.limbs.end(), [](std::uint32_t l) { return l == 0; });
+}
+
+WideDivision divided(const WideNumber& num, const WideNumber& den) {
+  WideDivision d;
+  for (int at = bitLength(num) - 1; at >= 0; --at) {
+    d.remainder = shiftedLeft(d.remainder, 1);
+    if ((num.limbs[static_cast<std::size_t>(at / 32)] >> (at % 32)) & 1) d.remainder.limbs[0] |= 1;
+    if (compare(d.remainder, den) >= 0) {
+      d.remainder = d.remainder - den;
+      d.quotient.limbs[static_cast<std::size_t>(at / 32)] |= std::uint32_t{1} << (at % 32);
     }
-    if (q >= (std::uint32_t{1} << 24)) {
-      --k;
-      continue;
-    }
-    const int half = compare(shiftedLeft(r, 1), d);
-    if (half > 0 || (half == 0 && (q & 1) != 0)) ++q;
-    // Exact below the largest float; past it, infinity.
-    return std::ldexp(static_cast<float>(q), -k);
   }
+  return d;
+}
+
+WideNumber squareRootFloor(const WideNumber& v) {
+  WideNumber root;
+  // Bit by bit from the highest the root can have: a square tried stays
+  // below four times v, so within the 512 bits.
+  for (int at = (bitLength(v) + 1) / 2 - 1; at >= 0; --at) {
+    const WideNumber tried = root + bit(at);
+    if (compare(tried * tried, v) <= 0) root = tried;
+  }
+  return root;
+}
+
+std::string decimalDigits(const WideNumber& v) {
+  WideNumber rest = v;
+  std::string digits;
+  do {
+    // Nine digits at a time.
+    std::string group = std::to_string(divideInPlace(rest, 1000000000));
+    if (!isZero(rest)) group.insert(0, 9 - group.size(), '0');
+    digits.insert(0, group);
+  } while (!isZero(rest));
+  return digits;
 }

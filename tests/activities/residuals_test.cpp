@@ -18,9 +18,11 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen_text.h"
+#include "stats/data_table.h"
 #include "stats/exact_stats.h"
 #include "stats/number_format.h"
 #include "stats/point_cloud.h"
+#include "support/exact_sums_reference.h"
 #include "support/scenario.h"
 
 namespace {
@@ -124,24 +126,15 @@ TEST_F(Residuals, F5DrawsTheSegmentsToTheRegressionLineWithOrWithoutIt) {
   }
 }
 
-// Σ(y − ȳ)² − (Σ(x − x̄)(y − ȳ))² / Σ(x − x̄)², in double, as one decimal.
-std::string leastSumInDouble(const std::vector<Point>& points) {
-  double mx = 0, my = 0;
-  for (const Point& p : points) {
-    mx += p.x;
-    my += p.y;
-  }
-  mx /= static_cast<double>(points.size());
-  my /= static_cast<double>(points.size());
-  double sxx = 0, sxy = 0, syy = 0;
-  for (const Point& p : points) {
-    sxx += (p.x - mx) * (p.x - mx);
-    sxy += (p.x - mx) * (p.y - my);
-    syy += (p.y - my) * (p.y - my);
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, " %.1f", syy - sxy * sxy / sxx);
-  return text;
+std::vector<exact_reference::Pt> referencePoints(const std::vector<Point>& points) {
+  std::vector<exact_reference::Pt> out;
+  for (const Point& p : points) out.push_back({std::lround(p.x), std::lround(p.y)});
+  return out;
+}
+
+// The least sum as the screens show it, worked out from the deviations.
+std::string leastSumText(const std::vector<Point>& points) {
+  return exact_reference::tenths(exact_reference::leastSum(referencePoints(points)));
 }
 
 TEST_F(Residuals, TheBoxHoldsTheLeastSumEvenTheLargest) {
@@ -149,8 +142,7 @@ TEST_F(Residuals, TheBoxHoldsTheLeastSumEvenTheLargest) {
     const char* name;
     std::vector<Point> points;
     std::string sum;
-  } cases[] = {{"the largest", widestCloud(), " 184320.0"},
-               {"a spread cloud", spreadCloud, leastSumInDouble(spreadCloud)}};
+  } cases[] = {{"the largest", widestCloud(), " 184320.0"}, {"a spread cloud", spreadCloud, leastSumText(spreadCloud)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     after(visualising + "F5", c.points);
@@ -304,21 +296,29 @@ std::vector<Turned> turning(const std::string& keys) {
 
 float shownSum(const std::string& text) { return std::stof(text.substr(text.find(':') + 1)); }
 
+// round(112 · least / student), from the fractions in long double.
+int barFor(const exact_reference::Sum& least, const exact_reference::Sum& student) {
+  if (student.num == 0) return 112;
+  const long double ratio = (static_cast<long double>(least.num) / static_cast<long double>(least.den)) /
+                            (static_cast<long double>(student.num) / static_cast<long double>(student.den));
+  return static_cast<int>(std::lround(112 * ratio));
+}
+
 TEST_F(Residuals, ExerciseTwoKeepsBothSumsAndTheBarCurrentAtEveryTurn) {
   // b = 0.882: from 1 down past it to about 0.2.
   const std::vector<Turned> seen = turning("-*30 +*8");
   ASSERT_EQ(seen.size(), 39u);
-  const ExactSums sums = exactSums();
-  const float least = leastSquaresSum(sums);
+  const std::vector<exact_reference::Pt> points = referencePoints(spreadCloud);
+  const exact_reference::Sum least = exact_reference::leastSum(points);
   std::size_t nearest = 0;
   for (std::size_t k = 0; k < seen.size(); ++k) {
     SCOPED_TRACE(k);
     const Turned& t = seen[k];
-    const float own = squaresSumWithSlope(t.slope, sums);
-    EXPECT_EQ(t.own, "Suma vostra: " + formatOneDecimal(own));
-    EXPECT_EQ(t.least, "Suma mínima: " + formatOneDecimal(least));
+    const exact_reference::Sum own = exact_reference::sumWithSlope(points, t.slope);
+    EXPECT_EQ(t.own, "Suma vostra: " + exact_reference::tenths(own));
+    EXPECT_EQ(t.least, "Suma mínima: " + exact_reference::tenths(least));
     EXPECT_GE(shownSum(t.own), shownSum(t.least));
-    EXPECT_EQ(t.bar, sumsBarLength(least, own));
+    EXPECT_EQ(t.bar, barFor(least, own));
     if (std::fabs(t.slope - stats.slope) < std::fabs(seen[nearest].slope - stats.slope)) nearest = k;
   }
   for (const Turned& t : seen) EXPECT_LE(shownSum(seen[nearest].own), shownSum(t.own)) << t.slope;
@@ -328,14 +328,53 @@ TEST_F(Residuals, ExerciseTwoKeepsBothSumsAndTheBarCurrentAtEveryTurn) {
 }
 
 TEST(SumsBarLength, Is112AtTheLeastSumAndShorterAsTheStudentsGrows) {
+  const auto sum = [](long long num, long long den) {
+    return WideFraction{false, wideNumber(static_cast<unsigned __int128>(num)),
+                        wideNumber(static_cast<unsigned __int128>(den))};
+  };
   const struct {
-    float least, student;
+    WideFraction least, student;
     int length;
   } cases[] = {
-      {0, 0, 112}, {0, 5, 0},   {5, 5, 112}, {1, 2, 56},        {1, 3, 37},
-      {2, 3, 75},  {1, 224, 1}, {1, 225, 0}, {184320, 1e9f, 0},
+      {sum(0, 1), sum(0, 1), 112},
+      {sum(0, 1), sum(5, 1), 0},
+      {sum(5, 1), sum(5, 1), 112},
+      {sum(1, 1), sum(2, 1), 56},
+      {sum(1, 1), sum(3, 1), 37},
+      {sum(2, 1), sum(3, 1), 75},
+      {sum(1, 1), sum(224, 1), 1},  // 0.5 exactly: up
+      {sum(1, 1), sum(225, 1), 0},
+      {sum(184320, 1), sum(1000000000, 1), 0},
+      // 112 · (1/2) / (224/3) = 0.75.
+      {sum(1, 2), sum(224, 3), 1},
+      // 112 · 10136.35 / 20504.75 = 55.367…, over different denominators.
+      {sum(202727, 20), sum(82019, 4), 55},
   };
-  for (const auto& c : cases) EXPECT_EQ(sumsBarLength(c.least, c.student), c.length) << c.least << " / " << c.student;
+  for (const auto& c : cases)
+    EXPECT_EQ(sumsBarLength(c.least, c.student), c.length)
+        << decimalDigits(c.least.num) << " / " << decimalDigits(c.student.num);
+}
+
+// A = 27450, B = 90000, C = 89440: the least sum 7296097500 / 450000 is
+// 16213.55 exactly, and its nearest float, 16213.5498046875, below the half.
+// A teacher's data from 10 to 190 lands on the grid as it is, and the
+// cursor starts on the point (100, 100).
+TEST_F(Residuals, EverySumShownIsTheExactOneRounded) {
+  DataTable table;
+  DataFault fault;
+  ASSERT_TRUE(parseDataTable("10 137\n190 138\n70 10\n130 190\n100 100\n", table, fault));
+  teacherData = table;
+  runScenario("SPACE SPACE SPACE 1 5 9 SPACE F5");
+  EXPECT_TRUE(textShownAt(" 16213.6", 3, 232, 140)) << "F5's box";
+  runScenario("SPACE SPACE SPACE 1 5 9 SPACE F4 HOME UP END");
+  EXPECT_TRUE(textShownAt(cp437("Antiga suma:  16213.6"), 1, 210, 160)) << "the comparison's old sum";
+  runScenario("SPACE SPACE SPACE 2 5 9 SPACE 2 SPACE");
+  EXPECT_EQ(textAtPlace(208, 100), "Suma mínima:  16213.6");
+  // The student's first line, slope 1: (C − 2A + B) / n = 124540 / 5, and
+  // the bar 112 · 16213.55 / 24908 = 72.9 pixels.
+  EXPECT_EQ(textAtPlace(208, 90), "Suma vostra:  24908.0");
+  EXPECT_EQ(barShown(), 73);
+  teacherData.reset();
 }
 
 TEST_F(Residuals, F5TwiceRestoresEveryPixelInExerciseTwo) {
@@ -406,8 +445,8 @@ TEST_F(Residuals, MovingAPointHidesThemAndComparesTheSums) {
   std::vector<Point> moved = spreadCloud;
   moved[0].y = cloud.y[1];
   ASSERT_NE(moved[0].y, spreadCloud[0].y);
-  EXPECT_TRUE(textShownAt(cp437("Antiga suma: ") + leastSumInDouble(spreadCloud), 1, 210, 160));
-  EXPECT_TRUE(textShownAt(cp437("Actual suma: ") + leastSumInDouble(moved), 2, 210, 170));
+  EXPECT_TRUE(textShownAt(cp437("Antiga suma: ") + leastSumText(spreadCloud), 1, 210, 160));
+  EXPECT_TRUE(textShownAt(cp437("Actual suma: ") + leastSumText(moved), 2, 210, 170));
   // F5 while the point is carried is an ordinary key the dialog ignores.
   EXPECT_EQ(firstDifference(shown, after(visualising + "F5 F4 HOME UP*5 F5 UP*5 END")), "");
   // Back in the mode, F5 shows them again.

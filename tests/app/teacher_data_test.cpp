@@ -84,6 +84,33 @@ TEST_F(TeacherData, ABadFileIsOneLineNamingRowAndColumnAndANonZeroExit) {
   EXPECT_EQ(good.exitCode, 0) << describe(good);
 }
 
+// Files as spreadsheets save them: each is read, its names and r shown on
+// the description screen.
+TEST_F(TeacherData, SpreadsheetFilesAreRead) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* xName;
+  } cases[] = {
+      {"names in quotes holding the separator", "\"Alçada, m\",\"Pes, kg\"\n1.5,50\n1.6,55\n1.7,70\n", "Alçada, m"},
+      {"an empty column at the end", "x,y,\n1.5,50,\n1.6,55,\n1.7,70,\n", "x"},
+      {"a first line sep=;", "sep=;\nAlçada;Pes\n1,5;50\n1,6;55\n1,7;70\n", "Alçada"},
+      {"old Mac line ends", "Alçada,Pes\r1.5,50\r1.6,55\r1.7,70\r", "Alçada"},
+  };
+  for (const auto& c : cases) {
+    const fs::path data = write("sheet.csv", c.text);
+    RunOptions options;
+    options.input = "SPACE*3 1 5 9";
+    const Outcome o = runVeldamor(
+        {"--headless", "--keys", "-", "--dump", (folder / "sheet").string(), "--data", data.string()}, folder, options);
+    ASSERT_EQ(o.exitCode, 0) << c.what << ": " << describe(o);
+    const std::string screen = readFile(folder / "sheet" / "final" / "text.txt");
+    EXPECT_NE(screen.find(std::string("Variable x:   ") + c.xName), std::string::npos) << c.what << "\n" << screen;
+    // (1.5, 50), (1.6, 55), (1.7, 70): r = 0.2 / √(0.02 · 650 / 3) = 0.9608.
+    EXPECT_NE(screen.find("0.961"), std::string::npos) << c.what << "\n" << screen;
+  }
+}
+
 TEST_F(TeacherData, AScriptsDataIsCheckedAsAFileIs) {
   const fs::path keys = write("keys.keys", "seed:1\ndata:\"x,y\\x0A1,2\\x0A3,z\\x0A\" SPACE");
   const Outcome o = runVeldamor({"--headless", "--keys", keys.string()}, folder);

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "activities/additions.h"
@@ -11,9 +17,9 @@
 #include "stats/data_grid.h"
 #include "stats/data_sets.h"
 #include "stats/data_table.h"
-#include "stats/number_format.h"
 #include "stats/point_cloud.h"
 #include "support/scenario.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -62,13 +68,19 @@ TEST_F(RealData, TheSourceMenuOffersThemOnlyWithTheAdditionsOn) {
   EXPECT_EQ(currentScreen(), "source") << "off, 5 is no choice";
 }
 
+// Each set's r as data/sets/README.md gives it (0.816421 … 0.983552), to
+// three decimals, halves away from zero: mercury's 0.757792 is 0.758, not
+// the 0.757 a cut would give.
+const char* const publishedR[builtInDataSetCount] = {" 0.816", " 0.816", " 0.816", " 0.817",
+                                                     " 0.997", " 0.995", " 0.758", " 0.984"};
+
 TEST_F(RealData, EachSetIsDescribedThenPlottedFromItsPublishedValues) {
   for (int set = 1; set <= builtInDataSetCount; ++set) {
     const std::string digit = std::to_string(set);
     const DataTable& table = builtInDataSet(set);
-    // The visualisation's way: the data's own r, in the program's format.
+    // The visualisation's way: the data's own r, rounded to three decimals.
     runScenario(toOptions + "1 5 " + digit);
-    const std::string r = formatNumber(static_cast<float>(ownCorrelation(table)));
+    const std::string r = publishedR[set - 1];
     EXPECT_NE(screenRow(17).find("Coeficient de correlació de les dades:"), std::string::npos) << "set " << set;
     EXPECT_EQ(textAt(17, 64, r.size()), r) << "set " << set;
     EXPECT_NE(screenRow(19).find("arrodonits"), std::string::npos) << "set " << set;
@@ -100,6 +112,76 @@ TEST_F(RealData, TheTeachersDataComesUnderNineWithItsOwnNames) {
   // 160 cm mid-way; 55,5 kg at 10 + 180·5.5/20 = 59.5, a half, up.
   EXPECT_EQ(cloud.x[2], 100.0f);
   EXPECT_EQ(cloud.y[2], 60.0f);
+}
+
+// x a millionth of a billionth apart: in double precision every x is the
+// same and r came out 0.
+TEST_F(RealData, TheTeachersDataGivesItsExactR) {
+  giveTeacherData("x,y\n100000000000000,1\n100000000000000.000000000000001,2\n100000000000000.000000000000002,3\n");
+  runScenario(toOptions + "1 5 9");
+  EXPECT_EQ(textAt(17, 64, 6), " 1.000");
+  // (1, 3), (2, 1), (3, 2): r = −1/2 exactly, with fixed decimals.
+  giveTeacherData("1;3\n2;1\n3;2\n");
+  runScenario(toOptions + "1 5 9");
+  EXPECT_EQ(textAt(17, 64, 6), "-0.500");
+}
+
+// The teachers' guides quote each set's r in their table of the sets, and
+// the description screen's in a lesson plan: the numbers the screen shows.
+TEST_F(RealData, TheGuidesQuoteTheRTheDescriptionShows) {
+  std::string shown[builtInDataSetCount];
+  for (int set = 1; set <= builtInDataSetCount; ++set) {
+    runScenario(toOptions + "1 5 " + std::to_string(set));
+    shown[set - 1] = textAt(17, 65, 5);
+  }
+  const struct {
+    const char* file;
+    Language language;
+  } guides[] = {{"guia-docent.md", Language::catalan},
+                {"guia-docente.md", Language::spanish},
+                {"teachers-guide.md", Language::english}};
+  const std::regex row(R"(^\| (\d)(?: (?:a|to) (\d))? \| (.*)$)");
+  const std::regex number(R"(\d\.\d{3})");
+  for (const auto& g : guides) {
+    SCOPED_TRACE(g.file);
+    std::ifstream in(std::string(VELDAMOR_SOURCE_DIR) + "/docs/" + g.file);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream lines(text);
+    std::set<int> described;
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (!std::regex_match(line, m, row)) continue;
+      const int first = std::stoi(m[1]), last = m[2].matched ? std::stoi(m[2]) : first;
+      std::set<std::string> ownRs, quoted;
+      for (int set = first; set <= last; ++set) {
+        described.insert(set);
+        ownRs.insert(shown[set - 1]);
+      }
+      const std::string cells = m[3];
+      for (auto k = std::sregex_iterator(cells.begin(), cells.end(), number); k != std::sregex_iterator(); ++k)
+        quoted.insert(k->str());
+      EXPECT_EQ(quoted, ownRs) << line;
+    }
+    EXPECT_EQ(described.size(), static_cast<std::size_t>(builtInDataSetCount));
+    // The screen's "… of the data:" quoted with a number after it: one of the sets'.
+    setLanguage(g.language);
+    const std::string label = trUtf8(
+        "real data description, the data's own r, row 17 from column 10: max 53 columns "
+        "(the number follows at column 64)",
+        "Coeficient de correlació de les dades:");
+    setLanguage(Language::catalan);
+    std::size_t quotes = 0;
+    const std::regex quotedNumber(R"(^(?:»|") (\d\.\d{3}))");
+    for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
+      std::smatch m;
+      const std::string after = text.substr(at + label.size(), 16);
+      if (!std::regex_search(after, m, quotedNumber)) continue;
+      EXPECT_NE(std::find(std::begin(shown), std::end(shown), m[1].str()), std::end(shown)) << after;
+      ++quotes;
+    }
+    EXPECT_GT(quotes, 0u) << label;
+  }
 }
 
 // Menu rows are 16 image pixels high: row r spans y 16(r − 1) to 16r − 1.

@@ -72,4 +72,60 @@ TEST(FormatNumber, ShapeOfEveryText) {
   }
 }
 
+WideFraction fraction(long long num, long long den) {
+  return {num < 0, wideNumber(static_cast<unsigned __int128>(num < 0 ? -num : num)),
+          wideNumber(static_cast<unsigned __int128>(den))};
+}
+
+// An addition's number from its exact value: to the nearest, halves away
+// from zero, with fixed decimals; no minus on a value that rounds to 0.
+TEST(FormatRounded, RoundsTheExactValueHalvesAwayFromZero) {
+  const struct {
+    long long num, den;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {238391, 20, 1, " 11919.6"},  // 11919.55; its nearest float is below the half
+      {28209, 20, 1, " 1410.5"},   {35, 4, 1, " 8.8"},          {-35, 4, 1, "-8.8"}, {1, 3, 1, " 0.3"},
+      {2, 3, 1, " 0.7"},           {7499, 1000, 1, " 7.5"},     {-1, 20, 1, "-0.1"}, {-1, 30, 1, " 0.0"},
+      {0, 1, 1, " 0.0"},           {184320, 1, 1, " 184320.0"}, {5, 2, 0, " 3"},     {-5, 2, 0, "-3"},
+      {1, 2000, 3, " 0.001"},      {-999, 2000, 3, "-0.500"},   {1, 1, 3, " 1.000"}, {-9995, 10000, 3, "-1.000"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(formatRounded(fraction(c.num, c.den), c.decimals), c.text) << c.num << " / " << c.den;
+  // Far past any float's digits: 2^300 + 1/2 rounds up to 2^300 + 1.
+  const WideNumber big = shiftedLeft(wideNumber(1), 300);
+  EXPECT_EQ(formatRounded({false, shiftedLeft(big, 1) + wideNumber(1), wideNumber(2)}, 0),
+            " 2037035976334486086268445688409378161051468393665936250636140449354381299763336706183397377");
+}
+
+// r from its square, A² / (B·C), and the sign of A.
+TEST(FormatRounded, RoundsARootFromItsSquareExactly) {
+  const struct {
+    long long num, den;  // the square; negative for a negative root
+    const char* text;
+  } cases[] = {
+      {169, 256, " 0.813"},               // 0.8125 exactly: the half goes up
+      {-169, 256, "-0.813"},              // and away from zero below it
+      {1, 4000000, " 0.001"},             // 0.0005 exactly
+      {999999, 4000000000000, " 0.000"},  // just below 0.0005
+      {-1, 9000000, " 0.000"},            // −0.00033…: rounds to 0, no minus
+      {1, 1, " 1.000"},
+      {-1, 1, "-1.000"},
+      {0, 1, " 0.000"},
+      {1, 2, " 0.707"},  // 0.70710…
+      {2, 3, " 0.816"},  // 0.81649…
+      {-2, 1, "-1.414"},
+      // 0.7575^2 = 0.57380625 and 0.7585^2 = 0.57532225, the halves around 0.758.
+      {57380625, 100000000, " 0.758"},
+      {57380624, 100000000, " 0.757"},
+      {57532224, 100000000, " 0.758"},
+      {57532225, 100000000, " 0.759"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(formatRoundedRoot(fraction(c.num, c.den), 3), c.text) << c.num << " / " << c.den;
+  EXPECT_EQ(formatRoundedRoot(fraction(1, 4), 1), " 0.5");
+  EXPECT_EQ(formatRoundedRoot(fraction(2, 1), 0), " 1");
+}
+
 }  // namespace

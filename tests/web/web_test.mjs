@@ -1678,8 +1678,10 @@ describe('the additions on the page', () => {
   // used (the run goes on as it was); a file taken starts the program again
   // with it.
   const refused = [
-    { file: 'x;y\n1;2\n3;abc\n', catalan: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais, i de 15 xifres com a molt a cada banda)', at: ['3', '2'] },
-    { file: '1,2\n3,4,5\n', catalan: 'fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y', at: ['2', '3'] },
+    { file: 'x;y\n1;2\n3;abc\n', catalan: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais o si el nombre és entre cometes, i de 15 xifres com a molt a cada banda)', at: ['3', '2'] },
+    { file: '1;2\n3;4;5\n', catalan: 'fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y', at: ['2', '3'] },
+    { file: '1,2\n3,4,5\n', catalan: 'fila %s, columna %s: una tercera columna, o comes decimals on les columnes se separen amb comes (escriviu aquests nombres amb punt, o entre cometes)', at: ['2', '3'] },
+    { file: '"x,y\r1,2\r3,4\r', catalan: 'fila %s, columna %s: les cometes que obren el camp no es tanquen a la mateixa línia', at: ['1', '1'] },
     { file: '1 2\n3\n4 5\n', catalan: 'fila %s, columna %s: hi falta el valor; cada fila ha de tenir dues columnes', at: ['2', '2'] },
     { file: '', catalan: 'el fitxer és buit', at: [] },
     { file: 'x,y\n1,2\n', catalan: 'hi ha menys de 2 files de nombres', at: [] },
@@ -1818,8 +1820,8 @@ describe('a teacher\'s data on the page', () => {
   // ?data= refused: the failure box in the page's language, with the row
   // and the column; ?extensions= neither 1 nor 0 likewise.
   const failures = [
-    { query: `?data=${encodeURIComponent('x,y\n1,2\nabc,3\n')}`, lang: 'ca', fault: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais, i de 15 xifres com a molt a cada banda)', at: ['3', '1'] },
-    { query: `?lang=es&data=${encodeURIComponent('1,2\n2,3,4\n')}`, lang: 'es', fault: 'fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y', at: ['2', '3'] },
+    { query: `?data=${encodeURIComponent('x,y\n1,2\nabc,3\n')}`, lang: 'ca', fault: 'fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les columnes se separen amb «;», un tabulador o espais o si el nombre és entre cometes, i de 15 xifres com a molt a cada banda)', at: ['3', '1'] },
+    { query: `?lang=es&data=${encodeURIComponent('1;2\n2;3;4\n')}`, lang: 'es', fault: 'fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y', at: ['2', '3'] },
     { query: '?lang=en&data=', lang: 'en', fault: 'el fitxer és buit', at: [] },
   ];
   for (const c of failures) {
