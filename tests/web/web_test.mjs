@@ -1079,7 +1079,7 @@ const pageTexts = (page) => page.evaluate(() => {
 });
 // Texts that are no words of a language: the program's key names on the
 // touch row and the languages' names, each in its own language.
-const notWords = (key, text) => /^key /.test(key) && /^(HOME|END|Enter)$/.test(text) || /^option /.test(key) ||
+const notWords = (key, text) => /^key /.test(key) && /^(HOME|END)$/.test(text) || /^option /.test(key) ||
   !/\p{L}{2}/u.test(text);
 
 async function waitForRestartIn(page, lang) {

@@ -619,6 +619,8 @@ Module.veldamor = (function () {
       [key('-'), 'aria-label', t('page, the on-screen - key, for screen readers', 'Menys')],
       [key('='), 'aria-label', t('page, the on-screen = key, for screen readers', 'Igual')],
       [key(' '), null, t('page, the on-screen space bar: one short word, about 7 letters at most', 'espai')],
+      [key('Enter'), null,
+        t("page, the on-screen Enter key: its name on the language's keyboards, about 7 letters at most", 'Intro')],
       [languageSelect, 'aria-label', t("page, the language select's name", 'Llengua')],
       [languageSelect, 'title', t("page, the language select's tip", 'Llengua: el programa torna a començar en la que trieu')],
       [document.getElementById('shot'), 'aria-label', t("page, the screenshot button's name", 'Captura')],
