@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary DESTDIR: the program, a valid desktop
 # entry and AppStream metadata with their Catalan and Spanish, the theme's
-# icons at their sizes, a manual page that renders without warnings, the
-# copyright and changelog, the teachers' guide in each language and the
-# example lessons; the keys that the guides and the manual page name as the
+# icons at their sizes, the manual page in English, Catalan and Spanish,
+# each rendering without warnings, the copyright and changelog, the
+# teachers' guide in each language and the example lessons; the keys that the guides and the manual page name as the
 # screens do, and each guide's example lesson a script that plays in the
 # guide's language; and the version the same in the program, the manual,
 # the metadata and the changelog.
@@ -32,7 +32,8 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
 usr="$dest/usr"
 
 expected_files=(bin/veldamor "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
-  share/man/man1/veldamor.1.gz share/doc/veldamor/copyright share/doc/veldamor/changelog.gz
+  share/man/man1/veldamor.1.gz share/man/ca/man1/veldamor.1.gz share/man/es/man1/veldamor.1.gz
+  share/doc/veldamor/copyright share/doc/veldamor/changelog.gz
   share/doc/veldamor/guia-docent.md.gz share/doc/veldamor/guia-docente.md.gz
   share/doc/veldamor/teachers-guide.md.gz share/doc/veldamor/examples/mean-point-and-line.keys
   share/doc/veldamor/examples/moving-a-point.keys share/doc/veldamor/examples/residuals.keys
@@ -99,24 +100,38 @@ for size in 16 32 48 64 128 256; do
   [ "$got" = "${size}x$size" ] || fail "$icon is $got, expected ${size}x$size"
 done
 
-# The manual page renders without a warning and has its sections.
+# The manual page, in English and translated (po/man), renders without a
+# warning and has its sections.
 man_page="$usr/share/man/man1/veldamor.1.gz"
-warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man_page" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null)
 for section in NAME SYNOPSIS OPTIONS KEYS POINTER 'KEY SCRIPT' 'EXIT STATUS' FILES; do
   grep -q "^$section\$" <<<"$text" || fail "the manual page has no section $section"
 done
-# What it names under /usr/share/doc is installed, the guides it names
-# by their file name too.
-for f in $(grep -o '/usr/share/doc/[^ ]*' <<<"$text" | sort -u); do
-  [ -e "$dest$f" ] || fail "the manual page names $f, which is not installed"
-done
-for f in $(gzip -dc "$man_page" | sed 's/\\-/-/g' | grep -oE '[a-z-]+\.md\.gz' | sort -u); do
-  [ -e "$usr/share/doc/veldamor/$f" ] || fail "the manual page names the guide $f, which is not installed"
-done
-for option in --headless --keys --dump --seed --uniform --help --version; do
-  grep -q -- "$option" <<<"$text" || fail "the manual page does not name $option"
+sections() { gzip -dc "$1" | grep -c '^\.SH '; }
+for page in "$man_page" "$usr"/share/man/{ca,es}/man1/veldamor.1.gz; do
+  [ -s "$page" ] || continue
+  name=${page#"$usr/share/"}
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the manual page $name has warnings: $warnings"
+  page_text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+  if [ "$page" != "$man_page" ]; then
+    [ "$(sections "$page")" = "$(sections "$man_page")" ] ||
+      fail "the manual page $name has $(sections "$page") sections, the English one $(sections "$man_page")"
+    # Translated: its sections' headings are not the English ones.
+    ! grep -q '^NAME$' <<<"$page_text" || fail "the manual page $name is not translated"
+  fi
+  # What it names under /usr/share/doc is installed, the guides it names
+  # by their file name too.
+  for f in $(grep -o '/usr/share/doc/[^ ]*' <<<"$page_text" | sort -u); do
+    [ -e "$dest$f" ] || fail "the manual page $name names $f, which is not installed"
+  done
+  for f in $(gzip -dc "$page" | sed 's/\\-/-/g' | grep -oE '[a-z-]+\.md\.gz' | sort -u); do
+    [ -e "$usr/share/doc/veldamor/$f" ] || fail "the manual page $name names the guide $f, which is not installed"
+  done
+  for option in --headless --keys --dump --seed --uniform --play --record --lang --extensions --data --review \
+    --help --version; do
+    grep -q -- "$option" <<<"$page_text" || fail "the manual page $name does not name $option"
+  done
 done
 
 # Each guide: its language and the heading of its key table's first column.
@@ -162,7 +177,10 @@ done
 version=$("$usr/bin/veldamor" --version) || fail "veldamor --version exited with $?"
 version=${version#veldamor }
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "veldamor --version gave '$version'"
-grep -q "^\.TH VELDAMOR 1 .*\"veldamor $version\"" <(gzip -dc "$man_page") || fail "the manual page is not of version $version"
+for page in "$man_page" "$usr"/share/man/{ca,es}/man1/veldamor.1.gz; do
+  grep -q "^\.TH VELDAMOR 1 .*\"veldamor $version\"" <(gzip -dc "$page") ||
+    fail "the manual page ${page#"$usr/share/"} is not of version $version"
+done
 first_release=$(grep -o '<release version="[^"]*"' "$meta" | head -1 | cut -d'"' -f2)
 [ "$first_release" = "$version" ] || fail "the metadata's newest release is $first_release, the program $version"
 changelog=$(gzip -dc "$usr/share/doc/veldamor/changelog.gz" | head -1)
