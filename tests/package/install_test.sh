@@ -14,7 +14,7 @@
 set -u
 
 build=${1:?usage: install_test.sh BUILD_DIR}
-for tool in desktop-file-validate appstreamcli man gzip; do
+for tool in desktop-file-validate appstreamcli man gzip readelf; do
   command -v "$tool" >/dev/null 2>&1 || { echo "install test skipped: $tool is missing (scripts/install-deps test)"; exit 77; }
 done
 work=$(mktemp -d)
@@ -31,7 +31,7 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
   { echo "FAIL: cmake --install failed: $(tail -5 "$work/install.log")"; exit 1; }
 usr="$dest/usr"
 
-expected_files=(bin/veldamor "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+expected_files=(bin/veldamor libexec/veldamor/veldamor "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
   share/man/man1/veldamor.1.gz share/man/ca/man1/veldamor.1.gz share/man/es/man1/veldamor.1.gz
   share/doc/veldamor/copyright share/doc/veldamor/changelog.gz
   share/doc/veldamor/guia-docent.md.gz share/doc/veldamor/guia-docente.md.gz
@@ -43,6 +43,13 @@ expected_files=(bin/veldamor "share/applications/$id.desktop" "share/metainfo/$i
 for size in 16 32 48 64 128 256; do expected_files+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 for f in "${expected_files[@]}"; do [ -s "$usr/$f" ] || fail "not installed: /usr/$f"; done
 [ -x "$usr/bin/veldamor" ] || fail "/usr/bin/veldamor is not executable"
+[ -x "$usr/libexec/veldamor/veldamor" ] || fail "/usr/libexec/veldamor/veldamor is not executable"
+# Only the window program loads SDL and X: a headless run or a review maps
+# none of their libraries.
+needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+! needed "$usr/bin/veldamor" | grep -E '^lib(SDL|X)' ||
+  fail "/usr/bin/veldamor needs the window's libraries (above); only /usr/libexec/veldamor/veldamor may"
+needed "$usr/libexec/veldamor/veldamor" | grep -q '^libSDL2' || fail "the window program does not link SDL"
 extra=$(cd "$usr" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected_files[@]}" | sort))
 [ -z "$extra" ] || fail "installed beyond the expected files: $extra"
 
