@@ -37,6 +37,27 @@ list(TRANSFORM veldamor_guides PREPEND "${PROJECT_SOURCE_DIR}/docs/" OUTPUT_VARI
 list(TRANSFORM veldamor_guides PREPEND "${veldamor_out}/" OUTPUT_VARIABLE veldamor_guides_gz)
 list(TRANSFORM veldamor_guides_gz APPEND .gz)
 
+# The manual page in Catalan and Spanish, translated from the English
+# data/veldamor.1 by po4a with po/man (its gettext catalogues).
+find_program(VELDAMOR_PO4A po4a)
+if(NOT VELDAMOR_PO4A)
+  message(FATAL_ERROR "po4a not found: install the Debian package po4a (scripts/install-deps).")
+endif()
+set(veldamor_man_languages ca es)
+set(veldamor_man_pages "")
+foreach(language IN LISTS veldamor_man_languages)
+  list(APPEND veldamor_man_pages "${veldamor_out}/man/${language}/veldamor.1")
+endforeach()
+add_custom_command(
+  OUTPUT ${veldamor_man_pages}
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${veldamor_out}"
+  COMMAND "${VELDAMOR_PO4A}" --no-update --srcdir "${PROJECT_SOURCE_DIR}" --destdir "${veldamor_out}"
+    "${PROJECT_SOURCE_DIR}/po/man/po4a.cfg"
+  DEPENDS "${veldamor_data}/veldamor.1" "${PROJECT_SOURCE_DIR}/po/man/po4a.cfg" "${PROJECT_SOURCE_DIR}/po/man/ca.po"
+    "${PROJECT_SOURCE_DIR}/po/man/es.po"
+  COMMENT "Translating the manual page"
+  VERBATIM)
+
 # Debian wants the manual page, the changelog and documents over 4 kB
 # compressed, without a time stamp in the gzip header so that the package
 # builds the same twice.
@@ -49,6 +70,16 @@ foreach(source "${veldamor_data}/veldamor.1" "${veldamor_data}/changelog" ${veld
     DEPENDS "${source}"
     VERBATIM)
   list(APPEND veldamor_generated "${veldamor_out}/${name}.gz")
+endforeach()
+foreach(language IN LISTS veldamor_man_languages)
+  set(page "${veldamor_out}/man/${language}/veldamor.1")
+  add_custom_command(
+    OUTPUT "${page}.gz"
+    COMMAND gzip -9nkf "${page}"
+    DEPENDS "${page}"
+    VERBATIM)
+  list(APPEND veldamor_generated "${page}.gz")
+  install(FILES "${page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/${language}/man1")
 endforeach()
 
 # The desktop entry and the AppStream metadata: English templates, their
@@ -86,6 +117,14 @@ list(APPEND veldamor_generated "${veldamor_desktop}" "${veldamor_metainfo}")
 add_custom_target(veldamor_install_data ALL DEPENDS ${veldamor_generated})
 
 install(TARGETS veldamor RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+if(TARGET veldamor_window)
+  # veldamor finds it under the parent of its own folder.
+  if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin")
+    message(FATAL_ERROR "CMAKE_INSTALL_BINDIR must be bin: veldamor finds ${VELDAMOR_WINDOW_PROGRAM} from it")
+  endif()
+  get_filename_component(window_folder "${VELDAMOR_WINDOW_PROGRAM}" DIRECTORY)
+  install(TARGETS veldamor_window RUNTIME DESTINATION "${window_folder}")
+endif()
 install(FILES "${veldamor_desktop}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${veldamor_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${veldamor_out}/veldamor.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")

@@ -138,18 +138,27 @@ add_custom_command(
   DEPENDS "${VELDAMOR_ICONGEN}"
   COMMENT "Drawing the site's icons"
   VERBATIM)
+# A manifest a language, for the page to link the one it speaks.
+set(manifests manifest.webmanifest)
+foreach(po IN LISTS VELDAMOR_PO_FILES)
+  get_filename_component(language "${po}" NAME_WE)
+  list(APPEND manifests "manifest-${language}.webmanifest")
+endforeach()
+list(TRANSFORM manifests PREPEND "${site}/" OUTPUT_VARIABLE site_manifests)
 add_custom_command(
-  OUTPUT "${site}/manifest.webmanifest"
-  COMMAND ${CMAKE_COMMAND} -E copy "${web_dir}/manifest.webmanifest" "${site}/manifest.webmanifest"
-  DEPENDS "${web_dir}/manifest.webmanifest"
+  OUTPUT ${site_manifests}
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/manifest.webmanifest -DTEXTS=${VELDAMOR_PAGE_TEXTS_JS}
+    -DSITE_DIR=${site} -P "${CMAKE_SOURCE_DIR}/cmake/web_manifest.cmake"
+  DEPENDS "${web_dir}/manifest.webmanifest" "${VELDAMOR_PAGE_TEXTS_JS}" "${CMAKE_SOURCE_DIR}/cmake/web_manifest.cmake"
+  COMMENT "Writing the site's manifests"
   VERBATIM)
+list(JOIN manifests "," manifest_list)
 add_custom_command(
   OUTPUT "${site}/service-worker.js"
-  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${site} -DTEMPLATE=${web_dir}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${site} -DTEMPLATE=${web_dir}/service-worker.js -DMANIFESTS=${manifest_list}
     -P "${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake"
   DEPENDS veldamor_web_site "${web_dir}/service-worker.js" "${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake"
-    ${site_icons} "${site}/manifest.webmanifest"
+    ${site_icons} ${site_manifests}
   COMMENT "Writing the site's service worker"
   VERBATIM)
-add_custom_target(veldamor_web_offline ALL DEPENDS "${site}/service-worker.js" ${site_icons}
-  "${site}/manifest.webmanifest")
+add_custom_target(veldamor_web_offline ALL DEPENDS "${site}/service-worker.js" ${site_icons} ${site_manifests})

@@ -2,9 +2,10 @@
 # files it keeps for offline use and a version that changes with any of
 # them, so that a new build replaces what browsers have kept.
 #
-#   cmake -DSITE_DIR=... -DTEMPLATE=... -P web_service_worker.cmake
+#   cmake -DSITE_DIR=... -DTEMPLATE=... -DMANIFESTS=a.webmanifest,b.webmanifest -P web_service_worker.cmake
 
-set(site_files index.html index.js index.wasm manifest.webmanifest icon-192.png icon-512.png)
+string(REPLACE "," ";" manifests "${MANIFESTS}")
+set(site_files index.html index.js index.wasm ${manifests} icon-192.png icon-512.png)
 set(digests "")
 set(VELDAMOR_SITE_FILES "")
 foreach(file IN LISTS site_files)

@@ -2,11 +2,16 @@
 // script that writes dumps of the screen and state. Either may record the
 // session (--record); the window may play a lesson (--play).
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -214,6 +219,26 @@ std::string saveScreenshotOfWindow() {
 }
 #endif
 
+#ifdef VELDAMOR_WINDOW_PROGRAM
+// The window is a program of its own, VELDAMOR_WINDOW_PROGRAM under this
+// one's folder (the build folder) or under its parent (an installed
+// prefix), and the only one that loads SDL and the libraries it needs: a
+// headless run and a review map none of them. It takes the same command line.
+int runWindowProgram(char** argv) {
+  std::error_code unreadable;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unreadable);
+  for (const std::filesystem::path& program :
+       {self.parent_path() / VELDAMOR_WINDOW_PROGRAM, self.parent_path().parent_path() / VELDAMOR_WINDOW_PROGRAM}) {
+    if (::access(program.c_str(), X_OK) != 0) continue;
+    ::execv(program.c_str(), argv);
+    return fail("cannot start the window program " + program.string() + ": " + std::strerror(errno), 1);
+  }
+  return fail(std::string("the window program ") + VELDAMOR_WINDOW_PROGRAM + " is missing beside " + self.string() +
+                  "; use --headless to run without a window",
+              1);
+}
+#endif
+
 int runWindow(const Options& options, std::string lesson, const std::string& data) {
 #ifdef VELDAMOR_HAVE_WINDOW
   std::string error;
@@ -278,6 +303,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (options.review) return runReview(options);
+#ifdef VELDAMOR_WINDOW_PROGRAM
+    if (!options.headless) return runWindowProgram(argv);
+#endif
     // The script is read and checked, and its random source taken, before
     // anything starts.
     std::string script;

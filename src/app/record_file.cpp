@@ -87,7 +87,11 @@ bool RecordFile::begin(const std::string& path, std::string& error) {
   path_ = path;
   const std::filesystem::path target(path);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // Appended, not "." + name: GCC 12 sees an overlap in that concatenation.
+  std::string leaf = ".";
+  leaf += target.filename().string();
+  leaf += ".XXXXXX";
+  std::string name = (folder / leaf).string();
   fd_ = ::mkstemp(name.data());
   if (fd_ < 0) {
     error = "cannot write the record file " + shown(path) + ": " + std::strerror(errno);

@@ -156,6 +156,10 @@ std::string recordHeader(const RandomSource& source, Language language, std::tim
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   std::string additions;
   if (extensions) additions += " extensions:on";
-  if (!data.empty()) additions += " " + dataToken(data);
+  // Appended, not " " + token: GCC 12 sees an overlap in that concatenation.
+  if (!data.empty()) {
+    additions += ' ';
+    additions += dataToken(data);
+  }
   return first + " lang:" + codeOf(language) + additions + "  # Veldamor session recorded on " + stamp + "\n";
 }

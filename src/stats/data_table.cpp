@@ -262,7 +262,7 @@ bool decimalText(std::string_view field, bool commaAllowed, std::string& value) 
     // did not have in that place.
     before.erase(0, std::min(before.find_first_not_of('0'), before.size() > 0 ? before.size() - 1 : 0));
     while (!after.empty() && after.back() == '0') after.pop_back();
-    if (before.empty()) before = "0";
+    if (before.empty()) before.push_back('0');  // not = "0": GCC 12 sees an overlap there
   }
   const std::size_t significantBefore = before.size() - std::min(before.find_first_not_of('0'), before.size());
   if (significantBefore > maxDecimalDigits || after.size() > maxDecimalDigits) return false;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary DESTDIR: the program, a valid desktop
 # entry and AppStream metadata with their Catalan and Spanish, the theme's
-# icons at their sizes, a manual page that renders without warnings, the
-# copyright and changelog, the teachers' guide in each language and the
-# example lessons; the keys that the guides and the manual page name as the
+# icons at their sizes, the manual page in English, Catalan and Spanish,
+# each rendering without warnings, the copyright and changelog, the
+# teachers' guide in each language and the example lessons; the keys that the guides and the manual page name as the
 # screens do, and each guide's example lesson a script that plays in the
 # guide's language; and the version the same in the program, the manual,
 # the metadata and the changelog.
@@ -14,7 +14,7 @@
 set -u
 
 build=${1:?usage: install_test.sh BUILD_DIR}
-for tool in desktop-file-validate appstreamcli man gzip; do
+for tool in desktop-file-validate appstreamcli man gzip readelf; do
   command -v "$tool" >/dev/null 2>&1 || { echo "install test skipped: $tool is missing (scripts/install-deps test)"; exit 77; }
 done
 work=$(mktemp -d)
@@ -31,8 +31,9 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
   { echo "FAIL: cmake --install failed: $(tail -5 "$work/install.log")"; exit 1; }
 usr="$dest/usr"
 
-expected_files=(bin/veldamor "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
-  share/man/man1/veldamor.1.gz share/doc/veldamor/copyright share/doc/veldamor/changelog.gz
+expected_files=(bin/veldamor libexec/veldamor/veldamor "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+  share/man/man1/veldamor.1.gz share/man/ca/man1/veldamor.1.gz share/man/es/man1/veldamor.1.gz
+  share/doc/veldamor/copyright share/doc/veldamor/changelog.gz
   share/doc/veldamor/guia-docent.md.gz share/doc/veldamor/guia-docente.md.gz
   share/doc/veldamor/teachers-guide.md.gz share/doc/veldamor/examples/mean-point-and-line.keys
   share/doc/veldamor/examples/moving-a-point.keys share/doc/veldamor/examples/residuals.keys
@@ -42,6 +43,13 @@ expected_files=(bin/veldamor "share/applications/$id.desktop" "share/metainfo/$i
 for size in 16 32 48 64 128 256; do expected_files+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 for f in "${expected_files[@]}"; do [ -s "$usr/$f" ] || fail "not installed: /usr/$f"; done
 [ -x "$usr/bin/veldamor" ] || fail "/usr/bin/veldamor is not executable"
+[ -x "$usr/libexec/veldamor/veldamor" ] || fail "/usr/libexec/veldamor/veldamor is not executable"
+# Only the window program loads SDL and X: a headless run or a review maps
+# none of their libraries.
+needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+! needed "$usr/bin/veldamor" | grep -E '^lib(SDL|X)' ||
+  fail "/usr/bin/veldamor needs the window's libraries (above); only /usr/libexec/veldamor/veldamor may"
+needed "$usr/libexec/veldamor/veldamor" | grep -q '^libSDL2' || fail "the window program does not link SDL"
 extra=$(cd "$usr" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected_files[@]}" | sort))
 [ -z "$extra" ] || fail "installed beyond the expected files: $extra"
 
@@ -99,24 +107,38 @@ for size in 16 32 48 64 128 256; do
   [ "$got" = "${size}x$size" ] || fail "$icon is $got, expected ${size}x$size"
 done
 
-# The manual page renders without a warning and has its sections.
+# The manual page, in English and translated (po/man), renders without a
+# warning and has its sections.
 man_page="$usr/share/man/man1/veldamor.1.gz"
-warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man_page" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null)
 for section in NAME SYNOPSIS OPTIONS KEYS POINTER 'KEY SCRIPT' 'EXIT STATUS' FILES; do
   grep -q "^$section\$" <<<"$text" || fail "the manual page has no section $section"
 done
-# What it names under /usr/share/doc is installed, the guides it names
-# by their file name too.
-for f in $(grep -o '/usr/share/doc/[^ ]*' <<<"$text" | sort -u); do
-  [ -e "$dest$f" ] || fail "the manual page names $f, which is not installed"
-done
-for f in $(gzip -dc "$man_page" | sed 's/\\-/-/g' | grep -oE '[a-z-]+\.md\.gz' | sort -u); do
-  [ -e "$usr/share/doc/veldamor/$f" ] || fail "the manual page names the guide $f, which is not installed"
-done
-for option in --headless --keys --dump --seed --uniform --help --version; do
-  grep -q -- "$option" <<<"$text" || fail "the manual page does not name $option"
+sections() { gzip -dc "$1" | grep -c '^\.SH '; }
+for page in "$man_page" "$usr"/share/man/{ca,es}/man1/veldamor.1.gz; do
+  [ -s "$page" ] || continue
+  name=${page#"$usr/share/"}
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the manual page $name has warnings: $warnings"
+  page_text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+  if [ "$page" != "$man_page" ]; then
+    [ "$(sections "$page")" = "$(sections "$man_page")" ] ||
+      fail "the manual page $name has $(sections "$page") sections, the English one $(sections "$man_page")"
+    # Translated: its sections' headings are not the English ones.
+    ! grep -q '^NAME$' <<<"$page_text" || fail "the manual page $name is not translated"
+  fi
+  # What it names under /usr/share/doc is installed, the guides it names
+  # by their file name too.
+  for f in $(grep -o '/usr/share/doc/[^ ]*' <<<"$page_text" | sort -u); do
+    [ -e "$dest$f" ] || fail "the manual page $name names $f, which is not installed"
+  done
+  for f in $(gzip -dc "$page" | sed 's/\\-/-/g' | grep -oE '[a-z-]+\.md\.gz' | sort -u); do
+    [ -e "$usr/share/doc/veldamor/$f" ] || fail "the manual page $name names the guide $f, which is not installed"
+  done
+  for option in --headless --keys --dump --seed --uniform --play --record --lang --extensions --data --review \
+    --help --version; do
+    grep -q -- "$option" <<<"$page_text" || fail "the manual page $name does not name $option"
+  done
 done
 
 # Each guide: its language and the heading of its key table's first column.
@@ -162,7 +184,10 @@ done
 version=$("$usr/bin/veldamor" --version) || fail "veldamor --version exited with $?"
 version=${version#veldamor }
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "veldamor --version gave '$version'"
-grep -q "^\.TH VELDAMOR 1 .*\"veldamor $version\"" <(gzip -dc "$man_page") || fail "the manual page is not of version $version"
+for page in "$man_page" "$usr"/share/man/{ca,es}/man1/veldamor.1.gz; do
+  grep -q "^\.TH VELDAMOR 1 .*\"veldamor $version\"" <(gzip -dc "$page") ||
+    fail "the manual page ${page#"$usr/share/"} is not of version $version"
+done
 first_release=$(grep -o '<release version="[^"]*"' "$meta" | head -1 | cut -d'"' -f2)
 [ "$first_release" = "$version" ] || fail "the metadata's newest release is $first_release, the program $version"
 changelog=$(gzip -dc "$usr/share/doc/veldamor/changelog.gz" | head -1)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# scripts/package builds the Debian package; lintian finds no error in it
-# (copyright, changelog, a stripped binary...); its binary, unpacked, tells
-# its version and runs a key script to the same dumps as the tested build.
+# scripts/package builds the Debian package without a compiler warning;
+# lintian finds no error in it (copyright, changelog, a stripped
+# binary...); its binary, unpacked, tells its version and runs a key script
+# to the same dumps as the tested build.
 #
 #   tests/package/package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR TESTED_BINARY
 #
@@ -23,6 +24,9 @@ fail() {
 
 "$root/scripts/package" --build "$build" --dist "$work/dist" --no-web >"$work/package.log" 2>&1 ||
   fail "scripts/package failed: $(tail -20 "$work/package.log")"
+# The release build the package holds, warned of nothing by the compiler.
+warnings=$(grep -E ': warning: ' "$work/package.log" | cut -c1-300)
+[ -z "$warnings" ] || fail "the package's build has compiler warnings: $warnings"
 version=$("$tested" --version | sed 's/^veldamor //')
 deb="$work/dist/veldamor_${version}_$(dpkg --print-architecture).deb"
 [ -s "$deb" ] || fail "no $deb; dist holds: $(ls "$work/dist")"

@@ -46,13 +46,17 @@ check() {
   # it includes; and the edges between modules.
   local edges
   edges=$(mktemp)
-  local line file included from target ok a
+  # In the shell's own words, without a process a line: a tree has a
+  # thousand includes.
+  local line file included from target ok a module
+  local pattern='#[[:space:]]*include[[:space:]]*"([^"]+)"'
   while IFS= read -r line; do
     file=${line%%:*}
-    included=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/' <<<"${line#*:*:}")
-    from=$(dirname "${file#src/}")
+    [[ ${line#*:*:} =~ $pattern ]] && included=${BASH_REMATCH[1]}
+    module=${file#src/}
+    from=${module%/*}
     case $included in
-      */*) target=$(dirname "$included") ;;
+      */*) target=${included%/*} ;;
       *) target=$from; included="$from/$included" ;;
     esac
     ok=0
@@ -63,7 +67,13 @@ check() {
       failed=1
     fi
     # module -> module, without the extension
-    echo "${file#src/}" "$included" | sed -E 's/\.(h|cpp|inc)( |$)/\2/g' >>"$edges"
+    module=${module%.h}
+    module=${module%.cpp}
+    module=${module%.inc}
+    included=${included%.h}
+    included=${included%.inc}
+    included=${included%.cpp}
+    echo "$module $included" >>"$edges"
   done < <(cd "$tree" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src \
              --include='*.h' --include='*.cpp' --include='*.inc')
 

@@ -82,6 +82,34 @@ TEST_P(EveryTranslation, KeepsToItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Languages, EveryTranslation, ::testing::Values(Language::spanish, Language::english),
                          [](const auto& info) { return std::string(codeOf(info.param)); });
 
+// One word for one idea (po/GLOSSARY.md): the words the glossary gave up
+// appear in no screen or page text, so a student meets only its own.
+TEST(Glossary, NoTranslationUsesAWordTheGlossaryReplaced) {
+  const struct {
+    Language language;
+    const char* replaced;
+    const char* glossarys;
+  } cases[] = {
+      {Language::english, "cloud", "scatter plot"},
+      {Language::english, "least sum", "minimum sum"},
+      {Language::english, "at the first try", "on the first try"},
+      {Language::english, "keys taken", "keys read"},
+      {Language::spanish, "altura", "estatura (of people)"},
+      {Language::spanish, "teclas tomadas", "teclas leídas"},
+  };
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (const auto& c : cases) {
+    for (const CatalogueEntry& e : catalogue(c.language)) {
+      EXPECT_EQ(lower(e.translation).find(c.replaced), std::string::npos)
+          << codeOf(c.language) << " says \"" << c.glossarys << "\", not \"" << c.replaced << "\": " << e.context
+          << " | " << e.translation;
+    }
+  }
+}
+
 TEST(Languages, AreNamedByTheirCodesAndInTheirOwnLanguage) {
   for (const auto& [code, language, name] : {std::tuple{"ca", Language::catalan, "Català"},
                                              {"es", Language::spanish, "Español"},

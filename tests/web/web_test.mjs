@@ -728,16 +728,25 @@ describe('the reach of a finger', () => {
 });
 
 describe('the installable site', () => {
-  test('manifest and icons', async () => {
-    const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
-    assert.equal(manifest.display, 'standalone');
-    assert.equal(manifest.short_name, 'Veldamor');
-    assert.ok(manifest.name.startsWith('Veldamor'));
-    assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
-    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
-    assert.equal(manifest.start_url, './');
+  test('manifest and icons, in each language', async () => {
+    const catalan = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+    for (const lang of languages) {
+      const file = lang === 'ca' ? 'manifest.webmanifest' : `manifest-${lang}.webmanifest`;
+      const manifest = JSON.parse(fs.readFileSync(path.join(site, file), 'utf8'));
+      assert.equal(manifest.lang, lang, file);
+      assert.equal(manifest.display, 'standalone');
+      assert.equal(manifest.name, 'Veldamor', 'the program\'s name, as the desktop entry\'s');
+      assert.equal(manifest.short_name, 'Veldamor');
+      // What the page tells search engines, in the manifest's language.
+      assert.equal(manifest.description, only(lang, "Correlació i regressió lineals d'un núvol de punts, de forma gràfica i numèrica."),
+        `${file}: its description`);
+      assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
+      assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+      assert.equal(manifest.start_url, './');
+      assert.deepEqual(manifest.icons, catalan.icons, `${file}: the same icons`);
+    }
     const sizes = new Set();
-    for (const icon of manifest.icons) {
+    for (const icon of catalan.icons) {
       const png = PNG.sync.read(fs.readFileSync(path.join(site, icon.src)));
       assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
       sizes.add(icon.sizes);
@@ -1079,7 +1088,7 @@ const pageTexts = (page) => page.evaluate(() => {
 });
 // Texts that are no words of a language: the program's key names on the
 // touch row and the languages' names, each in its own language.
-const notWords = (key, text) => /^key /.test(key) && /^(HOME|END|Enter)$/.test(text) || /^option /.test(key) ||
+const notWords = (key, text) => /^key /.test(key) && /^(HOME|END)$/.test(text) || /^option /.test(key) ||
   !/\p{L}{2}/u.test(text);
 
 async function waitForRestartIn(page, lang) {
@@ -1138,6 +1147,14 @@ describe('the page in three languages', () => {
                 assert.ok(translations(lang, text).includes(texts[key]), `${key}: ${JSON.stringify(texts[key])}`);
               }
             }
+          }
+          // The site links the manifest of its language, whose description is the page's.
+          if (targetName === 'site') {
+            const manifest = await page.evaluate(() => document.querySelector('link[rel="manifest"]').href);
+            const { description } = JSON.parse(fs.readFileSync(path.join(site, path.basename(new URL(manifest).pathname)), 'utf8'));
+            assert.equal(description, texts['meta content'], `${manifest}: the page's description`);
+            assert.equal(path.basename(new URL(manifest).pathname),
+              lang === 'ca' ? 'manifest.webmanifest' : `manifest-${lang}.webmanifest`);
           }
           // The select: the three names in their own language, this one chosen.
           assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('#language option'),

@@ -29,6 +29,12 @@ function filled(text, ...values) {
   });
 }
 
+// The site's web app manifest in a language (cmake/web_manifest.cmake
+// writes one for each): the Catalan one is what the page links at first.
+function manifestOf(language) {
+  return language === 'ca' ? 'manifest.webmanifest' : `manifest-${language}.webmanifest`;
+}
+
 Module.veldamor = (function () {
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
@@ -604,6 +610,9 @@ Module.veldamor = (function () {
   // the failure's reason, the title while a lesson plays), in the language.
   function showPageTexts() {
     document.documentElement.lang = pageLanguage;
+    // What a browser installs: the name and description in the language.
+    const manifest = document.querySelector('link[rel="manifest"]');
+    if (manifest) manifest.setAttribute('href', manifestOf(pageLanguage));
     const key = (name) => touchKeys.querySelector(`button[data-key="${name}"]`);
     const texts = [
       [document.querySelector('meta[name="description"]'), 'content', t("page, the page's description for search engines and link previews",
@@ -619,6 +628,8 @@ Module.veldamor = (function () {
       [key('-'), 'aria-label', t('page, the on-screen - key, for screen readers', 'Menys')],
       [key('='), 'aria-label', t('page, the on-screen = key, for screen readers', 'Igual')],
       [key(' '), null, t('page, the on-screen space bar: one short word, about 7 letters at most', 'espai')],
+      [key('Enter'), null,
+        t("page, the on-screen Enter key: its name on the language's keyboards, about 7 letters at most", 'Intro')],
       [languageSelect, 'aria-label', t("page, the language select's name", 'Llengua')],
       [languageSelect, 'title', t("page, the language select's tip", 'Llengua: el programa torna a començar en la que trieu')],
       [document.getElementById('shot'), 'aria-label', t("page, the screenshot button's name", 'Captura')],
