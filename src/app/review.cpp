@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -25,17 +26,21 @@ namespace {
 // The script's steps without pauses, as the headless driver takes them,
 // its dump: steps passed over; the watcher sees every step's screen.
 struct RecordEnded {};
+struct BudgetUsedUp {};
 
 class ReplayBackend : public Backend {
  public:
-  ReplayBackend(std::string_view text, const StepWatcher& watch)
-      : cursor_(KeyScriptReader::over(text)), watch_(watch) {}
+  // Gives at most `budget` keys and empty polls.
+  ReplayBackend(std::string_view text, const StepWatcher& watch, std::uint64_t budget)
+      : cursor_(KeyScriptReader::over(text)), watch_(watch), left_(budget) {}
   void pumpEvents() override {}
   void beep() override {}
   void waitForInput(Wait) override {
     watchStep();
+    if (left_ == 0) throw BudgetUsedUp{};
     // A record's dump: steps are passed over.
     if (!deliverNextStep(cursor_, {})) throw RecordEnded{};
+    --left_;
   }
   int line() const { return cursor_.line(); }
   // The step's screen, the first time the program waits after it, or as
@@ -50,6 +55,7 @@ class ReplayBackend : public Backend {
  private:
   ScriptCursor cursor_;
   const StepWatcher& watch_;
+  std::uint64_t left_;
   bool watched_ = false;
   std::uint64_t seen_ = 0;
 };
@@ -143,6 +149,7 @@ struct Header {
   std::optional<Language> language;
   bool extensions = false;
   std::optional<DataTable> data;
+  std::uint64_t steps = 0;  // keys and empty polls in all
 };
 
 // Reads the whole record as the driver checks a script, and its header.
@@ -154,6 +161,7 @@ bool readHeader(const std::string& text, Header& header, ReviewError& error) {
   bool acted = false;
   int firstActionLine = 0;
   while (reader.next(step, why)) {
+    header.steps += stepCost(step);
     if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer) {
       if (!acted) firstActionLine = step.line;
       acted = true;
@@ -212,7 +220,8 @@ bool readHeader(const std::string& text, Header& header, ReviewError& error) {
 
 }  // namespace
 
-ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch) {
+ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch,
+                             std::uint64_t budget) {
   ReviewedSession session;
   SessionRow& row = session.row;
   row.file = name;
@@ -236,7 +245,8 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
   extensionsOn = header.extensions || header.data.has_value();
   teacherData = std::move(header.data);
   chooseRandomSource(header.source);
-  ReplayBackend backend(text, watch);
+  // A record that asks for no more than the budget is never stopped by it.
+  ReplayBackend backend(text, watch, header.steps > budget ? budget : std::numeric_limits<std::uint64_t>::max());
   row.replayed = true;
   {
     const ServicesScope services(
@@ -244,6 +254,10 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
     try {
       runProgram();
     } catch (const RecordEnded&) {
+    } catch (const BudgetUsedUp&) {
+      row.error = ReviewError{backend.line(), "",
+                              "key script line " + std::to_string(backend.line()) + ": the review replays at most " +
+                                  std::to_string(budget) + " keys and empty polls of a record, and stopped here"};
     } catch (const UniformExhausted& e) {
       // The session itself stopped here: its values ran out.
       row.error =

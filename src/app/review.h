@@ -21,6 +21,10 @@ struct ReviewError {
   std::string message;
 };
 
+// The most keys and empty polls of a record that a review replays: past
+// them the replay stops, with the counts so far and the error.
+constexpr std::uint64_t reviewKeyBudget = 20000000;
+
 struct SessionRow {
   std::string file;        // the name the file was given by
   std::string language;    // its code: "ca", "es", "en"
@@ -67,9 +71,13 @@ using StepWatcher = std::function<void(std::uint64_t step)>;
 // dump: steps skipped. A file that is not a key script, has data a
 // teacher's file could not give, or has no random source before its first
 // key (its replay could not be the session), is not replayed: its row has
-// the error. The machine is left showing the final screen; the language,
+// the error. A record that asks for more than `budget` keys and empty
+// polls is replayed up to them (a bound on its time that no machine
+// changes), its row with the counts so far and the error at the line it
+// stopped at. The machine is left showing the final screen; the language,
 // the additions' switch and the teacher's data chosen before are put back.
-ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch = {});
+ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch = {},
+                             std::uint64_t budget = reviewKeyBudget);
 
 ClassRow classRow(const std::vector<SessionRow>& rows);
 
