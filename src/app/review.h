@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "activities/outcomes.h"
+#include "app/fault_texts.h"
 
 // The review of a class's sessions: each record replayed in this process,
 // with no screen, no files and no window (the browser build links it too),
 // summed up as one row per session and one for the class.
 
 // Why a file was not reviewed, or stopped: the line and the token to
-// blame (0 and empty where none is), and the whole fault in one line.
-struct ReviewError {
-  int line = 0;
-  std::string token;
-  std::string message;
-};
+// blame (0 and empty where none is), the whole fault in one English line,
+// and what it is, for a page to tell in its language (refusalText).
+using ReviewError = ScriptRefusal;
 
 // The most keys and empty polls of a record that a review replays: past
 // them the replay stops, with the counts so far and the error.
@@ -62,7 +60,9 @@ struct ReviewedSession {
 // program ends after it (F10, choice 0: the final dump's moment). The
 // machine shows the screen of that step. (A record holds keys only; the keys a
 // script's CLICK or DRAG stands for come without a wait between them, so
-// only the last of them is seen.)
+// only the last of them is seen.) A watcher may end the replay by throwing:
+// the exception leaves reviewRecord, the caller's language and additions
+// put back.
 using StepWatcher = std::function<void(std::uint64_t step)>;
 
 // Replays one record from power-on (resetProgramState) as a --headless

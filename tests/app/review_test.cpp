@@ -305,6 +305,7 @@ TEST(Review, ARecordIsReplayedUpToTheBudgetAndStopsThere) {
     }
     const ReviewError& e = *session.row.error;
     EXPECT_EQ(e.line, c.line);
+    EXPECT_EQ(e.problem.kind, ScriptProblem::Kind::budget);
     EXPECT_EQ(e.message, "key script line " + std::to_string(c.line) + ": the review replays at most " +
                              std::to_string(c.budget) + " keys and empty polls of a record, and stopped here");
     // What came before the stop, counted.

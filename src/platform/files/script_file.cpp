@@ -12,10 +12,6 @@
 #include "platform/script/key_script.h"
 #include "platform/utf8.h"
 
-namespace {
-constexpr std::size_t maxScriptBytes = 64u << 20;
-}  // namespace
-
 bool readScript(const std::string& source, std::string& text, std::string& error) {
   const std::string name = source == "-" ? "from standard input" : source;
   std::FILE* file = stdin;
@@ -52,7 +48,7 @@ bool readScript(const std::string& source, std::string& text, std::string& error
   const int why = errno;
   if (file != stdin) std::fclose(file);
   if (tooLarge) {
-    error = "the key script " + name + " is larger than 64 MiB";
+    error = scriptTooLarge(name);
     return false;
   }
   if (failed) {
