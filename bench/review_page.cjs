@@ -1,13 +1,14 @@
 // The review page's speed in headless Chromium: a class of 30 records of
 // about 5,000 keys each reviewed (from the files picked to the last row),
-// and the slider over a session of about 100,000 keys (from the slider's
-// move to its screen on the canvas). The records are real ones: the
-// program's --record of scripted sessions.
+// by as many workers as the machine has cores, and the slider over a
+// session of about 100,000 keys (from the slider's move to its screen on
+// the canvas). The records are real ones: the program's --record of
+// scripted sessions.
 //
 //   node bench/review_page.cjs SITE_DIR NATIVE_VELDAMOR WORK_DIR RUNS
 //
-// Prints "class-site MS", "class-file MS" per run, then "slider MS" per
-// move and "steps N" for the long session.
+// Prints "cores N", "class-site MS", "class-file MS" per run, then
+// "slider MS" per move, "steps N" and "screen-bytes N" for the long session.
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -73,6 +74,41 @@ async function open(browser, url) {
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--headless', '--disable-gpu', '--no-first-run'] });
   try {
+    const { context: first, page: probe } = await open(browser, targets[0][1]);
+    console.log(`cores ${await probe.evaluate(() => navigator.hardwareConcurrency)}`);
+    await first.close();
+    // The slider first, while no other page's workers are being let go.
+    {
+      const { context, page } = await open(browser, targets[1][1]);
+      await page.setInputFiles('#pickfiles', [long]);
+      await page.waitForFunction(() => document.body.dataset.reviewed === '1', null, { timeout: 120000 });
+      await page.click('#classtable tbody.session tr');
+      await page.waitForSelector('#screen[data-shown="0"]');
+      const steps = Number(await page.getAttribute('#slider', 'max'));
+      console.log(`steps ${steps}`);
+      console.log(`screen-bytes ${await page.getAttribute('#classtable tbody.session', 'data-screen-bytes')}`);
+      // Moves far apart, each timed in the page from the input event to the
+      // canvas holding that step.
+      for (let k = 1; k <= 20; k++) {
+        const to = Math.floor((steps * ((k * 7919) % 20 + 0.5)) / 20);
+        const ms = await page.evaluate((v) => new Promise((resolve) => {
+          const canvas = document.getElementById('screen');
+          const slider = document.getElementById('slider');
+          const t0 = performance.now();
+          const seen = new MutationObserver(() => {
+            if (canvas.dataset.shown === String(v)) {
+              seen.disconnect();
+              resolve(performance.now() - t0);
+            }
+          });
+          seen.observe(canvas, { attributes: true });
+          slider.value = String(v);
+          slider.dispatchEvent(new Event('input'));
+        }), to);
+        console.log(`slider ${ms.toFixed(1)}`);
+      }
+      await context.close();
+    }
     for (let run = 0; run < runs; run++) {
       for (const [name, url] of targets) {
         const { context, page } = await open(browser, url);
@@ -81,39 +117,11 @@ async function open(browser, url) {
         await page.waitForFunction(() => document.body.dataset.reviewed === '30', null, { timeout: 120000, polling: 5 });
         console.log(`${name} ${Date.now() - started}`);
         // A row with an error would be a quicker review of nothing.
-        const errors = await page.$$eval('#rows td.error', (cells) => cells.filter((c) => c.textContent !== '').length);
+        const errors = await page.locator('#classtable .errortext').count();
         if (errors > 0) throw new Error(`${errors} sessions of the class were not reviewed`);
         await context.close();
       }
     }
-    const { context, page } = await open(browser, targets[1][1]);
-    await page.setInputFiles('#pickfiles', [long]);
-    await page.waitForFunction(() => document.body.dataset.reviewed === '1', null, { timeout: 120000 });
-    await page.click('#rows tr');
-    await page.waitForSelector('#screen[data-shown="0"]');
-    const steps = Number(await page.getAttribute('#slider', 'max'));
-    console.log(`steps ${steps}`);
-    // Moves far apart, each timed in the page from the input event to the
-    // canvas holding that step.
-    for (let k = 1; k <= 20; k++) {
-      const to = Math.floor((steps * ((k * 7919) % 20 + 0.5)) / 20);
-      const ms = await page.evaluate((v) => new Promise((resolve) => {
-        const canvas = document.getElementById('screen');
-        const slider = document.getElementById('slider');
-        const t0 = performance.now();
-        const seen = new MutationObserver(() => {
-          if (canvas.dataset.shown === String(v)) {
-            seen.disconnect();
-            resolve(performance.now() - t0);
-          }
-        });
-        seen.observe(canvas, { attributes: true });
-        slider.value = String(v);
-        slider.dispatchEvent(new Event('input'));
-      }), to);
-      console.log(`slider ${ms.toFixed(1)}`);
-    }
-    await context.close();
   } finally {
     await browser.close();
     server.close();

@@ -10,7 +10,8 @@
 #                          file, the dumps and PNG pictures, libpng and JSON)
 #                          and the headless backend
 #   VELDAMOR_APP_SOURCES   what both entries share (src/app/ less the mains):
-#                          the options, a session's set-up, the review
+#                          the options, a session's set-up, the review,
+#                          the faults in the pages' words
 #   VELDAMOR_STATE_SOURCES the program's fields of state.json (JSON), the
 #                          window's screenshots (libpng), the record file and
 #                          the teacher's data file
@@ -28,7 +29,7 @@ file(GLOB VELDAMOR_DUMP_SOURCES CONFIGURE_DEPENDS
   "${VELDAMOR_ROOT}/src/platform/files/*.cpp"
   "${VELDAMOR_ROOT}/src/platform/headless/*.cpp")
 set(VELDAMOR_APP_SOURCES "${VELDAMOR_ROOT}/src/app/options.cpp" "${VELDAMOR_ROOT}/src/app/session_setup.cpp"
-    "${VELDAMOR_ROOT}/src/app/review.cpp")
+    "${VELDAMOR_ROOT}/src/app/review.cpp" "${VELDAMOR_ROOT}/src/app/fault_texts.cpp")
 set(VELDAMOR_STATE_SOURCES "${VELDAMOR_ROOT}/src/app/state_report.cpp" "${VELDAMOR_ROOT}/src/app/screenshot_file.cpp"
     "${VELDAMOR_ROOT}/src/app/record_file.cpp" "${VELDAMOR_ROOT}/src/app/data_file.cpp")
 set(VELDAMOR_MAIN_SOURCE "${VELDAMOR_ROOT}/src/app/main.cpp")

@@ -91,7 +91,7 @@ set(review_worker_options
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=worker
   --no-entry
-  -sEXPORTED_FUNCTIONS=_malloc,_free,_reviewSession,_screenCount,_screenSteps,_screenImage,_screenBorder,_classCsv,_classJson,_forgetSession,_languages
+  -sEXPORTED_FUNCTIONS=_malloc,_free,_reviewSession,_packedRow,_packedRowSize,_errorText,_screenImage,_shownStep,_screenBorder,_classCsv,_classJson,_forgetSession,_languages,_maxRecordBytes
   "SHELL:--pre-js ${web_dir}/review_worker.js")
 set(review_worker_single_dir "${CMAKE_BINARY_DIR}/review-worker-single")
 foreach(variant site single)

@@ -193,97 +193,32 @@ std::string recordDate(std::string_view text) {
   return {};
 }
 
-namespace {
-
-// What a --keys run takes from a script before the program starts.
-struct Header {
-  RandomSource source;
-  std::optional<Language> language;
-  bool extensions = false;
-  std::optional<DataTable> data;
-};
-
-// Reads the whole record as the driver checks a script, and its header.
-// False with the error set when it is no record.
-bool readHeader(const std::string& text, Header& header, ReviewError& error) {
-  KeyScriptReader reader = KeyScriptReader::over(text);
-  ScriptStep step;
-  std::string why;
-  bool acted = false;
-  int firstActionLine = 0;
-  while (reader.next(step, why)) {
-    if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer) {
-      if (!acted) firstActionLine = step.line;
-      acted = true;
-    } else if (step.kind == ScriptStep::Random) {
-      if (step.text.empty()) {
-        header.source.seed = step.seed;
-      } else {
-        std::vector<float> values;
-        std::string fault;
-        if (!parseUniformList(step.text, values, fault)) {
-          error = {step.line, "uniform:" + escapedForTerminal(step.text),
-                   scriptError(step.line, "uniform:" + step.text, fault)};
-          return false;
-        }
-        header.source.values = std::move(values);
-      }
-    } else if (step.kind == ScriptStep::Language) {
-      header.language = languageOfCode(step.text);
-      if (!header.language) {
-        // As a --keys run refuses it.
-        std::string fault;
-        scriptLanguage(text, header.language, fault);
-        error = {step.line, "lang:" + escapedForTerminal(step.text), fault};
-        return false;
-      }
-    } else if (step.kind == ScriptStep::Extensions) {
-      header.extensions = true;
-    } else if (step.kind == ScriptStep::Data) {
-      // Refused as a --keys run refuses it: nothing of it is used.
-      DataTable table;
-      DataFault fault;
-      if (!parseDataTable(step.text, table, fault)) {
-        const std::string token = dataToken(step.text);
-        error = {step.line, shownToken(token), scriptError(step.line, token, dataFaultInEnglish(fault))};
-        return false;
-      }
-      header.data = std::move(table);
-    }
-  }
-  if (!why.empty()) {
-    const ScriptFault& fault = reader.fault();
-    error = {fault.line, fault.token, why};  // why: the whole line
-    return false;
-  }
-  if (!header.source.seed && !header.source.values) {
-    // Replayed from another random source, its clouds would not be the
-    // student's, nor its verdicts.
-    const int line = acted ? firstActionLine : 1;
-    error = {line, "",
-             "key script line " + std::to_string(line) +
-                 ": not a session's record: no seed: or uniform: before its first key"};
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 ReviewedSession reviewRecord(const std::string& name, const std::string& text, const StepWatcher& watch,
                              std::uint64_t budget, bool lastScreenSeen) {
   ReviewedSession session;
   SessionRow& row = session.row;
   row.file = name;
   row.date = recordDate(text);
-  Header header;
+  ScriptHeader header;
   ReviewError error;
   const LanguageKept kept;
   const AdditionsKept keptAdditions;
   resetProgramState();
-  if (!readHeader(text, header, error)) {
+  if (!readScriptHeader(text, header, error)) {
     if (header.language) row.language = codeOf(*header.language);
     row.error = std::move(error);
+    return session;
+  }
+  if (!header.source.seed && !header.source.values) {
+    // Replayed from another random source, its clouds would not be the
+    // student's, nor its verdicts.
+    const int line = header.firstActionLine > 0 ? header.firstActionLine : 1;
+    row.error = ReviewError{line,
+                            "",
+                            "key script line " + std::to_string(line) +
+                                ": not a session's record: no seed: or uniform: before its first key",
+                            {.kind = ScriptProblem::Kind::noRandomSource}};
+    if (header.language) row.language = codeOf(*header.language);
     return session;
   }
   // As a --keys run without --lang: the record's lang:, else Catalan.
@@ -294,6 +229,7 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
   // switch and data, or none.
   extensionsOn = header.extensions || header.data.has_value();
   teacherData = std::move(header.data);
+  const std::size_t values = header.source.values ? header.source.values->size() : 0;
   chooseRandomSource(header.source);
   // A large object: kept only when asked for.
   std::unique_ptr<ShownScreen> seen = lastScreenSeen ? std::make_unique<ShownScreen>() : nullptr;
@@ -307,13 +243,17 @@ ReviewedSession reviewRecord(const std::string& name, const std::string& text, c
     } catch (const RecordEnded&) {
     } catch (const UniformExhausted& e) {
       // The session itself stopped here: its values ran out.
-      row.error =
-          ReviewError{backend.line(), "", "key script line " + std::to_string(backend.line()) + ": " + e.what()};
+      row.error = ReviewError{backend.line(),
+                              "",
+                              "key script line " + std::to_string(backend.line()) + ": " + e.what(),
+                              {.kind = ScriptProblem::Kind::valuesRanOut, .count = values}};
     } catch (const BudgetSpent&) {
       // Its counts up to here are the student's; the rest is not reviewed.
-      row.error = ReviewError{backend.line(), "",
+      row.error = ReviewError{backend.line(),
+                              "",
                               "key script line " + std::to_string(backend.line()) + ": the review stops after " +
-                                  std::to_string(budget) + " keys and empty polls, its budget for one record"};
+                                  std::to_string(budget) + " keys and empty polls, its budget for one record",
+                              {.kind = ScriptProblem::Kind::budget, .count = budget}};
     }
     backend.watchStep();
     row.keys = keysTaken();

@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "activities/outcomes.h"
+#include "app/fault_texts.h"
 
 // The review of a class's sessions: each record replayed in this process,
 // with no screen, no files and no window (the browser build links it too),
 // summed up as one row per session and one for the class.
 
 // Why a file was not reviewed, or stopped: the line and the token to
-// blame (0 and empty where none is), and the whole fault in one line.
-struct ReviewError {
-  int line = 0;
-  std::string token;
-  std::string message;
-};
+// blame (0 and empty where none is), the whole fault in one English line,
+// and what it is, for a page to tell in its language (refusalText).
+using ReviewError = ScriptRefusal;
 
 struct SessionRow {
   std::string file;        // the name the file was given by
@@ -70,7 +68,9 @@ struct ReviewedSession {
 // program ends after it (F10, choice 0: the final dump's moment). The
 // machine shows the screen of that step. (A record holds keys only; the keys a
 // script's CLICK or DRAG stands for come without a wait between them, so
-// only the last of them is seen.)
+// only the last of them is seen.) A watcher may end the replay by throwing:
+// the exception leaves reviewRecord, the caller's language and additions
+// put back.
 using StepWatcher = std::function<void(std::uint64_t step)>;
 
 // The keys and empty polls (a pointer action counts one) that the review
@@ -85,7 +85,8 @@ constexpr std::uint64_t reviewKeyBudget = 20000000;
 // teacher's file could not give, or has no random source before its first
 // key (its replay could not be the session), is not replayed: its row has
 // the error. A record that asks for more than `budget` keys and empty
-// polls stops there, its counts up to there beside the error. The machine
+// polls stops there (a bound on its time that no machine changes), its
+// counts up to there beside the error at the line it stopped at. The machine
 // is left showing the final screen, or with lastScreenSeen, where the
 // program ended (F10, choice 0), the screen before the end: the one the
 // student last saw. The language, the additions' switch and the teacher's

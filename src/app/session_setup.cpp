@@ -20,6 +20,60 @@ std::string languageList() {
 
 }  // namespace
 
+bool readScriptHeader(const std::string& text, ScriptHeader& header, ScriptRefusal& refusal) {
+  KeyScriptReader reader = KeyScriptReader::over(text);
+  ScriptStep step;
+  std::string why;
+  auto refuse = [&](std::string token, std::string message, ScriptProblem problem) {
+    refusal = {step.line, std::move(token), std::move(message), std::move(problem)};
+    return false;
+  };
+  while (reader.next(step, why)) {
+    header.steps += stepCost(step);
+    if (step.kind == ScriptStep::Press || step.kind == ScriptStep::Type || step.kind == ScriptStep::Pointer) {
+      if (header.firstActionLine == 0) header.firstActionLine = step.line;
+    } else if (step.kind == ScriptStep::Random) {
+      if (step.text.empty()) {
+        header.source.seed = step.seed;
+        continue;
+      }
+      std::vector<float> values;
+      UniformFault fault;
+      if (!parseUniformList(step.text, values, fault)) {
+        return refuse("uniform:" + escapedForTerminal(step.text),
+                      scriptError(step.line, "uniform:" + step.text, uniformFaultInEnglish(fault)),
+                      {.kind = ScriptProblem::Kind::uniform, .uniform = fault});
+      }
+      header.source.values = std::move(values);
+    } else if (step.kind == ScriptStep::Language) {
+      header.language = languageOfCode(step.text);
+      if (!header.language) {
+        return refuse("lang:" + escapedForTerminal(step.text),
+                      scriptError(step.line, "lang:" + step.text, "the languages are " + languageList()),
+                      {.kind = ScriptProblem::Kind::language});
+      }
+    } else if (step.kind == ScriptStep::Extensions) {
+      header.extensions = true;
+    } else if (step.kind == ScriptStep::Data) {
+      DataTable table;
+      DataFault fault;
+      if (!parseDataTable(step.text, table, fault)) {
+        const std::string token = dataToken(step.text);
+        return refuse(shownToken(token), scriptError(step.line, token, dataFaultInEnglish(fault)),
+                      {.kind = ScriptProblem::Kind::data, .data = fault});
+      }
+      header.data = std::move(table);
+      header.dataText = std::move(step.text);
+    }
+  }
+  if (!why.empty()) {
+    const ScriptFault& fault = reader.fault();
+    refusal = {fault.line, fault.token, why, {.kind = ScriptProblem::Kind::token, .reader = fault.kind}};
+    return false;
+  }
+  return true;
+}
+
 bool scriptRandomSource(const std::string& script, RandomSource& source, std::string& error) {
   KeyScriptReader reader = KeyScriptReader::over(script);
   ScriptStep step;

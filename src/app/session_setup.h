@@ -5,11 +5,31 @@
 #include <string>
 #include <string_view>
 
+#include "app/fault_texts.h"
 #include "shell/program.h"
+#include "stats/data_table.h"
 #include "texts/catalogue.h"
 
 // What a played lesson or a recorded session needs before the program
 // starts: the random source, the language, and the first line of a record.
+
+// What a script gives before the program starts, read with the whole
+// script checked as a run checks it: its random source, language, the
+// additions' switch and a teacher's data, and what it asks for in all.
+struct ScriptHeader {
+  RandomSource source;
+  std::optional<Language> language;
+  bool extensions = false;
+  std::optional<std::string> dataText;  // data:"…", its escapes undone
+  std::optional<DataTable> data;        // dataText read
+  std::uint64_t steps = 0;              // keys and empty polls, repeats multiplied out
+  int firstActionLine = 0;              // 0 where there is no key or pointer action
+};
+
+// The header of a script whose every token is right, whose uniform: is a
+// list, lang: a language the program speaks and data: a teacher's data;
+// false with the first fault otherwise.
+bool readScriptHeader(const std::string& text, ScriptHeader& header, ScriptRefusal& refusal);
 
 // The seed:N or uniform:LIST a script gives before its first key, if any.
 // On a malformed list returns false with error one line.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "activities/additions.h"
+#include "app/fault_texts.h"
 #include "app/options.h"
 #include "app/session_setup.h"
 #include "platform/keyboard.h"
@@ -46,21 +47,6 @@ namespace {
 std::string shown(const std::string& value) {
   constexpr std::size_t longest = 40;
   return value.size() > longest ? value.substr(0, longest) + "…" : value;
-}
-
-// A message's %s by the values, in order.
-std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
-  std::string out;
-  auto next = values.begin();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && next != values.end()) {
-      out += *next++;
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
 }
 
 // The address's ?seed=, ?uniform= and ?pace= into the options; false with
@@ -142,68 +128,6 @@ bool firstAdditions(bool fromLesson, bool playing, std::optional<bool> fromAddre
   return !playing && pagePreferredAdditions() == 1;
 }
 
-// Where a teacher's data was refused, and why, in the page's language.
-std::string dataRefusal(const DataFault& fault) {
-  const std::string row = std::to_string(fault.row);
-  const std::string column = std::to_string(fault.column);
-  switch (fault.kind) {
-    case DataFault::Kind::empty:
-      return trUtf8("page, a teacher's data refused: the file is empty", "el fitxer és buit");
-    case DataFault::Kind::tooLarge:
-      return trUtf8("page, a teacher's data refused: the file is larger than 64 KiB", "el fitxer passa de 64 KiB");
-    case DataFault::Kind::notUtf8:
-      return filled(trUtf8("page, a teacher's data refused: a row is not UTF-8 text (%s: the row)",
-                           "fila %s: el fitxer no és text UTF-8"),
-                    {row});
-    case DataFault::Kind::badSeparatorLine:
-      return trUtf8("page, a teacher's data refused: a first line sep= that names no separator",
-                    "fila 1: «sep=» no dona cap separador (un sol caràcter després, com ara ; o , o un tabulador, i "
-                    "res més a la línia)");
-    case DataFault::Kind::unclosedQuote:
-      return filled(trUtf8("page, a teacher's data refused: a field's opening double quote is not closed (%s: the "
-                           "row, then %s: the column)",
-                           "fila %s, columna %s: les cometes que obren el camp no es tanquen a la mateixa línia"),
-                    {row, column});
-    case DataFault::Kind::textAfterQuote:
-      return filled(trUtf8("page, a teacher's data refused: text after a field's closing double quote (%s: the row, "
-                           "then %s: the column)",
-                           "fila %s, columna %s: hi ha text després de les cometes que tanquen el camp (unes cometes "
-                           "dins d'un camp entre cometes s'escriuen dues vegades: \"\")"),
-                    {row, column});
-    case DataFault::Kind::notANumber:
-      return filled(trUtf8("page, a teacher's data refused: a value is no number (%s: the row, then %s: the column)",
-                           "fila %s, columna %s: no és un nombre (un nombre decimal, amb punt, o amb coma si les "
-                           "columnes se separen amb «;», un tabulador o espais o si el nombre és entre cometes, i de "
-                           "15 xifres com a molt a cada banda)"),
-                    {row, column});
-    case DataFault::Kind::missingColumn:
-      return filled(trUtf8("page, a teacher's data refused: a row lacks a value (%s: the row, then %s: the column)",
-                           "fila %s, columna %s: hi falta el valor; cada fila ha de tenir dues columnes"),
-                    {row, column});
-    case DataFault::Kind::thirdColumn:
-      return filled(trUtf8("page, a teacher's data refused: a row has a third column (%s: the row, then %s: the "
-                           "column, 3)",
-                           "fila %s, columna %s: una tercera columna; les dades tenen dues columnes, x i y"),
-                    {row, column});
-    case DataFault::Kind::decimalCommas:
-      return filled(trUtf8("page, a teacher's data refused: a third column, or decimal commas among commas (%s: the "
-                           "row, then %s: the column, 3)",
-                           "fila %s, columna %s: una tercera columna, o comes decimals on les columnes se separen "
-                           "amb comes (escriviu aquests nombres amb punt, o entre cometes)"),
-                    {row, column});
-    case DataFault::Kind::tooFewRows:
-      return trUtf8("page, a teacher's data refused: fewer than 2 rows", "hi ha menys de 2 files de nombres");
-    case DataFault::Kind::tooManyRows:
-      return filled(trUtf8("page, a teacher's data refused: more than 20 rows (%s: the row of the 21st)",
-                           "fila %s: més de 20 files de nombres"),
-                    {row});
-    case DataFault::Kind::everyXSame:
-      return trUtf8("page, a teacher's data refused: every x is the same",
-                    "columna 1: totes les x són iguals, i cap recta no s'hi pot ajustar");
-  }
-  return {};
-}
-
 // A teacher's data from its text (a file's, or the address's ?data=); on a
 // fault nothing of it is used and refusal says where and why.
 bool readData(std::string_view text, DataTable& table, std::string& refusal) {
@@ -262,14 +186,6 @@ std::optional<Language> languageAt(int index) {
 // browser's), else Catalan.
 Language firstLanguage(std::optional<Language> fromLesson, bool playing, std::optional<Language> fromAddress) {
   return settleLanguage(fromLesson, fromAddress, playing ? std::nullopt : languageAt(pagePreferredLanguageIndex()));
-}
-
-// "ca (Català), es (Español), en (English)".
-std::string languageList() {
-  std::string list;
-  for (const LanguageName& n : languageNames())
-    list += (list.empty() ? "" : ", ") + std::string(n.code) + " (" + n.name + ")";
-  return list;
 }
 
 // The fewest digits that give the value back.
@@ -347,7 +263,7 @@ int main() {
     showWebFailure(filled(trUtf8("page, failure box: ?lang= of the address is no language of the program (%s: its "
                                  "value, then %s: the list of the languages)",
                                  "A l'adreça de la pàgina, ?lang= és «%s», i ha de ser una d'aquestes llengües: %s."),
-                          {shown(*asked), languageList()}));
+                          {shown(*asked), languagesSpoken()}));
     return 2;
   }
   Options options;
@@ -357,27 +273,22 @@ int main() {
     showWebFailure(error);
     return 2;
   }
-  RandomSource fromLesson;
-  bool lessonAdditions = false;
-  std::optional<std::string> lessonData;
-  if (!lesson.empty() && (!checkKeyScript(lesson, error) || !scriptRandomSource(lesson, fromLesson, error) ||
-                          !scriptLanguage(lesson, lessonLanguage, error) ||
-                          !scriptAdditions(lesson, lessonAdditions, lessonData, error))) {
-    // The key script's own words, after the page's.
-    showWebFailure(
-        filled(trUtf8("page, failure box: the lesson of ?play= in the address is no key script (%s: why, in English)",
-                      "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s)."),
-               {error}));
+  ScriptHeader header;
+  ScriptRefusal refusal;
+  if (!lesson.empty() && !readScriptHeader(lesson, header, refusal)) {
+    // The key script's fault, in the page's words.
+    showWebFailure(filled(trUtf8("page, failure box: the lesson of ?play= in the address is no key script (%s: "
+                                 "where and why)",
+                                 "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s)."),
+                          {refusalText(refusal)}));
     return 2;
   }
+  const RandomSource& fromLesson = header.source;
   // A lesson's data wins over the address's: a record replays with the
   // data it was made with.
   std::optional<GivenData> data;
-  if (lessonData) {
-    // scriptAdditions has read it already.
-    data.emplace(GivenData{.text = std::move(*lessonData)});
-    std::string refusal;
-    readData(data->text, data->table, refusal);
+  if (header.data) {
+    data.emplace(GivenData{.table = std::move(*header.data), .text = std::move(*header.dataText)});
   } else if (const auto text = pageParameter("data")) {
     GivenData given{.text = *text};
     std::string refusal;
@@ -392,7 +303,7 @@ int main() {
   }
   checkDataOnPage(maxDataBytes, checkOfferedData);
   // Given data turns the additions on.
-  bool additions = firstAdditions(lessonAdditions, !lesson.empty(), additionsFromAddress) || data;
+  bool additions = firstAdditions(header.extensions, !lesson.empty(), additionsFromAddress) || data;
   for (bool first = true;; first = false) {
     resetProgramState();
     extensionsOn = additions;

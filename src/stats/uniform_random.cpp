@@ -50,16 +50,28 @@ void useUniformList(std::vector<float> values) {
   nextListed = 0;
 }
 
-bool parseUniformList(const std::string& text, std::vector<float>& out, std::string& error) {
+std::string uniformFaultInEnglish(const UniformFault& fault) {
+  const std::string where = "uniform list item " + std::to_string(fault.item);
+  switch (fault.kind) {
+    case UniformFault::Kind::empty:
+      return where + " is empty";
+    case UniformFault::Kind::notANumber:
+      return where + " \"" + fault.field + "\" is not a number";
+    case UniformFault::Kind::outOfRange:
+      return where + " \"" + fault.field + "\" is not in [0, 1)";
+  }
+  return where;
+}
+
+bool parseUniformList(const std::string& text, std::vector<float>& out, UniformFault& fault) {
   std::vector<float> values;
   std::size_t start = 0;
   for (int item = 1;; ++item) {
     const std::size_t comma = text.find(',', start);
     const std::size_t end = comma == std::string::npos ? text.size() : comma;
     const std::string field = text.substr(start, end - start);
-    const std::string where = "uniform list item " + std::to_string(item);
     if (field.empty()) {
-      error = where + " is empty";
+      fault = {UniformFault::Kind::empty, item, field};
       return false;
     }
     // strtof, not from_chars: the browser build's library has no
@@ -72,12 +84,12 @@ bool parseUniformList(const std::string& text, std::vector<float>& out, std::str
     const bool underflow = errno == ERANGE && std::fabs(value) <= std::numeric_limits<float>::min();
     if (underflow) value = 0.0f;
     if (!plain || (errno == ERANGE && !underflow) || last != field.c_str() + field.size()) {
-      error = where + " \"" + field + "\" is not a number";
+      fault = {UniformFault::Kind::notANumber, item, field};
       return false;
     }
     // Checked after rounding to float: 0.99999999 becomes 1 and is refused.
     if (!(value >= 0.0f && value < 1.0f)) {
-      error = where + " \"" + field + "\" is not in [0, 1)";
+      fault = {UniformFault::Kind::outOfRange, item, field};
       return false;
     }
     values.push_back(value);
@@ -88,4 +100,11 @@ bool parseUniformList(const std::string& text, std::vector<float>& out, std::str
   }
   out = std::move(values);
   return true;
+}
+
+bool parseUniformList(const std::string& text, std::vector<float>& out, std::string& error) {
+  UniformFault fault;
+  if (parseUniformList(text, out, fault)) return true;
+  error = uniformFaultInEnglish(fault);
+  return false;
 }

@@ -22,7 +22,17 @@ struct UniformExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What is wrong with a list: which item (1 for the first), and its text.
+struct UniformFault {
+  enum class Kind : std::uint8_t { empty, notANumber, outOfRange };
+  Kind kind = Kind::empty;
+  int item = 0;
+  std::string field;
+};
+std::string uniformFaultInEnglish(const UniformFault& fault);
+
 // Parses comma-separated values such as "0.5,0.2,0.9". Each must be a number
 // that lies in [0, 1) as a float. On failure returns false, leaves out as it
-// was and puts a one-line reason into error.
+// was and says what is wrong: as a fault, or as a one-line reason in English.
+bool parseUniformList(const std::string& text, std::vector<float>& out, UniformFault& fault);
 bool parseUniformList(const std::string& text, std::vector<float>& out, std::string& error);

@@ -83,6 +83,20 @@ const std::string& tr(const char* context, const char* catalan) { return lookUp(
 
 const std::string& trUtf8(const char* context, const char* catalan) { return lookUp(context, catalan).utf8; }
 
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+  std::string out;
+  auto next = values.begin();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && next != values.end()) {
+      out += *next++;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> trLines(const Text& text) {
   std::vector<std::string> lines;
   const std::string& all = tr(text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,9 @@ const std::string& trUtf8(const char* context, const char* catalan);
 inline const std::string& trUtf8(const Text& text) { return trUtf8(text.context, text.catalan); }
 // The lines of a paragraph, as code page 437 bytes.
 std::vector<std::string> trLines(const Text& text);
+// A message's %s by the values, in order (a translation may not reorder
+// them, so each message names its values in the order they come).
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values);
 
 // Every message of a language's catalogue, as the build made it from its
 // PO file (empty for Catalan, the source): context, Catalan, translation,

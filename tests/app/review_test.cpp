@@ -307,6 +307,46 @@ TEST(Review, ARecordThatBreaksMidWayKeepsWhatCameBefore) {
   EXPECT_EQ(total.keys, dani.row.keys);
 }
 
+// The review's own budget of keys and empty polls a record: a record that
+// asks for more is replayed up to it and stops at the line of its first
+// step not replayed, with the counts so far; one that asks for no more, or
+// ends before, is whole.
+TEST(Review, ARecordIsReplayedUpToTheBudgetAndStopsThere) {
+  // Dani's sign (its 8th key), then empty polls and keys the question
+  // passes over.
+  const std::string text = "seed:1 lang:ca\nSPACE SPACE SPACE\n2 3 1 1 +\nwait:1000\nF8*10\n";
+  const ReviewedSession whole = reviewRecord("whole.keys", text);
+  ASSERT_FALSE(whole.row.error);
+  const std::uint64_t asked = 8 + 1000 + 10;  // keys and empty polls
+  const struct {
+    std::uint64_t budget;
+    bool stops;
+    int line;
+  } cases[] = {{asked, false, 0}, {asked - 1, true, 5}, {500, true, 4}, {8, true, 4}, {7, true, 3}, {1, true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.budget);
+    const ReviewedSession session = reviewRecord("dani.keys", text, {}, c.budget);
+    EXPECT_TRUE(session.row.replayed);
+    ASSERT_EQ(session.row.error.has_value(), c.stops);
+    if (!c.stops) {
+      EXPECT_EQ(session.row.keys, whole.row.keys);
+      continue;
+    }
+    const ReviewError& e = *session.row.error;
+    EXPECT_EQ(e.line, c.line);
+    EXPECT_EQ(e.problem.kind, ScriptProblem::Kind::budget);
+    EXPECT_EQ(e.message, "key script line " + std::to_string(c.line) + ": the review stops after " +
+                             std::to_string(c.budget) + " keys and empty polls, its budget for one record");
+    // What came before the stop, counted.
+    EXPECT_EQ(session.row.tally.signQuestions, c.budget >= 8 ? 1 : 0);
+    EXPECT_LE(session.row.keys, std::min(c.budget, whole.row.keys));
+    EXPECT_EQ(classRow({session.row, whole.row}).failed, 1);
+  }
+  // A record that ends (F10) before its budget is used up is whole too.
+  const ReviewedSession ended = reviewRecord("ended.keys", "seed:1\nF10\nwait:100\n", {}, 50);
+  EXPECT_FALSE(ended.row.error);
+}
+
 namespace {
 
 // A record of Dani's exercise 1 whose `uniform:` values run out as the

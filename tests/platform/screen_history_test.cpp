@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/review.h"
@@ -25,9 +29,8 @@ std::string fixture(const std::string& name) {
 std::uint64_t imageHash() {
   std::vector<std::uint32_t> rgb;
   renderScreen(rgb);
-  std::uint64_t h = 1469598103934665603ULL;
-  for (const std::uint32_t p : rgb) h = (h ^ p) * 1099511628211ULL;
-  return h ^ borderColour();
+  const std::string_view bytes(reinterpret_cast<const char*>(rgb.data()), rgb.size() * sizeof rgb[0]);
+  return std::hash<std::string_view>{}(bytes) ^ borderColour();
 }
 
 struct Kept {
@@ -76,6 +79,53 @@ TEST(ScreenHistory, EveryStepShowsTheImageOfItsStep) {
       EXPECT_EQ(kept.history.stepAt(i), kept.steps[i]);
       kept.history.show(i);
       ASSERT_EQ(imageHash(), kept.images[i]) << "step " << kept.steps[i] << ", screen " << i;
+    }
+  }
+}
+
+// Short of its limit a history thins itself: of each stretch of stride()
+// steps it keeps the first screen captured (and always the last), each the
+// image the program showed at its step, and it never holds more than its
+// limit, while it thins too. Started from the steps a run will take, it
+// thins no less than it would have had to.
+TEST(ScreenHistory, ALongRunIsThinnedToItsLimitAndKeepsTheImagesOfItsSteps) {
+  // Every F1 redraws the mean and the axes, more than a kilobyte of
+  // changes a step; then exercise 2's line turned, another screen at
+  // every step.
+  const std::string toggles =
+      "seed:1 SPACE*3 1 1 F1*600 F9 2 4 3 ENTER CLICK:100,300 CLICK:200,100 CLICK:300,200 2 SPACE +*600\n";
+  constexpr std::size_t limit = std::size_t{512} << 10;
+  for (const bool expected : {false, true}) {
+    SCOPED_TRACE(expected ? "expecting its steps" : "thinning as it goes");
+    ScreenHistory history(limit);
+    if (expected) history.expectSteps(1210);
+    // The images of every second step, as the program showed them.
+    std::map<std::uint64_t, std::uint64_t> images;
+    std::vector<std::uint64_t> captured;
+    const ReviewedSession session = reviewRecord("toggles.keys", toggles, [&](std::uint64_t step) {
+      history.capture(step);
+      captured.push_back(step);
+      if (step % 2 == 0) images[step] = imageHash();
+    });
+    images[session.row.keys] = imageHash();
+    history.capture(session.row.keys, true);
+    ASSERT_GE(history.stride(), 2u);
+    EXPECT_FALSE(history.complete());
+    EXPECT_LE(history.mostBytes(), limit);
+    EXPECT_GT(history.mostBytes(), limit / 2);
+    ASSERT_EQ(history.stepAt(0), 0u);
+    EXPECT_EQ(history.stepAt(history.size() - 1), session.row.keys);
+    // The first step captured in each stretch is kept, and few others.
+    for (std::size_t k = 0; k < captured.size(); ++k) {
+      if (k > 0 && captured[k] / history.stride() == captured[k - 1] / history.stride()) continue;
+      EXPECT_EQ(history.stepAt(history.indexOfStep(captured[k])), captured[k]);
+    }
+    EXPECT_LE(history.size(), 2 * (session.row.keys / history.stride() + 1));
+    for (std::size_t i = history.size(); i-- > 0;) {
+      const auto image = images.find(history.stepAt(i));
+      if (image == images.end()) continue;
+      history.show(i);
+      ASSERT_EQ(imageHash(), image->second) << "step " << history.stepAt(i);
     }
   }
 }

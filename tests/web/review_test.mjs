@@ -1,8 +1,11 @@
 // The review page (review.html on the served site, veldamor-review.html from
 // file://) against `veldamor --review` and the headless dumps: the same
 // records give the same table and CSV, the screen at a step is the dump's
-// screen.png at that step, a broken file has its row with its error, and
-// the page makes no request once it has loaded.
+// screen.png at that step, a broken file has its row with its error in the
+// page's language, the class table fits and keeps its errors in sight, the
+// command line's limits hold (a record's size, its budget, its screens'
+// memory), a worker replays on each core, and the page makes no request
+// once it has loaded.
 //
 // Environment: as web_test.mjs (VELDAMOR_NATIVE, VELDAMOR_WEB_SITE, CHROMIUM,
 // VELDAMOR_WEB_OUT).
@@ -101,15 +104,36 @@ function dumpsAtSteps(file, steps) {
   return { pngs, keys: keys.length };
 }
 
-// The translations of the page's texts, from the catalogue itself.
-function translation(lang, catalan) {
-  const po = fs.readFileSync(path.join(root, `po/${lang}.po`), 'utf8');
-  const quoted = (s) => '"' + s.replace(/\\/g, '\\\\').replace(/"/g, '\\"') + '"';
-  const at = po.indexOf(`msgid ${quoted(catalan)}\nmsgstr `);
-  assert.ok(at >= 0, `${catalan} is in po/${lang}.po`);
-  const line = po.slice(at).split('\n')[1];
-  return JSON.parse(line.slice('msgstr '.length));
+// The translations of the page's texts, from the catalogues themselves.
+function readPo(file) {
+  const messages = [];
+  for (const block of fs.readFileSync(file, 'utf8').split(/\n\s*\n/)) {
+    const fields = {};
+    let field = null;
+    for (const line of block.split('\n')) {
+      const m = /^(msgctxt|msgid|msgstr) (".*")$/.exec(line);
+      if (m) {
+        field = m[1];
+        fields[field] = JSON.parse(m[2]);
+      } else if (field && line.startsWith('"')) {
+        fields[field] += JSON.parse(line);
+      }
+    }
+    if (fields.msgid) messages.push({ context: fields.msgctxt ?? '', id: fields.msgid, text: fields.msgstr ?? '' });
+  }
+  return messages;
 }
+const catalogues = { es: readPo(path.join(root, 'po/es.po')), en: readPo(path.join(root, 'po/en.po')) };
+function translation(lang, catalan) {
+  if (lang === 'ca') return catalan;
+  const found = [...new Set(catalogues[lang].filter((m) => m.id === catalan && m.context.startsWith('page')).map((m) => m.text))];
+  assert.equal(found.length, 1, `${catalan} has one translation in po/${lang}.po: ${found}`);
+  return found[0];
+}
+const filledIn = (text, ...values) => text.replace(/%s/g, () => values.shift());
+// A key script's fault as the pages word it: line, token and why.
+const scriptFault = (lang, line, token, why) => filledIn(translation(lang, 'línia %s del guió de tecles, «%s»: %s'),
+  String(line), token, translation(lang, why));
 
 function serve(folder) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -151,10 +175,11 @@ after(async () => {
 });
 
 // A page whose every request after it is ready, error and console error
-// is counted.
-async function openPage(url, options = {}) {
+// is counted; `init` runs in it before its own scripts.
+async function openPage(url, options = {}, init = null, initArgument = undefined) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, locale: 'ca-ES',
     acceptDownloads: true, ...options });
+  if (init) await context.addInitScript(init, initArgument);
   const page = await context.newPage();
   const problems = [];
   const requests = [];
@@ -170,6 +195,9 @@ async function openPage(url, options = {}) {
   });
   await page.goto(url);
   await page.waitForSelector('body[data-ready]');
+  // What the browser fetches for the page itself (its icon) comes with
+  // its load, as late as that may be.
+  await page.waitForLoadState('networkidle');
   ready = true;
   return {
     page,
@@ -186,55 +214,73 @@ async function pickFiles(page, selector, files, reviewed) {
   await page.waitForFunction((n) => document.body.dataset.reviewed === String(n), reviewed);
 }
 
-const tableCells = (page, part) => page.$$eval(`#classtable ${part} tr`,
-  (rows) => rows.map((tr) => Array.from(tr.children, (c) => c.textContent)));
+// Each session of the table, in its order: the cells of its row, and its
+// error where it has one (in place of its counts, or on a line under them).
+const sessionRows = (page) => page.$$eval('#classtable tbody.session', (groups) => groups.map((group) => {
+  const row = group.querySelector('tr');
+  const error = group.querySelector('.errortext');
+  return { cells: Array.from(row.children, (c) => c.textContent), error: error ? error.textContent : null,
+    counts: row.querySelector('td.error') === null };
+}));
+const classRowCells = (page) => page.$eval('#classtable tfoot tr', (tr) => Array.from(tr.children, (c) => c.textContent));
+const fileNames = async (page) => (await sessionRows(page)).map((r) => r.cells[0]);
 
 const counts = ['keys', 'activities', 'signQuestions', 'signRight', 'classQuestions', 'classRightFirst', 'linesJudged',
   'linesFitted', 'linesGivenUp', 'turns', 'predictions', 'predictionsRight', 'pointsMoved'];
 
 for (const targetName of ['site', 'single file']) {
   describe(`the review page (${targetName})`, () => {
-    test('the class table and its CSV are the command line\'s, a broken file has its row with its error', async () => {
+    test('the class table and its CSV are the command line\'s, a broken file has its error in the page\'s words', async () => {
       const { page, check } = await openPage(targets[targetName]);
       await pickFiles(page, '#pickfiles', classFiles.map((f) => path.join(classDir, f)), classFiles.length);
-      const rows = await tableCells(page, 'tbody');
-      const spans = await page.$$eval('#classtable tbody tr', (trs) => trs.map((tr) => Array.from(tr.children, (c) => c.colSpan)));
-      const columns = await page.locator('#headings th').count();
+      const rows = await sessionRows(page);
       // By the file's name at first, as the command line was given them.
-      assert.deepEqual(rows.map((r) => r[0]), classFiles);
+      assert.deepEqual(rows.map((r) => r.cells[0]), classFiles);
       cliJson.sessions.forEach((expected, i) => {
         const row = rows[i];
-        assert.equal(row[0], expected.file);
-        assert.equal(row[2], expected.date, `${expected.file}: date`);
+        assert.equal(row.cells[0], expected.file);
         if (expected.replayed) {
-          // Its counts, an error where it broke mid-way.
-          counts.forEach((key, k) => assert.equal(row[3 + k], String(expected[key]), `${expected.file}: ${key}`));
-          assert.equal(row[16], expected.error ? expected.error.message : '', `${expected.file}: error`);
-          assert.deepEqual(spans[i], Array(columns).fill(1), `${expected.file}: a cell a column`);
+          // Its counts, and where it broke mid-way its error on a line of
+          // its own under them.
+          assert.equal(row.cells[2], expected.date, `${expected.file}: date`);
+          counts.forEach((key, k) => assert.equal(row.cells[3 + k], String(expected[key]), `${expected.file}: ${key}`));
+          assert.equal(row.cells.length, 3 + counts.length, `${expected.file}: a cell a column`);
+          assert.equal(row.error !== null, expected.error !== null, `${expected.file}: its error`);
         } else {
-          // No counts: its error in one cell from the keys' column on.
-          assert.equal(row.length, 4, `${expected.file}: ${row}`);
-          assert.equal(row[3], expected.error.message, `${expected.file}: error`);
-          assert.deepEqual(spans[i], [1, 1, 1, columns - 3], `${expected.file}: the error across the counts`);
+          // No counts: its error in one cell across every column after its name.
+          assert.equal(row.counts, false, `${expected.file}: ${row.cells}`);
+          assert.deepEqual(row.cells, [expected.file, row.error], `${expected.file}: its name and its error`);
         }
       });
       assert.deepEqual(cliJson.sessions.map((s) => s.replayed), [true, true, true, false, true, true, false]);
-      assert.match(rows[3][3], /line 3.*FLY/, 'the broken file names its line and token');
-      assert.match(rows[5][16], /line 3.*exhausted/, 'the session broken mid-way names its line');
-      assert.equal(rows[5][1], 'Español', 'its language');
-      assert.equal(rows[5][3], String(cliJson.sessions[5].keys), 'and keeps its keys');
+      // Each error in the page's language, the command line's English nowhere.
+      assert.equal(rows[3].error, scriptFault('ca', 3, 'FLY*3', 'no és el nom de cap tecla'));
+      assert.equal(rows[6].error, scriptFault('ca', 1, 'Bring', 'no és el nom de cap tecla'));
+      assert.equal(rows[5].error, filledIn(translation('ca',
+        "línia %s del guió de tecles: la sessió s'atura aquí, perquè la llista uniform: ja no té més valors (en tenia %s)"),
+      '3', '1'));
+      assert.doesNotMatch(await page.textContent('#classtable'), /key script line|token '/);
+      assert.equal(rows[5].cells[1], 'Español', 'its language');
+      assert.equal(rows[5].cells[3], String(cliJson.sessions[5].keys), 'and keeps its keys');
       assert.ok(cliJson.sessions[5].keys > 0);
-      assert.match(rows[6][3], /line 1/, 'the file that is no record says so');
       // Nothing to open in a file not replayed.
-      await page.click('#rows tr:nth-child(7)');
+      await page.click('#classtable tbody.session:nth-of-type(7) tr');
       assert.equal(await page.isHidden('#student'), true, 'no student opened');
-      const total = (await tableCells(page, 'tfoot'))[0];
-      assert.match(total[0], /7/);
+      // The class row and the status line count the same sessions, of them
+      // the same not reviewed: those not replayed and the one broken mid-way.
+      const { sessions, failed } = cliJson.class;
+      assert.deepEqual([sessions, failed], [7, 3]);
+      const total = await classRowCells(page);
+      assert.equal(total[0], filledIn('Classe (sessions: %s; revisades: %s; no revisades: %s)', sessions, sessions - failed,
+        failed));
+      assert.equal(await page.textContent('#progress'), filledIn(
+        "Sessions: %s; revisades: %s; no revisades: %s (cadascuna amb l'error a la seva fila).", sessions, sessions - failed,
+        failed));
       assert.equal(total[3], String(cliJson.class.keys));
       const percent = new Intl.NumberFormat('ca', { style: 'percent' });
       assert.equal(total[6], `${cliJson.class.signRight} (${percent.format(cliJson.class.signShare)})`);
-      assert.match(total[16], /3/, 'the class row counts the files not reviewed');
-      assert.equal(await page.locator('#headings button[data-key="dataSets"]').count(), 0,
+      assert.equal(total.length, 3 + counts.length);
+      assert.equal(await page.locator('#classtable button[data-key="dataSets"]').count(), 0,
         'no data sets\' column where no session used one');
 
       const [download] = await Promise.all([page.waitForEvent('download'), page.click('#exportcsv')]);
@@ -243,15 +289,15 @@ for (const targetName of ['site', 'single file']) {
 
       // A click on a heading sorts by it, a second the other way, the files
       // not replayed after the others either way; the CSV follows the table.
-      await page.click('#headings button[data-key="keys"]');
-      const byKeys = (await tableCells(page, 'tbody')).map((r) => r[0]);
+      await page.click('#classtable button[data-key="keys"]');
       const ofKeys = (replayed) => cliJson.sessions.filter((s) => s.replayed === replayed)
         .sort((a, b) => a.keys - b.keys || a.file.localeCompare(b.file)).map((s) => s.file);
-      assert.deepEqual(byKeys, [...ofKeys(true), ...ofKeys(false)]);
-      await page.click('#headings button[data-key="keys"]');
+      assert.deepEqual(await fileNames(page), [...ofKeys(true), ...ofKeys(false)]);
+      await page.click('#classtable button[data-key="keys"]');
       const downByKeys = [...ofKeys(true).reverse(), ...ofKeys(false).reverse()];
-      assert.deepEqual((await tableCells(page, 'tbody')).map((r) => r[0]), downByKeys);
-      assert.equal(await page.getAttribute('#headings th:nth-child(4)', 'aria-sort'), 'descending');
+      assert.deepEqual(await fileNames(page), downByKeys);
+      assert.equal(await page.$eval('#classtable button[data-key="keys"]', (b) => b.parentElement.getAttribute('aria-sort')),
+        'descending');
       const [sorted] = await Promise.all([page.waitForEvent('download'), page.click('#exportcsv')]);
       const sortedCsv = fs.readFileSync(await sorted.path(), 'utf8').split('\r\n');
       assert.deepEqual(sortedCsv.slice(1, -2).map((line) => line.split(',')[0]), downByKeys);
@@ -261,37 +307,40 @@ for (const targetName of ['site', 'single file']) {
     test('a session on data sets: their column, sortable, the class\'s sets, the CSV, the outcomes name them', async () => {
       const { page, check } = await openPage(targets[targetName]);
       await pickFiles(page, '#pickfiles', setsFiles.map((f) => path.join(setsDir, f)), setsFiles.length);
-      const keys = await page.$$eval('#headings button', (b) => b.map((button) => button.dataset.key));
+      // The columns in the table's order, the grouped ones under their group.
+      const keys = await page.$$eval('#classtable thead button', (b) => b.map((button) => button.dataset.key)
+        .sort((x, y) => document.querySelector(`[data-key="${x}"]`).getBoundingClientRect().left -
+          document.querySelector(`[data-key="${y}"]`).getBoundingClientRect().left));
       const column = keys.indexOf('dataSets');
-      assert.equal(column, keys.indexOf('error') - 1, 'the data sets\' column, before the error\'s');
-      assert.equal(await page.textContent('#headings button[data-key="dataSets"]'), 'Conjunts de dades');
+      assert.equal(column, keys.length - 1, 'the data sets\' column, last');
+      assert.equal(await page.textContent('#classtable button[data-key="dataSets"]'), 'Conjunts de dades');
       const expected = JSON.parse(setsCli('--json'));
-      const byFile = (rows) => Object.fromEntries(rows.map((r) => [r[0], r[column]]));
+      const byFile = (rows) => Object.fromEntries(rows.map((r) => [r.cells[0], r.cells[column]]));
       const wanted = Object.fromEntries(expected.sessions.map((s) => [s.file, s.dataSets.join(', ')]));
-      assert.deepEqual(byFile(await tableCells(page, 'tbody')), wanted);
+      assert.deepEqual(byFile(await sessionRows(page)), wanted);
       assert.deepEqual(wanted['elena.keys'], 'anscombe-1, anscombe-3');
-      assert.equal((await tableCells(page, 'tfoot'))[0][column], expected.class.dataSets.join(', '));
+      assert.equal((await classRowCells(page))[column], expected.class.dataSets.join(', '));
 
       // Sorted by the sets, the sessions without any first.
-      await page.click('#headings button[data-key="dataSets"]');
-      assert.deepEqual((await tableCells(page, 'tbody')).map((r) => r[0]), ['ana.keys', 'carla.keys', 'elena.keys']);
-      await page.click('#headings button[data-key="dataSets"]');
-      assert.deepEqual((await tableCells(page, 'tbody')).map((r) => r[0]), ['elena.keys', 'carla.keys', 'ana.keys']);
-      await page.click('#headings button[data-key="file"]');
+      await page.click('#classtable button[data-key="dataSets"]');
+      assert.deepEqual(await fileNames(page), ['ana.keys', 'carla.keys', 'elena.keys']);
+      await page.click('#classtable button[data-key="dataSets"]');
+      assert.deepEqual(await fileNames(page), ['elena.keys', 'carla.keys', 'ana.keys']);
+      await page.click('#classtable button[data-key="file"]');
 
       const [download] = await Promise.all([page.waitForEvent('download'), page.click('#exportcsv')]);
       assert.equal(fs.readFileSync(await download.path(), 'utf8'), setsCli('--csv'), 'the CSV of veldamor --review --csv');
 
       // Elena's outcomes: each activity entered names its set, in the
       // page's language.
-      await page.click('#rows tr:nth-child(3)');
+      await page.click('#classtable tbody.session:nth-of-type(3) tr');
       await page.waitForSelector('#screen[data-shown]');
       const entered = (await page.$$eval('#outcomerows tr', (rows) => rows.map((tr) => tr.children[2].textContent)))
         .filter((what) => what.startsWith('Hi entra'));
       assert.deepEqual(entered, ['Hi entra amb el conjunt de dades anscombe-1',
         'Hi entra amb el conjunt de dades anscombe-3']);
       await page.selectOption('#language', 'en');
-      assert.equal(await page.textContent('#headings button[data-key="dataSets"]'), translation('en', 'Conjunts de dades'));
+      assert.equal(await page.textContent('#classtable button[data-key="dataSets"]'), translation('en', 'Conjunts de dades'));
       // The status line, written before the choice, follows it too.
       assert.equal(await page.textContent('#progress'), translation('en', 'Sessions revisades: %s.').replace('%s', '3'));
       const what = await page.$$eval('#outcomerows tr', (rows) => rows.map((tr) => tr.children[2].textContent));
@@ -302,7 +351,7 @@ for (const targetName of ['site', 'single file']) {
     test('the screen at a step is the headless dump\'s at that step, outcomes mark their steps', async () => {
       const { page, check } = await openPage(targets[targetName]);
       await pickFiles(page, '#pickfiles', [path.join(classDir, 'emma.keys')], 1);
-      await page.click('#rows tr');
+      await page.click('#classtable tbody.session tr');
       await page.waitForSelector('#screen[data-shown="0"]');
       const steps = Number(await page.getAttribute('#slider', 'max'));
       const wanted = [0, 1, 2, 9, 60, Math.floor(steps / 2), steps - 1, steps];
@@ -329,7 +378,7 @@ for (const targetName of ['site', 'single file']) {
       }
       // Each outcome's mark and row move the slider to its step.
       const session = cliJson.sessions.find((s) => s.file === 'emma.keys');
-      const marks = await page.$$eval('#marks button', (b) => b.map((m) => Number(m.dataset.screen)));
+      const marks = await page.$$eval('#marks button', (b) => b.map((m) => Number(m.dataset.step)));
       assert.equal(marks.length, session.pointsMoved + session.signQuestions, 'a mark per judgement');
       const outcomeRows = page.locator('#outcomerows tr');
       for (let i = 0; i < await outcomeRows.count(); i++) {
@@ -355,8 +404,8 @@ for (const targetName of ['site', 'single file']) {
           cancelable: true }));
       }, ['ana.keys', 'dani.keys'].map((f) => [f, fs.readFileSync(path.join(classDir, f), 'utf8')]));
       await page.waitForFunction(() => document.body.dataset.reviewed === '2');
-      assert.deepEqual((await tableCells(page, 'tbody')).map((r) => [r[0], r[3]]),
-        [['ana.keys', String(cliJson.sessions[0].keys)], ['dani.keys', cliJson.sessions[3].error.message]]);
+      assert.deepEqual((await sessionRows(page)).map((r) => [r.cells[0], r.counts ? r.cells[3] : r.error]),
+        [['ana.keys', String(cliJson.sessions[0].keys)], ['dani.keys', scriptFault('ca', 3, 'FLY*3', 'no és el nom de cap tecla')]]);
       // A folder gives its records, in its subfolders too, and nothing else;
       // a file of the same name takes the place of the one before.
       const folder = path.join(outDir, 'folder', 'group-b');
@@ -365,10 +414,9 @@ for (const targetName of ['site', 'single file']) {
       fs.copyFileSync(path.join(classDir, 'carla.keys'), path.join(folder, 'late', 'carla.keys'));
       fs.writeFileSync(path.join(folder, 'marks.csv'), 'name,mark\n');
       await pickFiles(page, '#pickfolder', folder, 4);
-      assert.deepEqual((await tableCells(page, 'tbody')).map((r) => r[0]),
-        ['ana.keys', 'dani.keys', 'group-b/bernat.keys', 'group-b/late/carla.keys']);
+      assert.deepEqual(await fileNames(page), ['ana.keys', 'dani.keys', 'group-b/bernat.keys', 'group-b/late/carla.keys']);
       await page.click('#clear');
-      assert.equal(await page.locator('#rows tr').count(), 0);
+      assert.equal(await page.locator('#classtable tbody').count(), 0);
       check('dropped and picked');
     });
 
@@ -395,7 +443,7 @@ for (const targetName of ['site', 'single file']) {
       await pickFiles(page, '#pickfiles', [path.join(classDir, 'ana.keys')], 1);
       await page.selectOption('#language', 'es');
       assert.equal(await page.textContent('#exportcsv'), translation('es', 'Exporta CSV'));
-      assert.equal(await page.textContent('#headings th:first-child'), translation('es', 'Fitxer'));
+      assert.equal(await page.textContent('#classtable button[data-key="file"]'), translation('es', 'Fitxer'));
       const stored = await page.evaluate(async () => ({
         local: Object.keys(localStorage),
         session: Object.keys(sessionStorage),
@@ -408,21 +456,212 @@ for (const targetName of ['site', 'single file']) {
       await page.waitForSelector('body[data-ready]');
       assert.equal(await page.getAttribute('html', 'lang'), 'es', 'the choice after a reload');
     });
+
+    test('the errors in the page\'s language, worded again at a choice without replaying', async () => {
+      const { page, check } = await openPage(targets[targetName], { locale: 'en-GB' });
+      await pickFiles(page, '#pickfiles', ['dani.keys', 'fina.keys', 'notes.keys'].map((f) => path.join(classDir, f)), 3);
+      const errors = async () => (await sessionRows(page)).map((r) => r.error);
+      const words = (lang) => [
+        scriptFault(lang, 3, 'FLY*3', 'no és el nom de cap tecla'),
+        filledIn(translation(lang,
+          "línia %s del guió de tecles: la sessió s'atura aquí, perquè la llista uniform: ja no té més valors (en tenia %s)"),
+        '3', '1'),
+        scriptFault(lang, 1, 'Bring', 'no és el nom de cap tecla'),
+      ];
+      assert.deepEqual(await errors(), words('en'));
+      await page.selectOption('#language', 'es');
+      assert.deepEqual(await errors(), words('es'));
+      await page.selectOption('#language', 'ca');
+      assert.deepEqual(await errors(), words('ca'));
+      check('the errors');
+    });
   });
 }
 
-test('the review page at desktop and phone sizes (screenshots in the test output)', async () => {
-  for (const [name, viewport] of [['desktop', { width: 1280, height: 900 }], ['phone', { width: 390, height: 844 }]]) {
-    const { page, check } = await openPage(targets.site, { viewport, hasTouch: name === 'phone',
-      isMobile: name === 'phone' });
+// A record as big as the issue's: three million F1 presses in 35 bytes.
+const limitsDir = path.join(outDir, 'limits');
+fs.mkdirSync(limitsDir, { recursive: true });
+const toggles = path.join(limitsDir, 'toggles.keys');
+fs.writeFileSync(toggles, 'seed:1 SPACE*3 1 1 F1*3000000\n');
+const mebibyte = 1 << 20;
+
+test('a record of three million keys is reviewed, its screens within 64 MiB, a step let go replayed', async () => {
+  const cli = JSON.parse(spawnSync(native, ['--review', 'toggles.keys', '--json'], { cwd: limitsDir, encoding: 'utf8' }).stdout);
+  const { page, check } = await openPage(targets.site);
+  await page.setInputFiles('#pickfiles', [toggles]);
+  await page.waitForFunction(() => document.body.dataset.reviewed === '1', null, { timeout: 300000 });
+  const [row] = await sessionRows(page);
+  assert.equal(row.error, null, 'no error: not out of memory');
+  assert.equal(row.cells[3], String(cli.sessions[0].keys));
+  assert.ok(cli.sessions[0].keys > 3000000);
+  const bytes = Number(await page.getAttribute('#classtable tbody.session', 'data-screen-bytes'));
+  assert.ok(bytes > 0 && bytes <= 64 * mebibyte, `its screens take ${bytes} bytes`);
+  // A step kept and the steps next to it, let go and replayed when asked:
+  // each the headless dump's at that step.
+  const steps = [2000000, 2000001, 2000003];
+  const script = path.join(limitsDir, 'steps.keys');
+  fs.writeFileSync(script, 'seed:1 SPACE*3 1 1 F1*1999995 dump:s2000000 F1 dump:s2000001 F1*2 dump:s2000003\n');
+  const dumps = path.join(limitsDir, 'dumps');
+  fs.rmSync(dumps, { recursive: true, force: true });
+  execFileSync(native, ['--headless', '--keys', script, '--dump', dumps]);
+  await page.click('#classtable tbody.session tr');
+  await page.waitForSelector('#screen[data-shown="0"]');
+  for (const k of steps) {
+    await page.$eval('#slider', (s, v) => {
+      s.value = String(v);
+      s.dispatchEvent(new Event('input'));
+    }, k);
+    await page.waitForSelector(`#screen[data-shown="${k}"]`, { timeout: 120000 });
+    const { data } = PNG.sync.read(fs.readFileSync(path.join(dumps, `s${k}`, 'screen.png')));
+    const got = await canvasPixels(page);
+    let differing = 0;
+    for (let i = 0; i < got.length; i += 4)
+      if (got[i] !== data[i] || got[i + 1] !== data[i + 1] || got[i + 2] !== data[i + 2]) differing++;
+    assert.equal(differing, 0, `step ${k}: pixels that differ from the dump's screen.png`);
+    assert.equal(await page.textContent('#stepinfo'), filledIn('Pas %s de %s (tecles preses: %s)', k,
+      cli.sessions[0].keys, k));
+  }
+  check('three million keys');
+});
+
+// What the page reads of the files it is given.
+const countReads = () => {
+  window.readSizes = [];
+  for (const [kind, method] of [[Blob, 'arrayBuffer'], [Blob, 'text'], [Blob, 'stream'], [FileReader, 'readAsArrayBuffer'],
+    [FileReader, 'readAsText'], [FileReader, 'readAsBinaryString'], [FileReader, 'readAsDataURL']]) {
+    const original = kind.prototype[method];
+    kind.prototype[method] = function (...given) {
+      window.readSizes.push(kind === Blob ? this.size : given[0].size);
+      return original.apply(this, given);
+    };
+  }
+};
+
+test('the command line\'s limits: a file over 64 MiB refused unread, a record past the budget stopped', async () => {
+  const big = path.join(limitsDir, 'big.keys');
+  fs.writeFileSync(big, Buffer.concat([Buffer.from('seed:1\n'), Buffer.alloc(70 * mebibyte, ' '), Buffer.from('SPACE\n')]));
+  fs.copyFileSync(path.join(classDir, 'ana.keys'), path.join(limitsDir, 'ana.keys'));
+  fs.writeFileSync(path.join(limitsDir, 'long.keys'), 'seed:1\nSPACE*3 1 1\nwait:100000000\nF1\n');
+  const files = ['ana.keys', 'big.keys', 'long.keys'];
+  const run = spawnSync(native, ['--review', ...files, '--csv'], { cwd: limitsDir, encoding: 'utf8' });
+  assert.equal(run.status, 1);
+  assert.match(run.stdout, /big\.keys is larger than 64 MiB/);
+  assert.match(run.stdout, /stops after 20000000 keys and empty polls/);
+  for (const target of ['site', 'single file']) {
+    const { page, context, check } = await openPage(targets[target], {}, countReads);
+    await pickFiles(page, '#pickfiles', files.map((f) => path.join(limitsDir, f)), files.length);
+    const rows = await sessionRows(page);
+    assert.deepEqual(rows.map((r) => [r.cells[0], r.counts, r.error]), [
+      ['ana.keys', true, null],
+      ['big.keys', false, 'el fitxer passa de 64 MiB'],
+      ['long.keys', true, filledIn(translation('ca',
+        "línia %s del guió de tecles: la revisió s'atura després de %s tecles i esperes, el límit de cada registre"),
+      '3', '20000000')],
+    ], target);
+    assert.equal(rows[2].cells[3], '5', 'the keys taken before the budget ran out');
+    const sizes = await page.evaluate(() => window.readSizes);
+    assert.ok(sizes.length >= 2 && sizes.every((size) => size <= 64 * mebibyte), `${target}: read ${sizes}`);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#exportcsv')]);
+    assert.equal(fs.readFileSync(await download.path(), 'utf8'), run.stdout, `${target}: the CSV of veldamor --review --csv`);
+    check(target);
+    await context.close();
+  }
+});
+
+// As many workers as the machine has cores, up to the sessions to replay,
+// each taking the next session as it is free: the table is the same.
+test('the sessions are replayed by a worker per core', async () => {
+  for (const cores of [1, 3]) {
+    const { page, context, check } = await openPage(targets.site, {}, (n) => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => n });
+      const Original = window.Worker;
+      window.workersStarted = 0;
+      window.Worker = class extends Original {
+        constructor(...given) {
+          super(...given);
+          window.workersStarted++;
+        }
+      };
+    }, cores);
     await pickFiles(page, '#pickfiles', classFiles.map((f) => path.join(classDir, f)), classFiles.length);
-    await page.click('#rows tr:nth-child(1)');
+    assert.equal(await page.evaluate(() => window.workersStarted), cores);
+    const rows = await sessionRows(page);
+    assert.deepEqual(rows.map((r) => (r.counts ? r.cells[3] : null)),
+      cliJson.sessions.map((s) => (s.replayed ? String(s.keys) : null)), `${cores} workers: the keys of each`);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#exportcsv')]);
+    assert.equal(fs.readFileSync(await download.path(), 'utf8'), cliCsv, `${cores} workers: the CSV`);
+    check(`${cores} workers`);
+    await context.close();
+  }
+});
+
+// The class table at a table of sizes: it never makes the page scroll
+// sideways, fits where there is room for it, keeps the file's column in
+// sight while the rest scrolls, and every error in sight beside its file's
+// name, however far the table is scrolled; each heading short, its whole
+// name its tip. A student's outcomes are not cut where the screen stands
+// beside them. Screenshots in the test's output.
+test('the class table fits and keeps every error in sight, from a phone to a wide screen', async () => {
+  const sizes = [
+    { name: 'wide', viewport: { width: 1920, height: 1080 }, files: [...classFiles, 'elena.keys'], fits: true },
+    { name: 'desktop', viewport: { width: 1280, height: 900 }, files: classFiles, fits: true },
+    { name: 'laptop', viewport: { width: 1024, height: 768 }, files: classFiles, fits: false },
+    { name: 'phone', viewport: { width: 390, height: 844 }, files: classFiles, fits: false, phone: true },
+  ];
+  fs.copyFileSync(path.join(root, 'tests/app/review/elena.keys'), path.join(classDir, 'elena.keys'));
+  for (const size of sizes) {
+    const { page, check } = await openPage(targets.site, { viewport: size.viewport, hasTouch: !!size.phone,
+      isMobile: !!size.phone });
+    await pickFiles(page, '#pickfiles', size.files.map((f) => path.join(classDir, f)), size.files.length);
+    const layout = () => page.evaluate(() => {
+      const box = document.querySelector('.tablebox').getBoundingClientRect();
+      const rect = (e) => {
+        const r = e.getBoundingClientRect();
+        return { left: r.left, right: r.right };
+      };
+      return {
+        page: document.documentElement.scrollWidth <= window.innerWidth,
+        fits: document.querySelector('.tablebox').scrollWidth <= document.querySelector('.tablebox').clientWidth,
+        box: { left: box.left, right: box.right },
+        files: Array.from(document.querySelectorAll('#classtable tbody th.file'), rect),
+        errors: Array.from(document.querySelectorAll('#classtable .errortext'), rect),
+      };
+    });
+    for (const scrolled of [false, true]) {
+      const where = `${size.name}${scrolled ? ', scrolled to the right' : ''}`;
+      if (scrolled) await page.$eval('.tablebox', (b) => b.scrollTo(b.scrollWidth, 0));
+      const l = await layout();
+      assert.ok(l.page, `${where}: the page never scrolls sideways`);
+      if (!scrolled) assert.equal(l.fits, size.fits, `${where}: the table fits its box`);
+      assert.ok(l.files.every((f) => Math.abs(f.left - l.box.left) < 2), `${where}: the file's column in sight`);
+      assert.equal(l.errors.length, 3, `${where}: three errors`);
+      for (const e of l.errors) {
+        assert.ok(e.left >= l.files[0].right - 1 && e.right <= l.box.right + 1, `${where}: an error in sight ${JSON.stringify(e)}`);
+      }
+    }
+    await page.$eval('.tablebox', (b) => b.scrollTo(0, 0));
+    const headings = await page.$$eval('#classtable thead button', (b) => b.map((button) =>
+      ({ text: button.textContent, tip: button.title, name: button.getAttribute('aria-label') })));
+    for (const h of headings) {
+      assert.ok(h.tip.startsWith(h.name + '\n') && h.name !== h.text && h.name.length > h.text.length,
+        `${size.name}: the heading ${h.text} has its whole name as its tip`);
+    }
+    // A student whose verdicts are long.
+    await page.click('#classtable tbody.session:nth-of-type(2) tr');
     await page.waitForSelector('#screen[data-shown]');
     await page.locator('#outcomerows tr').nth(2).click();
     await page.waitForTimeout(100);
-    await page.screenshot({ path: path.join(outDir, `review-${name}.png`), fullPage: true });
-    // The page never needs scrolling sideways: a wide table scrolls in its box.
-    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), `${name}: width`);
-    check(name);
+    if (!size.phone) {
+      const cut = await page.evaluate(() => {
+        const box = document.getElementById('outcomesbox');
+        const right = box.getBoundingClientRect().right;
+        return box.scrollWidth > box.clientWidth ||
+          Array.from(document.querySelectorAll('#outcomes td.verdict'), (c) => c.getBoundingClientRect().right > right + 1)
+            .some(Boolean);
+      });
+      assert.equal(cut, false, `${size.name}: the verdicts are not cut`);
+    }
+    await page.screenshot({ path: path.join(outDir, `review-${size.name}.png`), fullPage: true });
+    check(size.name);
   }
 });

@@ -656,7 +656,9 @@ describe('the failure box', () => {
     { query: `?play=${encodeURIComponent('SPACE BOGUS')}`, says: "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (" },
     { query: '?pace=100', says: "A l'adreça de la pàgina hi ha ?pace= sense ?play=: el ritme és el d'una lliçó." },
     // A quoted text holds printable ASCII alone: no record could write the key back.
-    { query: `?play=${encodeURIComponent('"\x01" SPACE SPACE')}`, says: "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (key script line 1: token '\"\\x01\"'" },
+    { query: `?play=${encodeURIComponent('"\x01" SPACE SPACE')}`, says: "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (línia 1 del guió de tecles, «\"\\x01\"»: un text entre cometes només té caràcters ASCII imprimibles (i \\\" i \\\\))." },
+    // The script's own fault in the page's words, not the command line's.
+    { query: '?play=this', says: "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (línia 1 del guió de tecles, «this»: no és el nom de cap tecla)." },
     { query: '?uniform=0.5', keys: toOptions + '1 1', says: "El programa ha fet servir tots els valors de la llista ?uniform= de l'adreça i en necessita més." },
   ];
   for (const c of cases) {
@@ -1233,12 +1235,18 @@ describe('the page in three languages', () => {
     // A lesson speaks Catalan unless the address says otherwise, whatever the browser says.
     { query: `?lang=de&play=${encodeURIComponent('SPACE')}`, locale: 'en-US', lang: 'ca', says: (l) => filledIn(only(l,
       "A l'adreça de la pàgina, ?lang= és «%s», i ha de ser una d'aquestes llengües: %s."), 'de', languageList) },
-    { query: `?lang=en&play=${encodeURIComponent('SPACE BOGUS')}`, locale: 'ca-ES', lang: 'en', says: (l) =>
-      only(l, "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s).").split('%s')[0] },
-    // A lesson's lang: the program does not speak, in the language the rest picks.
+    // A lesson's faults, in the language the rest picks: a token that is
+    // no key, a lang: the program does not speak.
+    { query: `?lang=en&play=${encodeURIComponent('SPACE\nBOGUS')}`, locale: 'ca-ES', lang: 'en', says: (l) =>
+      filledIn(only(l, "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s)."),
+        filledIn(only(l, 'línia %s del guió de tecles, «%s»: %s'), '2', 'BOGUS', only(l, 'no és el nom de cap tecla'))) },
+    { query: '?lang=es&play=this', locale: 'ca-ES', lang: 'es', says: (l) =>
+      filledIn(only(l, "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s)."),
+        filledIn(only(l, 'línia %s del guió de tecles, «%s»: %s'), '1', 'this', only(l, 'no és el nom de cap tecla'))) },
     { query: `?lang=es&play=${encodeURIComponent('lang:fr SPACE')}`, locale: 'en-GB', lang: 'es', says: (l) =>
       filledIn(only(l, "A l'adreça de la pàgina, la lliçó de ?play= no és un guió de tecles correcte (%s)."),
-        "key script line 1: token 'lang:fr': the languages are ca, es, en") },
+        filledIn(only(l, 'línia %s del guió de tecles, «%s»: %s'), '1', 'lang:fr',
+          filledIn(only(l, 'el programa parla aquestes llengües: %s'), languageList))) },
     { query: '?lang=es&uniform=0.5', keys: toOptions + '1 1', locale: 'en-GB', lang: 'es', says: (l) => only(l,
       "El programa ha fet servir tots els valors de la llista ?uniform= de l'adreça i en necessita més.") },
   ];

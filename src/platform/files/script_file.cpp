@@ -13,10 +13,6 @@
 #include "platform/script/key_script.h"
 #include "platform/utf8.h"
 
-namespace {
-constexpr std::size_t maxScriptBytes = 64u << 20;
-}  // namespace
-
 bool readScript(const std::string& source, std::string& text, std::string& error) {
   const std::string name = source == "-" ? "from standard input" : source;
   std::FILE* file = stdin;
@@ -53,7 +49,7 @@ bool readScript(const std::string& source, std::string& text, std::string& error
   const int why = errno;
   if (file != stdin) std::fclose(file);
   if (tooLarge) {
-    error = "the key script " + name + " is larger than 64 MiB";
+    error = scriptTooLarge(name);
     return false;
   }
   if (failed) {
@@ -88,7 +84,7 @@ bool readRecord(const std::string& path, std::string& text, FileId& id, std::str
   else if (!S_ISREG(info.st_mode))
     error = cannot + "it is not a regular file";
   else if (static_cast<std::uint64_t>(info.st_size) > maxScriptBytes)
-    error = "the key script " + name + " is larger than 64 MiB";
+    error = scriptTooLarge(name);
   else
     ok = true;
   if (ok) {
@@ -110,7 +106,7 @@ bool readRecord(const std::string& path, std::string& text, FileId& id, std::str
       text.append(piece, static_cast<std::size_t>(n));
     }
     if (ok && text.size() > maxScriptBytes) {
-      error = "the key script " + name + " is larger than 64 MiB";
+      error = scriptTooLarge(name);
       ok = false;
     }
   }

@@ -34,9 +34,69 @@ std::string shownToken(std::string_view token) {
   return escapedForTerminal(token.substr(0, cut)) + "...";
 }
 
+std::string scriptTooLarge(std::string_view name) {
+  return "the key script " + std::string(name) + " is larger than 64 MiB";
+}
+
 std::string scriptError(int line, std::string_view token, const std::string& why) {
   // The reason may quote the token's parts (a uniform: value).
   return "key script line " + std::to_string(line) + ": token '" + shownToken(token) + "': " + escapedForTerminal(why);
+}
+
+std::string_view faultInEnglish(ScriptFaultKind why) {
+  switch (why) {
+    case ScriptFaultKind::textAfterQuote:
+      return "text after the closing quote";
+    case ScriptFaultKind::repeatCount:
+      return "the repeat count must be a whole number up to 100000000";
+    case ScriptFaultKind::textBackslash:
+      return "in a quoted text a backslash goes only before \\\" or \\\\";
+    case ScriptFaultKind::textNotPrintable:
+      return "a quoted text holds only printable ASCII characters (and \\\" and \\\\)";
+    case ScriptFaultKind::noClosingQuote:
+      return "the quoted text has no closing quote";
+    case ScriptFaultKind::oneCharacter:
+      return "a one-character token must be a printable ASCII character";
+    case ScriptFaultKind::notAKeyName:
+      return "not a key name";
+    case ScriptFaultKind::waitCount:
+      return "wait needs a whole number of polls up to 100000000";
+    case ScriptFaultKind::dumpName:
+      return "a dump name may hold only letters, digits, '-', '_' and '.'";
+    case ScriptFaultKind::dumpNameFinal:
+      return "the name final is reserved for the run's last dump";
+    case ScriptFaultKind::dumpTwice:
+      return "a dump name is used once in a script";
+    case ScriptFaultKind::clickPixel:
+      return "CLICK:X,Y needs a pixel of the 640 x 400 image, X 0-639 and Y 0-399";
+    case ScriptFaultKind::dragPixels:
+      return "DRAG:X1,Y1,X2,Y2 needs four pixels of the 640 x 400 image, X 0-639 and Y 0-399";
+    case ScriptFaultKind::seedNumber:
+      return "seed needs a whole number from 0 to 4294967295";
+    case ScriptFaultKind::languageCode:
+      return "lang needs a language code of two or three small letters";
+    case ScriptFaultKind::extensionsWord:
+      return "extensions takes only on (they are off without the token)";
+    case ScriptFaultKind::dataNotQuoted:
+      return "data needs its text in quotes: data:\"…\"";
+    case ScriptFaultKind::dataBackslash:
+      return "in a data text a backslash goes only before \\\", \\\\ or xNN (two hexadecimal digits)";
+    case ScriptFaultKind::dataNotPrintable:
+      return "a data text holds printable ASCII characters, every other byte written \\xNN";
+    case ScriptFaultKind::noRepeat:
+      return "this token is written once and takes no repeat";
+    case ScriptFaultKind::overBudget:
+      return "the script asks for more than 1000000000 keys and empty polls in all";
+    case ScriptFaultKind::randomTwice:
+      return "the random source goes once, before the first key or pointer action";
+    case ScriptFaultKind::languageTwice:
+      return "the language goes once, before the first key or pointer action";
+    case ScriptFaultKind::extensionsTwice:
+      return "extensions:on goes once, before the first key or pointer action";
+    case ScriptFaultKind::dataTwice:
+      return "the data goes once, before the first key or pointer action";
+  }
+  return {};
 }
 
 namespace {
@@ -55,7 +115,7 @@ std::size_t closingQuote(std::string_view text, std::size_t from) {
 // repeat comes after its closing quote; elsewhere a lone "*" is the
 // character.
 bool splitRepeat(std::string_view token, std::string_view& body, std::uint64_t& count, bool& repeated,
-                 std::string& why) {
+                 ScriptFaultKind& why) {
   body = token;
   count = 1;
   repeated = false;
@@ -65,7 +125,7 @@ bool splitRepeat(std::string_view token, std::string_view& body, std::uint64_t& 
     body = token.substr(0, close + 1);
     if (close + 1 == token.size()) return true;
     if (token[close + 1] != '*') {
-      why = "text after the closing quote";
+      why = ScriptFaultKind::textAfterQuote;
       return false;
     }
     star = close + 1;
@@ -75,7 +135,7 @@ bool splitRepeat(std::string_view token, std::string_view& body, std::uint64_t& 
     body = token.substr(0, star);
   }
   if (!parseCount(token.substr(star + 1), count) || count > maxRepeat) {
-    why = "the repeat count must be a whole number up to 100000000";
+    why = ScriptFaultKind::repeatCount;
     return false;
   }
   repeated = true;
@@ -94,7 +154,7 @@ bool safeDumpName(std::string_view name) {
 
 // ---- one reader per kind of token
 
-bool readText(std::string_view quoted, ScriptStep& step, std::string& why) {
+bool readText(std::string_view quoted, ScriptStep& step, ScriptFaultKind& why) {
   step.kind = ScriptStep::Type;
   const std::string_view inside = quoted.substr(1, quoted.size() - 2);
   step.text.reserve(inside.size());
@@ -103,13 +163,13 @@ bool readText(std::string_view quoted, ScriptStep& step, std::string& why) {
     if (c == '\\') {
       c = inside[++k];
       if (c != '"' && c != '\\') {
-        why = "in a quoted text a backslash goes only before \\\" or \\\\";
+        why = ScriptFaultKind::textBackslash;
         return false;
       }
     }
     // Every key of a script has a token a record can write back.
     if (c < ' ' || c > '~') {
-      why = "a quoted text holds only printable ASCII characters (and \\\" and \\\\)";
+      why = ScriptFaultKind::textNotPrintable;
       return false;
     }
     step.text.push_back(c);
@@ -117,30 +177,30 @@ bool readText(std::string_view quoted, ScriptStep& step, std::string& why) {
   return true;
 }
 
-bool readKey(std::string_view name, ScriptStep& step, std::string& why) {
+bool readKey(std::string_view name, ScriptStep& step, ScriptFaultKind& why) {
   step.kind = ScriptStep::Press;
   if (keyFromName(name, step.key)) return true;
-  why = name.size() == 1 ? "a one-character token must be a printable ASCII character" : "not a key name";
+  why = name.size() == 1 ? ScriptFaultKind::oneCharacter : ScriptFaultKind::notAKeyName;
   return false;
 }
 
-bool readWait(std::string_view polls, ScriptStep& step, std::string& why) {
+bool readWait(std::string_view polls, ScriptStep& step, ScriptFaultKind& why) {
   step.kind = ScriptStep::Wait;
   if (!parseCount(polls, step.repeat) || step.repeat > maxRepeat) {
-    why = "wait needs a whole number of polls up to 100000000";
+    why = ScriptFaultKind::waitCount;
     return false;
   }
   return true;
 }
 
-bool readDump(std::string_view name, ScriptStep& step, std::string& why) {
+bool readDump(std::string_view name, ScriptStep& step, ScriptFaultKind& why) {
   step.kind = ScriptStep::Dump;
   if (!safeDumpName(name)) {
-    why = "a dump name may hold only letters, digits, '-', '_' and '.'";
+    why = ScriptFaultKind::dumpName;
     return false;
   }
   if (name == "final") {
-    why = "the name final is reserved for the run's last dump";
+    why = ScriptFaultKind::dumpNameFinal;
     return false;
   }
   step.text = name;
@@ -160,10 +220,10 @@ bool readPixels(std::string_view list, int* values, std::size_t count) {
   return true;
 }
 
-bool readClick(std::string_view list, ScriptStep& step, std::string& why) {
+bool readClick(std::string_view list, ScriptStep& step, ScriptFaultKind& why) {
   int v[2] = {};
   if (!readPixels(list, v, 2)) {
-    why = "CLICK:X,Y needs a pixel of the 640 x 400 image, X 0-639 and Y 0-399";
+    why = ScriptFaultKind::clickPixel;
     return false;
   }
   step.kind = ScriptStep::Pointer;
@@ -172,10 +232,10 @@ bool readClick(std::string_view list, ScriptStep& step, std::string& why) {
   return true;
 }
 
-bool readDrag(std::string_view list, ScriptStep& step, std::string& why) {
+bool readDrag(std::string_view list, ScriptStep& step, ScriptFaultKind& why) {
   int v[4] = {};
   if (!readPixels(list, v, 4)) {
-    why = "DRAG:X1,Y1,X2,Y2 needs four pixels of the 640 x 400 image, X 0-639 and Y 0-399";
+    why = ScriptFaultKind::dragPixels;
     return false;
   }
   step.kind = ScriptStep::Pointer;
@@ -189,18 +249,18 @@ bool readDrag(std::string_view list, ScriptStep& step, std::string& why) {
 
 // seed:N and uniform:LIST. The list is checked where the values are used,
 // as --uniform's is; here it must only be there.
-bool readSeed(std::string_view number, ScriptStep& step, std::string& why) {
+bool readSeed(std::string_view number, ScriptStep& step, ScriptFaultKind& why) {
   step.kind = ScriptStep::Random;
   std::uint64_t n = 0;
   if (!parseCount(number, n) || n > 0xFFFFFFFFu) {
-    why = "seed needs a whole number from 0 to 4294967295";
+    why = ScriptFaultKind::seedNumber;
     return false;
   }
   step.seed = static_cast<std::uint32_t>(n);
   return true;
 }
 
-bool readUniform(std::string_view list, ScriptStep& step, std::string&) {
+bool readUniform(std::string_view list, ScriptStep& step, ScriptFaultKind&) {
   step.kind = ScriptStep::Random;
   step.text = list;
   return true;
@@ -208,21 +268,21 @@ bool readUniform(std::string_view list, ScriptStep& step, std::string&) {
 
 // lang:CODE. Which codes the program speaks is checked where the language
 // is set, as --lang's is; here it must look like one.
-bool readLanguage(std::string_view code, ScriptStep& step, std::string& why) {
+bool readLanguage(std::string_view code, ScriptStep& step, ScriptFaultKind& why) {
   step.kind = ScriptStep::Language;
   if (code.size() < 2 || code.size() > 3 ||
       !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-    why = "lang needs a language code of two or three small letters";
+    why = ScriptFaultKind::languageCode;
     return false;
   }
   step.text = code;
   return true;
 }
 
-bool readExtensions(std::string_view word, ScriptStep& step, std::string& why) {
+bool readExtensions(std::string_view word, ScriptStep& step, ScriptFaultKind& why) {
   step.kind = ScriptStep::Extensions;
   if (word != "on") {
-    why = "extensions takes only on (they are off without the token)";
+    why = ScriptFaultKind::extensionsWord;
     return false;
   }
   return true;
@@ -237,10 +297,10 @@ int hexDigit(char c) {
 
 // data:"…": the quoted text with \", \\ and \xNN undone. What the bytes
 // say is checked where the data is taken, as --data's file is.
-bool readData(std::string_view quoted, ScriptStep& step, std::string& why) {
+bool readData(std::string_view quoted, ScriptStep& step, ScriptFaultKind& why) {
   step.kind = ScriptStep::Data;
   if (quoted.size() < 2 || quoted.front() != '"') {
-    why = "data needs its text in quotes: data:\"…\"";
+    why = ScriptFaultKind::dataNotQuoted;
     return false;
   }
   const std::string_view inside = quoted.substr(1, quoted.size() - 2);
@@ -253,11 +313,11 @@ bool readData(std::string_view quoted, ScriptStep& step, std::string& why) {
         c = static_cast<char>(hexDigit(inside[k + 1]) * 16 + hexDigit(inside[k + 2]));
         k += 2;
       } else if (c != '"' && c != '\\') {
-        why = "in a data text a backslash goes only before \\\", \\\\ or xNN (two hexadecimal digits)";
+        why = ScriptFaultKind::dataBackslash;
         return false;
       }
     } else if (c < ' ' || c > '~') {
-      why = "a data text holds printable ASCII characters, every other byte written \\xNN";
+      why = ScriptFaultKind::dataNotPrintable;
       return false;
     }
     step.text.push_back(c);
@@ -269,7 +329,7 @@ bool readData(std::string_view quoted, ScriptStep& step, std::string& why) {
 // here (and its kind in ScriptStep, its cost in stepCost).
 struct PrefixedToken {
   std::string_view prefix;
-  bool (*read)(std::string_view argument, ScriptStep& step, std::string& why);
+  bool (*read)(std::string_view argument, ScriptStep& step, ScriptFaultKind& why);
   bool repeatable;
 };
 
@@ -283,12 +343,12 @@ const PrefixedToken prefixedTokens[] = {
 
 constexpr std::string_view dataPrefix = "data:\"";
 
-bool readStep(std::string_view token, ScriptStep& step, std::string& why) {
+bool readStep(std::string_view token, ScriptStep& step, ScriptFaultKind& why) {
   // Its text may hold anything, a '*' too: no repeat is looked for.
   if (token.starts_with(dataPrefix)) {
     const std::size_t close = closingQuote(token, dataPrefix.size() - 1);
     if (close + 1 != token.size()) {
-      why = token[close + 1] == '*' ? "this token is written once and takes no repeat" : "text after the closing quote";
+      why = token[close + 1] == '*' ? ScriptFaultKind::noRepeat : ScriptFaultKind::textAfterQuote;
       return false;
     }
     return readData(token.substr(dataPrefix.size() - 1), step, why);
@@ -307,7 +367,7 @@ bool readStep(std::string_view token, ScriptStep& step, std::string& why) {
     if (kind == nullptr) {
       ok = readKey(body, step, why);
     } else if (repeated && !kind->repeatable) {
-      why = "this token is written once and takes no repeat";
+      why = ScriptFaultKind::noRepeat;
     } else {
       ok = kind->read(body.substr(kind->prefix.size()), step, why);
     }
@@ -374,7 +434,7 @@ void KeyScriptReader::skipBlanksAndComments() {
   }
 }
 
-bool KeyScriptReader::readToken(Token& token, std::string& why) {
+bool KeyScriptReader::readToken(Token& token, ScriptFaultKind& why) {
   const std::string_view text = this->text();
   const std::size_t start = at_;
   token.line = line_;
@@ -386,7 +446,7 @@ bool KeyScriptReader::readToken(Token& token, std::string& why) {
     if (close == std::string_view::npos) {
       while (at_ < text.size() && text[at_] != '\n') ++at_;
       token.text = text.substr(start, at_ - start);
-      why = "the quoted text has no closing quote";
+      why = ScriptFaultKind::noClosingQuote;
       return false;
     }
     at_ = close + 1;
@@ -396,9 +456,9 @@ bool KeyScriptReader::readToken(Token& token, std::string& why) {
   return true;
 }
 
-bool KeyScriptReader::failed(const Token& token, const std::string& why, std::string& error) {
-  error = scriptError(token.line, token.text, why);
-  fault_ = {token.line, shownToken(token.text), escapedForTerminal(why)};
+bool KeyScriptReader::failed(const Token& token, ScriptFaultKind why, std::string& error) {
+  error = scriptError(token.line, token.text, std::string(faultInEnglish(why)));
+  fault_ = {token.line, shownToken(token.text), escapedForTerminal(faultInEnglish(why)), why};
   return false;
 }
 
@@ -408,35 +468,26 @@ bool KeyScriptReader::next(ScriptStep& out, std::string& error) {
     skipBlanksAndComments();
     if (at_ >= text().size()) return false;
     Token token;
-    std::string why;
+    ScriptFaultKind why{};
     ScriptStep step;
     if (!readToken(token, why) || !readStep(token.text, step, why)) {
       return failed(token, why, error);
     }
     const std::uint64_t cost = stepCost(step);
-    if (cost > maxScriptSteps - steps_) {
-      return failed(token, "the script asks for more than 1000000000 keys and empty polls in all", error);
-    }
+    if (cost > maxScriptSteps - steps_) return failed(token, ScriptFaultKind::overBudget, error);
     // The random source is set before the program starts, so a script
     // gives it once, ahead of what the program takes.
-    if (step.kind == ScriptStep::Random && (actionSeen_ || randomSeen_)) {
-      return failed(token, "the random source goes once, before the first key or pointer action", error);
-    }
-    if (step.kind == ScriptStep::Language && (actionSeen_ || languageSeen_)) {
-      return failed(token, "the language goes once, before the first key or pointer action", error);
-    }
-    if (step.kind == ScriptStep::Extensions && (actionSeen_ || extensionsSeen_)) {
-      error = scriptError(token.line, token.text, "extensions:on goes once, before the first key or pointer action");
-      return false;
-    }
-    if (step.kind == ScriptStep::Data && (actionSeen_ || dataSeen_)) {
-      error = scriptError(token.line, token.text, "the data goes once, before the first key or pointer action");
-      return false;
-    }
+    if (step.kind == ScriptStep::Random && (actionSeen_ || randomSeen_))
+      return failed(token, ScriptFaultKind::randomTwice, error);
+    if (step.kind == ScriptStep::Language && (actionSeen_ || languageSeen_))
+      return failed(token, ScriptFaultKind::languageTwice, error);
+    if (step.kind == ScriptStep::Extensions && (actionSeen_ || extensionsSeen_))
+      return failed(token, ScriptFaultKind::extensionsTwice, error);
+    if (step.kind == ScriptStep::Data && (actionSeen_ || dataSeen_))
+      return failed(token, ScriptFaultKind::dataTwice, error);
     // A second dump of one name would silently replace the first.
-    if (step.kind == ScriptStep::Dump && !dumpNames_.insert(step.text).second) {
-      return failed(token, "a dump name is used once in a script", error);
-    }
+    if (step.kind == ScriptStep::Dump && !dumpNames_.insert(step.text).second)
+      return failed(token, ScriptFaultKind::dumpTwice, error);
     steps_ += cost;
     // Nothing to press: "" or a repeat of 0.
     if ((step.kind == ScriptStep::Press || step.kind == ScriptStep::Type) && cost == 0) continue;

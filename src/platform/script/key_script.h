@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -57,12 +58,50 @@ constexpr std::uint64_t maxRepeat = 100000000;
 // multiplied out: about a quarter of an hour of headless running.
 constexpr std::uint64_t maxScriptSteps = 1000000000;
 
+// The largest script a run reads (a file, standard input, a record
+// under review): more is refused unread.
+constexpr std::size_t maxScriptBytes = 64u << 20;
+// The one line of a script over it, `name` as the run was given it.
+std::string scriptTooLarge(std::string_view name);
+
+// Why a token is refused: a code, so that a page can word it in its
+// language; faultInEnglish gives the command line's words.
+enum class ScriptFaultKind : std::uint8_t {
+  textAfterQuote,
+  repeatCount,
+  textBackslash,
+  textNotPrintable,
+  noClosingQuote,
+  oneCharacter,
+  notAKeyName,
+  waitCount,
+  dumpName,
+  dumpNameFinal,
+  dumpTwice,
+  clickPixel,
+  dragPixels,
+  seedNumber,
+  languageCode,
+  extensionsWord,
+  dataNotQuoted,
+  dataBackslash,
+  dataNotPrintable,
+  noRepeat,
+  overBudget,
+  randomTwice,
+  languageTwice,
+  extensionsTwice,
+  dataTwice,
+};
+std::string_view faultInEnglish(ScriptFaultKind why);
+
 // Where a script is malformed: the token's line, the token as a terminal
-// may be given it (cut when long), and why.
+// may be given it (cut when long), and why (in English, and as a code).
 struct ScriptFault {
   int line = 0;
   std::string token;
   std::string why;
+  ScriptFaultKind kind = ScriptFaultKind::notAKeyName;
 };
 
 // Reads a script step by step, so that a long script costs no more memory
@@ -91,8 +130,8 @@ class KeyScriptReader {
   };
   std::string_view text() const { return viewing_ ? viewed_ : std::string_view(owned_); }
   void skipBlanksAndComments();
-  bool readToken(Token& token, std::string& why);
-  bool failed(const Token& token, const std::string& why, std::string& error);
+  bool readToken(Token& token, ScriptFaultKind& why);
+  bool failed(const Token& token, ScriptFaultKind why, std::string& error);
 
   std::string owned_;
   std::string_view viewed_;

@@ -35,9 +35,10 @@ function filled(text, ...values) {
   const query = new URLSearchParams(window.location.search);
 
   // The sessions, in the order the table shows them; each {name, state
-  // ('waiting', 'done' or 'failed'), id (the worker's), session (row,
-  // outcomes), steps (keys taken at each screen), problem (its words in
-  // the page's language now)}.
+  // ('waiting', 'done' or 'failed'), replayer (the worker that holds it),
+  // id (its id there), session (row, outcomes), packed (its row as the
+  // program packs it), words (its error in each language), problem (the
+  // page's own words for a file it could not have replayed)}.
   let sessions = [];
   let sortKey = 'file';
   let sortDown = false;
@@ -51,68 +52,134 @@ function filled(text, ...values) {
     return sessions.some((s) => s.state === 'done' && s.session.row.dataSets.length > 0);
   }
 
-  // The table's columns: the row's field (the CSV's name), its heading, and
-  // whether it holds text; the class row's share beside the count.
+  // The table's columns, in the command line's order: the row's field (the
+  // CSV's name), the group of columns it heads with others, its short
+  // heading and its tip (the whole name), whether it holds text, the class
+  // row's share beside its count. A later count is one more entry here.
   function columns() {
-    const sets = usesDataSets() ? [
-      { key: 'dataSets', text: true, name: t('page, review: the heading of the class table\'s column of the data sets the session\'s activities used (their ids)', 'Conjunts de dades') },
-    ] : [];
+    const exercise1 = t('page, review: the class table\'s heading over the columns of exercise 1', 'Exercici 1');
+    const exercise2 = t('page, review: the class table\'s heading over the columns of exercise 2', 'Exercici 2');
+    const exercise3 = t('page, review: the class table\'s heading over the columns of exercise 3', 'Exercici 3');
+    const sets = usesDataSets() ? [{
+      key: 'dataSets', text: true,
+      name: t('page, review: the class table\'s short heading of the data sets the session\'s activities used (their ids)',
+        'Conjunts de dades'),
+      tip: t('page, review: the tip of the class table\'s heading of the data sets the session\'s activities used',
+        'Els conjunts de dades de les activitats de la sessió'),
+    }] : [];
     return [
-      { key: 'file', text: true, name: t('page, review: the heading of the class table\'s column of the file\'s name', 'Fitxer') },
-      { key: 'language', text: true, name: t('page, review: the heading of the class table\'s column of the session\'s language', 'Llengua') },
-      { key: 'date', text: true, name: t('page, review: the heading of the class table\'s column of the date the session was saved', 'Data') },
-      { key: 'keys', name: t('page, review: the heading of the class table\'s column of the keys the program took', 'Tecles') },
-      { key: 'activities', name: t('page, review: the heading of the class table\'s column of the activities entered', 'Activitats') },
-      { key: 'signQuestions', name: t('page, review: the heading of the class table\'s column of exercise 1\'s questions on the sign of r', '1: signes') },
-      { key: 'signRight', share: 'signShare', name: t('page, review: the heading of the class table\'s column of exercise 1\'s signs right', '1: signe bé') },
-      { key: 'classQuestions', name: t('page, review: the heading of the class table\'s column of exercise 1\'s questions on the interval of |r|', '1: intervals') },
-      { key: 'classRightFirst', share: 'classShare', name: t('page, review: the heading of the class table\'s column of exercise 1\'s intervals right at the first try', '1: interval al primer intent') },
-      { key: 'linesJudged', name: t('page, review: the heading of the class table\'s column of exercise 2\'s lines judged (HOME)', '2: rectes jutjades') },
-      { key: 'linesFitted', share: 'fittedShare', name: t('page, review: the heading of the class table\'s column of exercise 2\'s lines fitted', '2: ajustades') },
-      { key: 'linesGivenUp', name: t('page, review: the heading of the class table\'s column of exercise 2\'s lines given up (F3)', '2: abandonades') },
-      { key: 'turns', name: t('page, review: the heading of the class table\'s column of exercise 2\'s turns of the line', '2: girs') },
-      { key: 'predictions', name: t('page, review: the heading of the class table\'s column of exercise 3\'s predictions', '3: prediccions') },
-      { key: 'predictionsRight', share: 'predictionShare', name: t('page, review: the heading of the class table\'s column of exercise 3\'s predictions right', '3: encerts') },
-      { key: 'pointsMoved', name: t('page, review: the heading of the class table\'s column of the points moved with F4', 'Punts moguts') },
+      { key: 'file', text: true,
+        name: t('page, review: the class table\'s short heading of the file\'s name', 'Fitxer'),
+        tip: t('page, review: the tip of the class table\'s heading of the file\'s name', 'El fitxer de la sessió') },
+      { key: 'language', text: true,
+        name: t('page, review: the class table\'s short heading of the session\'s language', 'Llengua'),
+        tip: t('page, review: the tip of the class table\'s heading of the session\'s language', 'La llengua de la sessió') },
+      { key: 'date', text: true,
+        name: t('page, review: the class table\'s short heading of the date the session was saved', 'Data'),
+        tip: t('page, review: the tip of the class table\'s heading of the date the session was saved',
+          'La data en què es va començar a desar la sessió') },
+      { key: 'keys',
+        name: t('page, review: the class table\'s short heading of the keys the program took', 'Tecles'),
+        tip: t('page, review: the tip of the class table\'s heading of the keys the program took',
+          'Les tecles que ha pres el programa: els passos de la sessió') },
+      { key: 'activities',
+        name: t('page, review: the class table\'s short heading of the activities entered', 'Activitats'),
+        tip: t('page, review: the tip of the class table\'s heading of the activities entered',
+          'Les activitats en què ha entrat l\'alumne') },
+      { key: 'signQuestions', group: exercise1,
+        name: t('page, review: the class table\'s short heading of exercise 1\'s signs of r answered (under "Exercici 1")', 'signes'),
+        tip: t('page, review: the tip of the class table\'s heading of exercise 1\'s signs of r answered',
+          'Exercici 1: signes de r contestats') },
+      { key: 'signRight', group: exercise1, share: 'signShare',
+        name: t('page, review: the class table\'s short heading of exercise 1\'s signs right (under "Exercici 1")', 'bé'),
+        tip: t('page, review: the tip of the class table\'s heading of exercise 1\'s signs right',
+          'Exercici 1: signes de r encertats') },
+      { key: 'classQuestions', group: exercise1,
+        name: t('page, review: the class table\'s short heading of exercise 1\'s intervals of |r| asked (under "Exercici 1")', 'intervals'),
+        tip: t('page, review: the tip of the class table\'s heading of exercise 1\'s intervals of |r| asked',
+          'Exercici 1: intervals de |r| preguntats') },
+      { key: 'classRightFirst', group: exercise1, share: 'classShare',
+        name: t('page, review: the class table\'s short heading of exercise 1\'s intervals right at the first try (under "Exercici 1")',
+          'al 1r intent'),
+        tip: t('page, review: the tip of the class table\'s heading of exercise 1\'s intervals right at the first try',
+          'Exercici 1: intervals de |r| encertats al primer intent') },
+      { key: 'linesJudged', group: exercise2,
+        name: t('page, review: the class table\'s short heading of exercise 2\'s lines judged with HOME (under "Exercici 2")', 'jutjades'),
+        tip: t('page, review: the tip of the class table\'s heading of exercise 2\'s lines judged with HOME',
+          'Exercici 2: rectes jutjades (HOME)') },
+      { key: 'linesFitted', group: exercise2, share: 'fittedShare',
+        name: t('page, review: the class table\'s short heading of exercise 2\'s lines fitted (under "Exercici 2")', 'ajustades'),
+        tip: t('page, review: the tip of the class table\'s heading of exercise 2\'s lines fitted',
+          'Exercici 2: rectes ajustades prou a prop de la de regressió') },
+      { key: 'linesGivenUp', group: exercise2,
+        name: t('page, review: the class table\'s short heading of exercise 2\'s lines given up with F3 (under "Exercici 2")', 'F3'),
+        tip: t('page, review: the tip of the class table\'s heading of exercise 2\'s lines given up with F3',
+          'Exercici 2: rectes abandonades amb F3') },
+      { key: 'turns', group: exercise2,
+        name: t('page, review: the class table\'s short heading of exercise 2\'s turns of the line (under "Exercici 2")', 'girs'),
+        tip: t('page, review: the tip of the class table\'s heading of exercise 2\'s turns of the line',
+          'Exercici 2: girs de la recta (+ i -)') },
+      { key: 'predictions', group: exercise3,
+        name: t('page, review: the class table\'s short heading of exercise 3\'s predictions (under "Exercici 3")', 'prediccions'),
+        tip: t('page, review: the tip of the class table\'s heading of exercise 3\'s predictions',
+          'Exercici 3: prediccions de com canvien |r| i el |pendent|') },
+      { key: 'predictionsRight', group: exercise3, share: 'predictionShare',
+        name: t('page, review: the class table\'s short heading of exercise 3\'s predictions right (under "Exercici 3")', 'bé'),
+        tip: t('page, review: the tip of the class table\'s heading of exercise 3\'s predictions right',
+          'Exercici 3: prediccions encertades') },
+      { key: 'pointsMoved',
+        name: t('page, review: the class table\'s short heading of the points moved with F4 in the visualisation', 'Punts F4'),
+        tip: t('page, review: the tip of the class table\'s heading of the points moved with F4',
+          'Visualització: punts moguts amb F4') },
       ...sets,
-      { key: 'error', text: true, name: t('page, review: the heading of the class table\'s column of the error of a file not reviewed', 'Error') },
     ];
   }
 
-  // ---- the worker ----
+  // ---- the workers: one per core, each replaying the sessions it is
+  // given and keeping their screens ----
 
-  let worker = null;
+  // The worker's program (its script's text, and for the site its
+  // WebAssembly compiled once for all), taken as the page loads: a worker
+  // started later asks the network for nothing.
+  let program = null;
+  const cores = Math.max(1, Math.min(navigator.hardwareConcurrency || 4, 16));
+  const replayers = [];
   let nextRequest = 1;
-  const answers = new Map();
 
-  function ask(message) {
+  function ask(replayer, message, transfer) {
     return new Promise(function (resolve, reject) {
       message.id = nextRequest++;
-      answers.set(message.id, { resolve: resolve, reject: reject });
-      worker.postMessage(message, message.bytes ? [message.bytes] : []);
+      replayer.answers.set(message.id, { resolve: resolve, reject: reject });
+      replayer.worker.postMessage(message, transfer || []);
     });
   }
 
-  let workerReady;
-  function startWorker() {
-    // The single file holds the worker's program; the site serves it.
+  async function loadProgram() {
     const inlined = $('workersource');
-    const url = inlined
-      ? URL.createObjectURL(new Blob([inlined.textContent], { type: 'text/javascript' }))
-      : 'review-worker.js';
-    worker = new Worker(url);
-    workerReady = new Promise(function (resolve) {
+    if (inlined) return { source: inlined.textContent, module: null };
+    const [source, bytes] = await Promise.all([fetch('review-worker.js').then((r) => r.text()),
+      fetch('review-worker.wasm').then((r) => r.arrayBuffer())]);
+    return { source: source, module: await WebAssembly.compile(bytes) };
+  }
+
+  function startReplayer() {
+    const url = URL.createObjectURL(new Blob([program.source], { type: 'text/javascript' }));
+    const worker = new Worker(url, program.module ? { name: 'program-given' } : {});
+    if (program.module) worker.postMessage({ type: 'program', module: program.module });
+    const replayer = { worker: worker, answers: new Map(), busy: false, ready: null };
+    replayer.ready = new Promise(function (resolve) {
       worker.onmessage = function (event) {
         const m = event.data;
         if (m.type === 'ready') {
-          resolve(m.languages);
+          URL.revokeObjectURL(url);
+          resolve(m);
           return;
         }
-        const waiting = answers.get(m.id);
+        const waiting = replayer.answers.get(m.id);
         if (!waiting) return;
-        answers.delete(m.id);
+        replayer.answers.delete(m.id);
         if (m.type === 'failed') {
-          waiting.reject(new Error(m.message));
+          waiting.reject(m);
         } else {
           waiting.resolve(m);
         }
@@ -123,6 +190,8 @@ function filled(text, ...values) {
       fail(t('page, review: the failure box when the review\'s program cannot start or stops',
         'La revisió no pot continuar: el programa que reprodueix les sessions no ha pogut funcionar.'));
     };
+    replayers.push(replayer);
+    return replayer;
   }
 
   function fail(message) {
@@ -163,60 +232,142 @@ function filled(text, ...values) {
     });
   }
 
+  // The sessions waiting for a worker, and how many of those given since
+  // the workers were last idle are done.
+  const queue = [];
+  let given = 0;
+  let replayedSoFar = 0;
+
+  function forget(s) {
+    if (s.state === 'done') s.replayer.worker.postMessage({ type: 'forget', session: s.id });
+  }
+
   // A folder gives its records (.keys); a file given by itself is
   // reviewed whatever its name, so that its row says what it is.
-  async function add(given) {
-    const files = given.filter((g) => !g.fromFolder || /\.keys$/i.test(g.name));
-    if (files.length === 0) {
+  function add(files) {
+    const records = files.filter((g) => !g.fromFolder || /\.keys$/i.test(g.name));
+    if (records.length === 0) {
       setProgress(() => t('page, review: the status line when what was given holds no .keys file',
         'No hi ha cap fitxer .keys en el que heu donat.'));
       return;
     }
-    const added = [];
-    for (const g of files) {
+    for (const g of records) {
       const old = sessions.findIndex((s) => s.name === g.name);
       if (old >= 0) {
-        if (sessions[old].state === 'done') worker.postMessage({ type: 'forget', session: sessions[old].id });
-        sessions.splice(old, 1);
+        forget(sessions[old]);
+        const queued = queue.indexOf(sessions[old]);
+        if (queued >= 0) queue.splice(queued, 1);
         if (open && open.name === g.name) closeStudent();
+        sessions.splice(old, 1);
       }
       const s = { name: g.name, file: g.file, state: 'waiting' };
       sessions.push(s);
-      added.push(s);
+      queue.push(s);
+      given++;
     }
     sortSessions();
     showTable();
-    await workerReady;
-    for (const [k, s] of added.entries()) {
-      setProgress(() => filled(t('page, review: the status line while the sessions are replayed (%s: the one being replayed, %s: how many)',
-        'Es reprodueixen les sessions: %s de %s…'), k + 1, added.length));
-      let bytes;
+    showReplaying();
+    startReplays();
+  }
+
+  function showReplaying() {
+    setProgress(() => filled(t('page, review: the status line while the sessions are replayed (%s: how many are done, %s: how many were given)',
+      'Es reprodueixen les sessions: %s de %s…'), replayedSoFar, given));
+  }
+
+  // Each idle worker takes the next session waiting; more workers start,
+  // up to one per core, while sessions wait.
+  function startReplays() {
+    if (!program) return;
+    const idle = replayers.filter((r) => !r.busy);
+    let starting = Math.min(queue.length - idle.length, cores - replayers.length);
+    while (starting-- > 0) idle.push(startReplayer());
+    for (const r of idle) {
+      if (queue.length === 0) break;
+      const s = queue.shift();
+      r.busy = true;
+      replay(s, r).finally(function () {
+        r.busy = false;
+        replayedSoFar++;
+        if (sessions.includes(s)) showRow(s);
+        if (queue.length > 0) {
+          showReplaying();
+          startReplays();
+        } else if (replayers.every((w) => !w.busy)) {
+          allReplayed();
+        } else {
+          showReplaying();
+        }
+      });
+    }
+  }
+
+  async function replay(s, replayer) {
+    const file = s.file;
+    delete s.file;
+    const maxBytes = (await replayer.ready).maxBytes;
+    let bytes = null;
+    const tooLarge = file.size > maxBytes;
+    if (!tooLarge) {
       try {
-        bytes = await s.file.arrayBuffer();
+        // No more than a record may hold is ever read.
+        bytes = await file.slice(0, maxBytes).arrayBuffer();
       } catch (e) {
         s.state = 'failed';
         s.problem = () => t('page, review: the error of a file the browser could not read', 'No s\'ha pogut llegir el fitxer.');
-        continue;
+        return;
       }
-      try {
-        const m = await ask({ type: 'review', name: s.name, bytes: bytes });
-        s.state = 'done';
-        s.id = m.session.id;
-        s.session = m.session;
-        s.steps = m.steps;
-      } catch (e) {
-        s.state = 'failed';
-        s.problem = () => filled(t('page, review: the error of a file the review could not replay (%s: why, in English)',
-          'No s\'ha pogut reproduir: %s'), e.message);
-      }
-      delete s.file;
-      if (sessions.includes(s)) showRow(s);
     }
+    try {
+      const m = await ask(replayer, { type: 'review', name: s.name, bytes: bytes, tooLarge: tooLarge }, bytes ? [bytes] : []);
+      s.state = 'done';
+      s.replayer = replayer;
+      s.id = m.session.id;
+      s.session = m.session;
+      s.packed = m.packed;
+      s.words = m.words;
+      // Replaced or taken out of the table while it was replayed.
+      if (!sessions.includes(s)) forget(s);
+    } catch (m) {
+      s.state = 'failed';
+      s.problem = m.message === 'out of memory'
+        ? () => t('page, review: the error of a file whose replay ran out of memory',
+          'No s\'ha pogut reproduir: no hi ha prou memòria.')
+        : () => filled(t('page, review: the error of a file whose replay failed inside the program (%s: why, in English)',
+          'No s\'ha pogut reproduir: error intern (%s).'), m.why || m.message);
+    }
+  }
+
+  async function allReplayed() {
     await showClassRow();
-    const reviewed = sessions.length;
-    setProgress(() => filled(t('page, review: the status line once the sessions are replayed (%s: how many in the table)',
-      'Sessions revisades: %s.'), reviewed));
+    if (sessions.length > 0) {
+      showReviewedCount();
+    } else {
+      setProgress(() => '');
+    }
+    given = 0;
+    replayedSoFar = 0;
     document.body.dataset.reviewed = String(sessions.filter((s) => s.state !== 'waiting').length);
+  }
+
+  // The status line says what the class row says: the sessions, and of
+  // them those not reviewed (not replayed, or broken mid-way).
+  function showReviewedCount() {
+    setProgress(function () {
+      const { all, failed } = tableCounts();
+      if (failed === 0) {
+        return filled(t('page, review: the status line once the sessions are replayed, none with an error (%s: how many)',
+          'Sessions revisades: %s.'), all);
+      }
+      return filled(t('page, review: the status line once the sessions are replayed, some with an error (%s: how many in the table, %s: how many reviewed, %s: how many not, each with its error in its row)',
+        'Sessions: %s; revisades: %s; no revisades: %s (cadascuna amb l\'error a la seva fila).'), all, all - failed, failed);
+    });
+  }
+
+  // A worker idle for a table's work, the first otherwise.
+  function anyReplayer() {
+    return replayers.find((r) => !r.busy) || replayers[0];
   }
 
   function setUpFiles() {
@@ -224,11 +375,11 @@ function filled(text, ...values) {
       const input = $(id);
       input.addEventListener('change', function () {
         const fromFolder = id === 'pickfolder';
-        const given = Array.from(input.files, (file) => ({
+        const files = Array.from(input.files, (file) => ({
           file: file, name: fromFolder && file.webkitRelativePath ? file.webkitRelativePath : file.name, fromFolder: fromFolder,
         }));
         input.value = '';
-        add(given);
+        add(files);
       });
     }
     const drop = $('drop');
@@ -255,8 +406,9 @@ function filled(text, ...values) {
       }
     });
     $('clear').addEventListener('click', function () {
-      for (const s of sessions) if (s.state === 'done') worker.postMessage({ type: 'forget', session: s.id });
+      for (const s of sessions) forget(s);
       sessions = [];
+      queue.length = 0;
       closeStudent();
       showTable();
       showClassRow();
@@ -273,13 +425,19 @@ function filled(text, ...values) {
     return s.state === 'done' && s.session.row.replayed;
   }
 
+  // A session's error in the page's language: the program's words where it
+  // has them, the page's for a file it could not have replayed; empty for
+  // none.
+  function errorOf(s) {
+    if (s.state === 'failed') return s.problem();
+    if (s.state !== 'done' || !s.session.row.error) return '';
+    return (s.words && s.words[pageLanguage]) || s.session.row.error.message;
+  }
+
   function rowValue(s, key) {
     if (key === 'file') return s.name;
-    if (s.state === 'failed') return key === 'error' ? s.problem() : null;
-    if (s.state !== 'done') return null;
+    if (!replayed(s)) return null;
     const row = s.session.row;
-    if (key === 'error') return row.error ? row.error.message : '';
-    if (!row.replayed && key !== 'language' && key !== 'date') return null;
     if (key === 'dataSets') return row.dataSets.join(', ');
     return row[key];
   }
@@ -307,20 +465,37 @@ function filled(text, ...values) {
   // Whether the table on the page has the data sets' column.
   let setsShown = false;
 
+  // Two rows of headings: a group's name over its columns, each column's
+  // short name under it (or across both rows where it has no group).
   function showHeadings() {
     setsShown = usesDataSets();
-    const headings = $('headings');
-    headings.replaceChildren();
-    for (const c of columns()) {
+    const top = $('headings');
+    const under = $('subheadings');
+    top.replaceChildren();
+    under.replaceChildren();
+    const all = columns();
+    const sortTip = t('page, review: the tip of a heading of the class table, after the column\'s whole name',
+      'Ordena la taula per aquesta columna.');
+    for (const [k, c] of all.entries()) {
+      if (c.group && (k === 0 || all[k - 1].group !== c.group)) {
+        const th = document.createElement('th');
+        th.scope = 'colgroup';
+        th.className = 'group';
+        th.colSpan = all.filter((d) => d.group === c.group).length;
+        th.textContent = c.group;
+        top.append(th);
+      }
       const th = document.createElement('th');
       th.scope = 'col';
-      if (c.text) th.className = 'text';
+      th.className = [c.text ? 'text' : '', c.key === 'file' ? 'file' : ''].join(' ').trim();
+      if (!c.group) th.rowSpan = 2;
       if (c.key === sortKey) th.setAttribute('aria-sort', sortDown ? 'descending' : 'ascending');
       const button = document.createElement('button');
       button.type = 'button';
       button.dataset.key = c.key;
       button.textContent = c.name;
-      button.title = t('page, review: the tip of a heading of the class table', 'Ordena la taula per aquesta columna');
+      button.title = c.tip + '\n' + sortTip;
+      button.setAttribute('aria-label', c.tip);
       button.addEventListener('click', function () {
         sortDown = sortKey === c.key ? !sortDown : false;
         sortKey = c.key;
@@ -328,45 +503,88 @@ function filled(text, ...values) {
         showTable();
       });
       th.append(button);
-      headings.append(th);
+      (c.group ? under : top).append(th);
     }
   }
 
-  function rowCells(tr, s) {
-    tr.replaceChildren();
+  // Parts that a narrow table may put one under the other, each kept whole
+  // (a date and its time; the ids of data sets, which hold hyphens).
+  function unbroken(cell, parts, between) {
+    parts.forEach(function (part, k) {
+      if (k > 0) cell.append(between);
+      const span = document.createElement('span');
+      span.className = 'whole';
+      span.textContent = part;
+      cell.append(span);
+    });
+  }
+
+  // A cell across the columns after the file's, its text kept in sight
+  // beside the file's name however far the table is scrolled.
+  function errorCell(text, columnCount) {
+    const cell = document.createElement('td');
+    cell.className = 'error';
+    cell.colSpan = columnCount - 1;
+    const words = document.createElement('div');
+    words.className = 'errortext';
+    words.textContent = text;
+    cell.append(words);
+    return cell;
+  }
+
+  // A session's rows: its counts, and its error on a line of its own under
+  // them where it broke mid-way; a file not replayed has its error in
+  // place of its counts.
+  function sessionRows(group, s) {
+    group.replaceChildren();
+    const tr = document.createElement('tr');
+    group.append(tr);
     // A file not replayed has nothing to open.
     if (s.state === 'waiting' || replayed(s)) {
       tr.tabIndex = 0;
       tr.title = t('page, review: the tip of a student\'s row in the class table', 'Obre la sessió d\'aquest alumne');
+      group.classList.remove('unopened');
     } else {
-      tr.removeAttribute('tabindex');
-      tr.removeAttribute('title');
+      group.classList.add('unopened');
     }
+    // What the worker keeps of its screens, for the tests and the benchmark.
+    if (s.state === 'done') group.dataset.screenBytes = String(s.session.screenBytes);
     const all = columns();
-    for (const [k, c] of all.entries()) {
-      if (c.key === 'keys' && s.state !== 'waiting' && !replayed(s)) {
-        // No counts: the error across their columns, in sight without
-        // scrolling sideways.
-        const cell = document.createElement('td');
-        cell.className = 'error';
-        cell.colSpan = all.length - k;
-        cell.textContent = rowValue(s, 'error');
-        tr.append(cell);
-        break;
-      }
+    const error = errorOf(s);
+    const name = document.createElement('th');
+    name.scope = 'row';
+    name.className = 'text file';
+    name.textContent = s.name;
+    tr.append(name);
+    if (s.state !== 'waiting' && !replayed(s)) {
+      tr.append(errorCell(error, all.length));
+      return;
+    }
+    for (const c of all.slice(1)) {
       const value = rowValue(s, c.key);
-      const cell = c.key === 'file' ? document.createElement('th') : document.createElement('td');
-      if (c.key === 'file') cell.scope = 'row';
-      cell.className = c.key === 'error' ? 'error' : c.text ? 'text' : '';
+      const cell = document.createElement('td');
+      cell.className = [c.text ? 'text' : '', c.key === 'date' ? 'date' : '', c.key === 'dataSets' ? 'sets' : '']
+        .join(' ').trim();
       if (value === null) {
         cell.textContent = c.key === 'keys' && s.state === 'waiting' ? '…' : '';
       } else if (c.key === 'language') {
         const at = languageCodes.indexOf(value);
         cell.textContent = at >= 0 ? languageNames[at] : value;
+      } else if (c.key === 'date') {
+        unbroken(cell, value.split(' '), ' ');
+      } else if (c.key === 'dataSets') {
+        unbroken(cell, s.session.row.dataSets, ', ');
       } else {
         cell.textContent = String(value);
       }
       tr.append(cell);
+    }
+    if (error) {
+      name.rowSpan = 2;
+      const line = document.createElement('tr');
+      line.className = 'errorline';
+      line.append(errorCell(error, all.length));
+      group.append(line);
     }
   }
 
@@ -376,30 +594,31 @@ function filled(text, ...values) {
       showTable();
       return;
     }
-    const tr = $('rows').querySelector(`tr[data-index="${sessions.indexOf(s)}"]`);
-    if (tr) rowCells(tr, s);
+    const group = $('classtable').querySelector(`tbody[data-index="${sessions.indexOf(s)}"]`);
+    if (group) sessionRows(group, s);
   }
 
   function showTable() {
     showHeadings();
-    const body = $('rows');
-    body.replaceChildren();
+    for (const old of $('classtable').querySelectorAll('tbody')) old.remove();
+    const foot = $('classrow');
     sessions.forEach(function (s, index) {
-      const tr = document.createElement('tr');
-      tr.dataset.index = String(index);
-      if (open === s) tr.classList.add('open');
-      rowCells(tr, s);
+      const group = document.createElement('tbody');
+      group.className = 'session';
+      group.dataset.index = String(index);
+      if (open === s) group.classList.add('open');
+      sessionRows(group, s);
       const openIt = function () {
         if (replayed(s)) openStudent(s);
       };
-      tr.addEventListener('click', openIt);
-      tr.addEventListener('keydown', function (event) {
+      group.addEventListener('click', openIt);
+      group.addEventListener('keydown', function (event) {
         if (event.key === 'Enter' || event.key === ' ') {
           event.preventDefault();
           openIt();
         }
       });
-      body.append(tr);
+      foot.before(group);
     });
     $('exportcsv').disabled = sessions.length === 0;
     $('clear').disabled = sessions.length === 0;
@@ -408,12 +627,23 @@ function filled(text, ...values) {
 
   let classRowShown = null;
 
+  function packedRows() {
+    return sessions.filter((s) => s.state === 'done').map((s) => s.packed);
+  }
+
   async function showClassRow() {
-    const done = sessions.filter((s) => s.state === 'done');
-    classRowShown = done.length === 0 && sessions.length === 0
+    classRowShown = sessions.length === 0
       ? null
-      : (await ask({ type: 'classRow', sessions: done.map((s) => s.id) })).row;
+      : (await ask(anyReplayer(), { type: 'classRow', rows: packedRows() })).row;
     showClassRowCells();
+  }
+
+  // The sessions of the table, and of them those not reviewed: the class
+  // row's files with an error and those the page could not replay.
+  function tableCounts() {
+    const row = classRowShown;
+    const others = sessions.filter((s) => s.state !== 'done').length;
+    return { all: sessions.length, failed: (row ? row.failed : 0) + others };
   }
 
   function showClassRowCells() {
@@ -421,26 +651,22 @@ function filled(text, ...values) {
     foot.replaceChildren();
     if (classRowShown === null || sessions.length === 0) return;
     const row = classRowShown;
-    const others = sessions.filter((s) => s.state !== 'done').length;
     const tr = document.createElement('tr');
     const percent = new Intl.NumberFormat(pageLanguage, { style: 'percent' });
+    const { all, failed } = tableCounts();
     for (const c of columns()) {
       const cell = c.key === 'file' ? document.createElement('th') : document.createElement('td');
       if (c.key === 'file') {
         cell.scope = 'row';
-        cell.className = 'text';
-        cell.textContent = filled(t('page, review: the class row\'s name in the class table (%s: how many sessions)',
-          'Classe (sessions: %s)'), sessions.length);
-      } else if (c.key === 'error') {
-        cell.className = 'error';
-        const failed = row.failed + others;
-        if (failed > 0) {
-          cell.textContent = filled(t('page, review: the class row\'s note of the files not reviewed (%s: how many)',
-            'No revisades: %s'), failed);
-        }
+        cell.className = 'text file';
+        cell.textContent = failed === 0
+          ? filled(t('page, review: the class row\'s name in the class table, no session with an error (%s: how many sessions)',
+            'Classe (sessions: %s)'), all)
+          : filled(t('page, review: the class row\'s name in the class table, some sessions with an error (%s: how many sessions, %s: how many reviewed, %s: how many not, left out of the totals)',
+            'Classe (sessions: %s; revisades: %s; no revisades: %s)'), all, all - failed, failed);
       } else if (c.key === 'dataSets') {
         cell.className = 'text';
-        cell.textContent = row.dataSets.join(', ');
+        unbroken(cell, row.dataSets, ', ');
       } else if (!c.text) {
         const share = c.share ? row[c.share] : null;
         cell.textContent = String(row[c.key]) + (share === null || share === undefined ? '' : ' (' + percent.format(share) + ')');
@@ -451,8 +677,7 @@ function filled(text, ...values) {
   }
 
   async function exportCsv() {
-    const done = sessions.filter((s) => s.state === 'done');
-    const m = await ask({ type: 'csv', sessions: done.map((s) => s.id) });
+    const m = await ask(anyReplayer(), { type: 'csv', rows: packedRows() });
     const t0 = new Date();
     const two = (n) => String(n).padStart(2, '0');
     const name = 'veldamor-review-' + t0.getFullYear() + two(t0.getMonth() + 1) + two(t0.getDate()) + '-' +
@@ -550,17 +775,6 @@ function filled(text, ...values) {
     return e.right ? t('page, review: an outcome judged right', 'correcte') : t('page, review: an outcome judged wrong', 'incorrecte');
   }
 
-  // The screen kept at or after an outcome's key.
-  function screenOfStep(steps, step) {
-    let low = 0;
-    let high = steps.length;
-    while (low < high) {
-      const mid = (low + high) >> 1;
-      if (steps[mid] < step) low = mid + 1; else high = mid;
-    }
-    return Math.min(low, steps.length - 1);
-  }
-
   function showStudentTexts() {
     if (!open) return;
     const row = open.session.row;
@@ -576,11 +790,14 @@ function filled(text, ...values) {
     body.replaceChildren();
     const marks = $('marks');
     marks.replaceChildren();
-    const last = Math.max(1, open.steps.length - 1);
+    const last = Math.max(1, row.keys);
+    rowsOfStep = new Map();
+    currentRows = [];
     for (const e of open.session.outcomes) {
-      const index = screenOfStep(open.steps, e.step);
+      // A record's k-th key is its k-th step.
+      const step = e.step;
       const tr = document.createElement('tr');
-      tr.dataset.screen = String(index);
+      tr.dataset.step = String(step);
       if (e.right !== undefined) tr.className = e.right ? 'right' : 'wrong';
       const verdict = [verdictOf(e), judgementOf(e)].filter(Boolean).join(': ');
       for (const [text, name] of [[String(e.step), ''], [activityName(e.activity), 'text'], [eventName(e), 'text'],
@@ -590,29 +807,46 @@ function filled(text, ...values) {
         td.textContent = text;
         tr.append(td);
       }
-      tr.addEventListener('click', () => showScreen(index, true));
+      tr.addEventListener('click', () => showScreen(step, true));
       body.append(tr);
+      if (!rowsOfStep.has(step)) rowsOfStep.set(step, []);
+      rowsOfStep.get(step).push(tr);
       if (e.event === 'entered') continue;
       const mark = document.createElement('button');
       mark.type = 'button';
       mark.tabIndex = -1;
-      mark.dataset.screen = String(index);
+      mark.dataset.step = String(step);
       if (e.right !== undefined) mark.className = e.right ? 'right' : 'wrong';
-      mark.style.left = (100 * index / last) + '%';
+      mark.style.left = (100 * Math.min(step, last) / last) + '%';
       mark.title = activityName(e.activity) + ': ' + eventName(e) + (verdict ? ' — ' + verdict : '');
       mark.setAttribute('aria-label', mark.title);
-      mark.addEventListener('click', () => showScreen(index, true));
+      mark.addEventListener('click', () => showScreen(step, true));
       marks.append(mark);
     }
     showStepInfo();
   }
 
+  // The step shown, and the keys the program had taken at its screen (a
+  // script's click stands for keys taken with no wait between them, whose
+  // screen is the next one's); while the worker replays the session to a
+  // step whose screen it let go, that it does.
+  let shownKeys = null;
+  let replaying = false;
+  // The outcomes' rows by their step, and those marked as the step shown.
+  let rowsOfStep = new Map();
+  let currentRows = [];
+
   function showStepInfo() {
     if (!open) return;
-    const index = Number(slider.value);
-    $('stepinfo').textContent = filled(t('page, review: the line under the screen (%s: the step shown, %s: the steps, %s: the keys taken by then)',
-      'Pas %s de %s (tecles preses: %s)'), index, open.steps.length - 1, open.steps[index]);
-    for (const tr of $('outcomerows').children) tr.classList.toggle('current', Number(tr.dataset.screen) === index);
+    const step = Number(slider.value);
+    $('stepinfo').textContent = replaying
+      ? filled(t('page, review: the line under the screen while the session is replayed to the step asked for (%s: the step, %s: the steps)',
+        'Pas %s de %s: es reprodueix la sessió fins a aquest pas…'), step, open.session.row.keys)
+      : filled(t('page, review: the line under the screen (%s: the step shown, %s: the steps, %s: the keys taken by then)',
+        'Pas %s de %s (tecles preses: %s)'), step, open.session.row.keys, shownKeys === null ? step : shownKeys);
+    for (const tr of currentRows) tr.classList.remove('current');
+    currentRows = rowsOfStep.get(step) || [];
+    for (const tr of currentRows) tr.classList.add('current');
   }
 
   // The slider asks for one screen at a time: the last one wanted while an
@@ -626,30 +860,43 @@ function filled(text, ...values) {
     while (screenWanted !== null) {
       const wanted = screenWanted;
       screenWanted = null;
-      const m = await ask({ type: 'screen', session: wanted.session.id, index: wanted.index });
-      if (m.rgba && open === wanted.session) {
+      const s = wanted.session;
+      // An answer that takes long is a replay.
+      const slow = setTimeout(function () {
+        replaying = true;
+        showStepInfo();
+      }, 250);
+      const m = await ask(s.replayer, { type: 'screen', session: s.id, step: wanted.step });
+      clearTimeout(slow);
+      replaying = false;
+      if (m.rgba && open === s) {
         image.data.set(m.rgba);
         context.putImageData(image, 0, 0);
         canvas.style.borderColor = '#' + (m.border | 0x1000000).toString(16).slice(1);
-        canvas.dataset.shown = String(wanted.index);
+        shownKeys = m.shown;
+        canvas.dataset.shown = String(wanted.step);
       }
+      if (open === s && screenWanted === null) showStepInfo();
     }
     screenBusy = false;
   }
 
-  function showScreen(index, moveSlider) {
+  function showScreen(step, moveSlider) {
     if (!open) return;
-    if (moveSlider) slider.value = String(index);
+    if (moveSlider) slider.value = String(step);
+    shownKeys = null;
     showStepInfo();
-    screenWanted = { session: open, index: Number(slider.value) };
+    screenWanted = { session: open, step: Number(slider.value) };
     drawScreen();
   }
 
   function openStudent(s) {
     open = s;
-    for (const tr of $('rows').children) tr.classList.toggle('open', sessions[Number(tr.dataset.index)] === s);
+    for (const group of $('classtable').querySelectorAll('tbody')) {
+      group.classList.toggle('open', sessions[Number(group.dataset.index)] === s);
+    }
     $('student').hidden = false;
-    slider.max = String(Math.max(0, s.steps.length - 1));
+    slider.max = String(s.session.row.keys);
     slider.value = '0';
     delete canvas.dataset.shown;
     showStudentTexts();
@@ -746,10 +993,16 @@ function filled(text, ...values) {
 
   slider.addEventListener('input', () => showScreen(Number(slider.value), false));
 
-  startWorker();
   setUpFiles();
-  workerReady.then(function (list) {
-    setUpLanguage(list);
+  loadProgram().then(function (loaded) {
+    program = loaded;
+    return startReplayer().ready;
+  }).then(function (ready) {
+    setUpLanguage(ready.languages);
     document.body.dataset.ready = 'true';
+    startReplays();
+  }).catch(function () {
+    fail(t('page, review: the failure box when the review\'s program cannot start or stops',
+      'La revisió no pot continuar: el programa que reprodueix les sessions no ha pogut funcionar.'));
   });
 })();
