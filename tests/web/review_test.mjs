@@ -568,6 +568,29 @@ test('the command line\'s limits: a file over 64 MiB refused unread, a record pa
   }
 });
 
+// The class row's shares are rounded once, from their two counts, as the
+// command line's table rounds them: 1 sign right of 201 is 0 %, where the
+// JSON's four decimals (0.0050) would round up again.
+test('the class row\'s shares are the command line\'s, rounded once from the counts', async () => {
+  const dir = path.join(outDir, 'shares');
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, 'signs.keys'), 'seed:1 lang:ca\nSPACE SPACE SPACE\n2 3\n1 1 + SPACE 5 SPACE\n' +
+    '1 1 - SPACE 5 SPACE\n'.repeat(200) + '4 0\n');
+  const review = (...format) => spawnSync(native, ['--review', 'signs.keys', ...format], { cwd: dir, encoding: 'utf8' });
+  const json = JSON.parse(review('--json').stdout);
+  assert.deepEqual([json.class.signRight, json.class.signQuestions, json.class.signShare], [1, 201, 0.005]);
+  const table = review().stdout.split('\n').find((line) => line.startsWith('class'));
+  assert.match(table, / 1 0% /, table);
+  const { page, context, check } = await openPage(targets.site);
+  await pickFiles(page, '#pickfiles', [path.join(dir, 'signs.keys')], 1);
+  const percent = new Intl.NumberFormat('ca', { style: 'percent' });
+  const total = await classRowCells(page);
+  assert.equal(total[6], `1 (${percent.format(0)})`);
+  assert.equal(total[8], `201 (${percent.format(1)})`);
+  check('site');
+  await context.close();
+});
+
 // As many workers as the machine has cores, up to the sessions to replay,
 // each taking the next session as it is free: the table is the same.
 test('the sessions are replayed by a worker per core', async () => {

@@ -55,7 +55,8 @@ function filled(text, ...values) {
   // The table's columns, in the command line's order: the row's field (the
   // CSV's name), the group of columns it heads with others, its short
   // heading and its tip (the whole name), whether it holds text, the class
-  // row's share beside its count. A later count is one more entry here.
+  // row's share beside its count and the counts it is a share of. A later
+  // count is one more entry here.
   function columns() {
     const exercise1 = t('page, review: the class table\'s heading over the columns of exercise 1', 'Exercici 1');
     const exercise2 = t('page, review: the class table\'s heading over the columns of exercise 2', 'Exercici 2');
@@ -90,7 +91,7 @@ function filled(text, ...values) {
         name: t('page, review: the class table\'s short heading of exercise 1\'s signs of r answered (under "Exercici 1")', 'signes'),
         tip: t('page, review: the tip of the class table\'s heading of exercise 1\'s signs of r answered',
           'Exercici 1: signes de r contestats') },
-      { key: 'signRight', group: exercise1, share: 'signShare',
+      { key: 'signRight', group: exercise1, share: 'signShare', of: ['signQuestions'],
         name: t('page, review: the class table\'s short heading of exercise 1\'s signs right (under "Exercici 1")', 'bé'),
         tip: t('page, review: the tip of the class table\'s heading of exercise 1\'s signs right',
           'Exercici 1: signes de r encertats') },
@@ -98,7 +99,7 @@ function filled(text, ...values) {
         name: t('page, review: the class table\'s short heading of exercise 1\'s intervals of |r| asked (under "Exercici 1")', 'intervals'),
         tip: t('page, review: the tip of the class table\'s heading of exercise 1\'s intervals of |r| asked',
           'Exercici 1: intervals de |r| preguntats') },
-      { key: 'classRightFirst', group: exercise1, share: 'classShare',
+      { key: 'classRightFirst', group: exercise1, share: 'classShare', of: ['classQuestions'],
         name: t('page, review: the class table\'s short heading of exercise 1\'s intervals right at the first try (under "Exercici 1")',
           'al 1r intent'),
         tip: t('page, review: the tip of the class table\'s heading of exercise 1\'s intervals right at the first try',
@@ -107,7 +108,7 @@ function filled(text, ...values) {
         name: t('page, review: the class table\'s short heading of exercise 2\'s lines judged with HOME (under "Exercici 2")', 'jutjades'),
         tip: t('page, review: the tip of the class table\'s heading of exercise 2\'s lines judged with HOME',
           'Exercici 2: rectes jutjades (HOME)') },
-      { key: 'linesFitted', group: exercise2, share: 'fittedShare',
+      { key: 'linesFitted', group: exercise2, share: 'fittedShare', of: ['linesFitted', 'linesGivenUp'],
         name: t('page, review: the class table\'s short heading of exercise 2\'s lines fitted (under "Exercici 2")', 'ajustades'),
         tip: t('page, review: the tip of the class table\'s heading of exercise 2\'s lines fitted',
           'Exercici 2: rectes ajustades prou a prop de la de regressió') },
@@ -123,7 +124,7 @@ function filled(text, ...values) {
         name: t('page, review: the class table\'s short heading of exercise 3\'s predictions (under "Exercici 3")', 'prediccions'),
         tip: t('page, review: the tip of the class table\'s heading of exercise 3\'s predictions',
           'Exercici 3: prediccions de com canvien |r| i el |pendent|') },
-      { key: 'predictionsRight', group: exercise3, share: 'predictionShare',
+      { key: 'predictionsRight', group: exercise3, share: 'predictionShare', of: ['predictions'],
         name: t('page, review: the class table\'s short heading of exercise 3\'s predictions right (under "Exercici 3")', 'bé'),
         tip: t('page, review: the tip of the class table\'s heading of exercise 3\'s predictions right',
           'Exercici 3: prediccions encertades') },
@@ -646,6 +647,14 @@ function filled(text, ...values) {
     return { all: sessions.length, failed: (row ? row.failed : 0) + others };
   }
 
+  // A share of the class row in whole percent, rounded half up from its two
+  // counts as the command line's table rounds it: the four decimals of the
+  // JSON would round a second time (1 of 201 is 0.0050, and 0 %).
+  function wholePercent(row, c) {
+    const whole = c.of.reduce((sum, key) => sum + row[key], 0);
+    return Math.floor((200 * row[c.key] + whole) / (2 * whole));
+  }
+
   function showClassRowCells() {
     const foot = $('classrow');
     foot.replaceChildren();
@@ -668,8 +677,8 @@ function filled(text, ...values) {
         cell.className = 'text';
         unbroken(cell, row.dataSets, ', ');
       } else if (!c.text) {
-        const share = c.share ? row[c.share] : null;
-        cell.textContent = String(row[c.key]) + (share === null || share === undefined ? '' : ' (' + percent.format(share) + ')');
+        const shared = c.share && row[c.share] !== null && row[c.share] !== undefined;
+        cell.textContent = String(row[c.key]) + (shared ? ' (' + percent.format(wholePercent(row, c) / 100) + ')' : '');
       }
       tr.append(cell);
     }
