@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdint>
@@ -40,6 +41,9 @@ constexpr auto frameInterval = std::chrono::microseconds(16667);
 
 constexpr int defaultWindowWidth = 960;
 constexpr int defaultWindowHeight = 720;
+// Half the image across, at 4:3.
+constexpr int minimumWidth = renderWidth / 2;
+constexpr int minimumHeight = renderWidth * 3 / 8;
 
 constexpr int beepRate = 22050;
 constexpr int beepFrequency = 900;
@@ -344,8 +348,10 @@ class SdlBackend : public Backend {
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            keepMinimumSize(event.window.data1, event.window.data2);
+            [[fallthrough]];
+          case SDL_WINDOWEVENT_EXPOSED:
             redrawNeeded_ = true;
             wholePicture_ = true;
             break;
@@ -456,6 +462,16 @@ class SdlBackend : public Backend {
     wholePicture_ = true;
   }
 
+  // A window manager keeps the window's minimum size; without one nothing
+  // would, and the window itself grows back to it.
+  void keepMinimumSize(int width, int height) {
+    int minWidth = 0;
+    int minHeight = 0;
+    SDL_GetWindowMinimumSize(window_, &minWidth, &minHeight);
+    if ((width >= minWidth && height >= minHeight) || windowManagerRuns(window_)) return;
+    SDL_SetWindowSize(window_, std::max(width, minWidth), std::max(height, minHeight));
+  }
+
   void present() {
     renderScreen(rgb_);
     if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
@@ -468,7 +484,7 @@ class SdlBackend : public Backend {
     trace_.present();
     if (!finished_) {
       // What the window manager alone shows waits for the first picture.
-      SDL_SetWindowMinimumSize(window_, renderWidth / 2, renderWidth * 3 / 8);
+      SDL_SetWindowMinimumSize(window_, minimumWidth, minimumHeight);
       setWindowIcon(window_);
       finished_ = true;
     }
@@ -554,7 +570,13 @@ class SdlBackend : public Backend {
   void setTitle(const std::string& title) {
     // Xlib writes a title beyond ASCII only in the user's own character
     // set. Only for this: the program's locale stays as SDL expects it,
-    // which the keyboard's text input depends on.
+    // which the keyboard's text input depends on. An ASCII title stays a
+    // plain string, as the window was made with, which every tool that
+    // looks for the window by its name can read.
+    if (std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      SDL_SetWindowTitle(window_, title.c_str());
+      return;
+    }
     const std::string previous = std::setlocale(LC_CTYPE, nullptr);
     std::setlocale(LC_CTYPE, "");
     SDL_SetWindowTitle(window_, title.c_str());
