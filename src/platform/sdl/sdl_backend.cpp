@@ -20,6 +20,7 @@
 #include "platform/cp437.h"
 #include "platform/input_stage.h"
 #include "platform/machine.h"
+#include "platform/poll_pacer.h"
 #include "platform/screen_render.h"
 #include "platform/screen_scale.h"
 #include "platform/screenshot.h"
@@ -33,8 +34,10 @@ using Clock = std::chrono::steady_clock;
 
 // The program polls at every step; the event queue is read at most this often.
 constexpr auto pumpInterval = std::chrono::milliseconds(1);
-// An empty poll of a counted wait (the title screen's).
+// An empty poll of a counted wait (the title screen's), and the longest
+// sleep of one: the polls after it pass at once for the time slept.
 constexpr auto briefPoll = std::chrono::microseconds(1000);
+constexpr auto longestBriefSleep = std::chrono::microseconds(100000);
 // One display frame: the screen is presented at most this often while the
 // program works (a wait without limit always presents first).
 constexpr auto frameInterval = std::chrono::microseconds(16667);
@@ -262,34 +265,13 @@ class SdlBackend : public Backend {
       present();
     else
       trace_.waitingUnchanged();
-    SDL_Event event;
-    int got = 0;
     if (kind == Wait::Brief) {
-      // A millisecond's sleep, then SDL's look at its queue only when the
-      // display sent something, and once a frame (SDL also keeps the screen
-      // saver off and delivers a quit signal in its look): an idle poll of
-      // the title screen's thousand a second is one system call, where
-      // SDL_PollEvent alone read the display connection four times.
-      const auto end = Clock::now() + briefPoll;
-      const bool input = displayWait_.sleepUnlessInput(briefPoll);
-      const auto now = Clock::now();
-      if (!input && now - lastLook_ < frameInterval) {
-        lastPump_ = now;
-        takeTimedChanges();
-        return;
-      }
-      lastLook_ = now;
-      if (SDL_PollEvent(&event) != 0) {
-        handle(event);
-        takeEvents();
-      } else {
-        lastPump_ = Clock::now();
-      }
-      // Input cut the sleep short: the poll still lasts its millisecond.
-      if (Clock::now() < end) std::this_thread::sleep_until(end);
-      takeTimedChanges();
+      countedPoll();
       return;
     }
+    pacer_.forget();
+    SDL_Event event;
+    int got = 0;
     if (audio_ != 0 || noticeShowing_) {
       got = SDL_WaitEventTimeout(&event, millisecondsUntil(nextTimedChange()));
     } else {
@@ -305,6 +287,7 @@ class SdlBackend : public Backend {
   }
 
   void sleepUpTo(int milliseconds) override {
+    pacer_.forget();
     if (machine.screenVersion != presentedVersion_) present();
     // The lesson sleeps again for what is left.
     if (noticeShowing_) milliseconds = std::min(milliseconds, millisecondsUntil(noticeEndsAt_));
@@ -334,6 +317,40 @@ class SdlBackend : public Backend {
   }
 
  private:
+  // An empty poll of a counted wait: a sleep on the display of up to a
+  // tenth of a second, which input cuts short, and the polls after it pass
+  // at once for the time slept; then SDL's look at its queue, when the
+  // display sent something and at least once a frame (SDL also keeps the
+  // screen saver off and delivers a quit signal in its look). The title
+  // screen's wait then wakes ten times a second, not a thousand.
+  void countedPoll() {
+    const auto sleep = pacer_.sleepFor(Clock::now(), untilTimedChange());
+    if (sleep == PollPacer::Duration::zero()) {
+      takeTimedChanges();
+      return;
+    }
+    const std::uint64_t ends = waitEnders_;
+    const bool input = displayWait_.sleepUnlessInput(sleep);
+    const auto now = Clock::now();
+    if (input || now - lastLook_ >= frameInterval) {
+      lastLook_ = now;
+      takeEvents();
+    } else {
+      lastPump_ = now;
+    }
+    // Input cut the poll's own time short: it still lasts its millisecond.
+    const auto rest = pacer_.woke(Clock::now());
+    if (waitEnders_ != ends) pacer_.forget();
+    if (rest > PollPacer::Duration::zero()) std::this_thread::sleep_for(rest);
+    takeTimedChanges();
+  }
+
+  // How long a counted poll may sleep before something timed is due.
+  PollPacer::Duration untilTimedChange() const {
+    if (audio_ == 0 && !noticeShowing_) return longestBriefSleep;
+    return std::chrono::duration_cast<PollPacer::Duration>(nextTimedChange() - Clock::now());
+  }
+
   void takeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
@@ -344,6 +361,7 @@ class SdlBackend : public Backend {
   void handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
+        ++waitEnders_;
         postClose();
         break;
       case SDL_WINDOWEVENT:
@@ -356,6 +374,7 @@ class SdlBackend : public Backend {
             wholePicture_ = true;
             break;
           case SDL_WINDOWEVENT_CLOSE:
+            ++waitEnders_;
             postClose();
             break;
           default:
@@ -421,6 +440,7 @@ class SdlBackend : public Backend {
     windowToImage(window_, event.button.x, event.button.y, x, y);
     if (event.type == SDL_MOUSEBUTTONDOWN) {
       trace_.key();
+      ++waitEnders_;
       // A finger's reach is set in a page's CSS pixels: the window has none,
       // so a touch keeps the mouse's rules.
       postPointer(PointerAction::press, x, y,
@@ -432,6 +452,7 @@ class SdlBackend : public Backend {
 
   void deliver(Key key) {
     trace_.key();
+    ++waitEnders_;
     postKey(key);
   }
 
@@ -624,6 +645,8 @@ class SdlBackend : public Backend {
   Clock::time_point lastPresent_{};
   Clock::time_point lastPump_{};  // the queue was last known empty
   Clock::time_point lastLook_{};  // SDL last looked in a counted poll
+  PollPacer pacer_{briefPoll, longestBriefSleep};
+  std::uint64_t waitEnders_ = 0;  // keys, presses and closings that came
   bool redrawNeeded_ = false;
   bool finished_ = false;  // the minimum size and the icon set
 
