@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -680,7 +681,22 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
   // SDL's start-up sees the address.
   const bool noBus = !sessionBusPossible();
   if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  // SDL opens the input method in the locale of the environment, and in a
+  // UTF-8 locale Xlib then reads its whole table of compose sequences (5,700
+  // lines, three quarters of SDL's start-up). The C locale's table holds
+  // the dead keys and compositions of Latin-1, every accented letter of code
+  // page 437; what a key of the layout types comes as Unicode in any locale.
+  // Only compositions of a few symbols (such as Compose < = for the sign
+  // less than or equal) are lost. Only SDL's start-up sees it.
+  const char* userLocale = std::getenv("LC_ALL");
+  const std::optional<std::string> locale =
+      userLocale != nullptr ? std::optional<std::string>(userLocale) : std::nullopt;
+  setenv("LC_ALL", "C", 1);
   const int initialised = SDL_Init(SDL_INIT_VIDEO);
+  if (locale)
+    setenv("LC_ALL", locale->c_str(), 1);
+  else
+    unsetenv("LC_ALL");
   if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
   if (initialised != 0) {
     error = std::string("cannot open a window, no display found (") + SDL_GetError() + ")";
