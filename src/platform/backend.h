@@ -7,8 +7,12 @@
 // devices to the input stage (platform/input_stage.h); everything the
 // program draws lives in the machine.
 enum class Wait {
-  Brief,    // an empty poll of a counted wait: about a millisecond
-  Forever,  // a wait without limit: sleep until the next event
+  // An empty poll of a counted wait: a millisecond's worth. A backend with
+  // a clock may sleep many polls' time at once and let the next ones pass
+  // without sleeping.
+  Brief,
+  // A wait without limit: sleep until the next event.
+  Forever,
 };
 
 class Backend {
@@ -23,9 +27,8 @@ class Backend {
 
   // What a lesson's pace needs of a backend with a clock (the headless
   // driver plays no lesson): show the screen and take events for up to the
-  // time given (more than a millisecond: a shorter wait is a counted
-  // poll's), less when an event comes; the time now; whether a lesson plays
-  // (the title says so, lessonPlayingTitle).
+  // time given (a millisecond at least), less when an event comes; the time
+  // now; whether a lesson plays (the title says so, lessonPlayingTitle).
   virtual void sleepUpTo(int milliseconds) { (void)milliseconds; }
   virtual double nowMs() { return 0; }
   virtual void lessonPlaying(bool playing) { (void)playing; }

@@ -104,21 +104,12 @@ bool handPointerKey() {
   return true;
 }
 
-// A lesson's pause: a millisecond or less lasts as an empty poll of a
-// counted wait.
-void sleepFor(int milliseconds) {
-  if (milliseconds <= 1)
-    currentBackend().waitForInput(Wait::Brief);
-  else
-    currentBackend().sleepUpTo(milliseconds);
-}
-
 // Waits out the pause before the lesson's action due; false when the user
 // took over meanwhile.
 bool pauseBeforeAction() {
   Backend& backend = currentBackend();
   for (double left = stage.dueAt - backend.nowMs(); left > 0; left = stage.dueAt - backend.nowMs()) {
-    sleepFor(static_cast<int>(std::ceil(left)));
+    backend.sleepUpTo(static_cast<int>(std::ceil(left)));
     if (!lessonPlaying()) return false;
   }
   return true;
@@ -143,8 +134,8 @@ Played playStep() {
         stage.next.reset();
         continue;
       case LessonPlayer::Action::EmptyPoll:
-        // A real empty poll: about a millisecond, as in a counted wait.
-        sleepFor(1);
+        // A real empty poll, as in a counted wait.
+        currentBackend().waitForInput(Wait::Brief);
         if (!lessonPlaying()) return Played::takenOver;
         stage.next.reset();
         return Played::step;

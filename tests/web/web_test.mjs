@@ -356,7 +356,7 @@ for (const targetName of ['site', 'single file']) {
 }
 
 describe('the page', () => {
-  test('the canvas fills the window at 4:3, centred, with nothing else in view', async () => {
+  test('the canvas takes the window at 4:3 beside the page\'s controls, centred along them, and nothing scrolls', async () => {
     const { page, context, check } = await openPage(targets.site + '?seed=1');
     try {
       for (const [width, height] of [[1000, 600], [600, 1000], [1280, 960]]) {
@@ -371,11 +371,12 @@ describe('the page', () => {
             scroll: [s.scrollWidth, s.scrollHeight], rendering: getComputedStyle(screen).imageRendering,
             touchAction: getComputedStyle(screen).touchAction };
         });
+        // The controls take a strip above the screen or beside it.
         const w = Math.min(width, (height * 4) / 3);
         const where = `window ${width}x${height}`;
         assert.deepEqual(box.pixels, [640, 400], `${where}: canvas pixels`);
-        assert.ok(Math.abs(box.w - w) < 1 && Math.abs(box.h - (w * 3) / 4) < 1, `${where}: size ${box.w}x${box.h}`);
-        assert.ok(Math.abs(box.x - (width - box.w) / 2) < 1 && Math.abs(box.y - (height - box.h) / 2) < 1,
+        assert.ok(box.w >= 0.85 * w && box.w <= w && Math.abs(box.h - (box.w * 3) / 4) < 1, `${where}: size ${box.w}x${box.h}`);
+        assert.ok(Math.abs(box.x - (width - box.w) / 2) < 1 || Math.abs(box.y - (height - box.h) / 2) < 1,
           `${where}: centred, at ${box.x},${box.y}`);
         assert.deepEqual(box.scroll, [width, height], `${where}: nothing scrolls`);
         assert.equal(box.rendering, 'pixelated', `${where}: sharp pixels`);
@@ -1121,6 +1122,70 @@ function sameCanvas(got, expected, where) {
   }
   assert.equal(differing, 0, `${where}: pixels that differ`);
 }
+
+// The page's own controls (full screen, the language, the tools, the
+// additions' switch and "Obre dades…", and on a touch screen its keys) stand
+// beside the screen, never over it: at every size from a small phone to a
+// large monitor, portrait and landscape, in every language (their words take
+// their room), with the additions on and off. Exercise 2's panel is shown:
+// its legend and its keys' texts reach the canvas's right and top edges.
+describe("the page's controls and the screen", () => {
+  const sizes = [[320, 480], [360, 640], [390, 844], [600, 800], [768, 1024], [800, 600], [1024, 768],
+    [1280, 1024], [1366, 768], [1920, 1080], [2560, 1440]];
+  const everySize = sizes.flatMap(([w, h]) => [[w, h], [h, w]]);
+  const boxes = () => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return { x: r.x, y: r.y, right: r.right, bottom: r.bottom };
+    };
+    const controls = [...document.querySelectorAll('#fullscreen, #tools button, #tools select, #tools label, #touchkeys button')]
+      .filter((e) => e.getClientRects().length > 0)
+      .map((e) => ({ name: e.id || `key ${e.dataset.key}`, ...box(e), room: box(e.closest('#bar, #touchkeys') || document.body) }));
+    return { screen: box(document.getElementById('screen')), controls, view: [innerWidth, innerHeight] };
+  };
+  const inside = (a, b) => a.x >= b.x - 0.5 && a.y >= b.y - 0.5 && a.right <= b.right + 0.5 && a.bottom <= b.bottom + 0.5;
+  for (const lang of languages) {
+    for (const touch of [false, true]) {
+      for (const additions of [true, false]) {
+        test(`?lang=${lang}, ${touch ? 'a touch screen' : 'a mouse'}, additions ${additions ? 'on' : 'off'}`, async () => {
+          const { page, context, check } = await openPage(
+            `${targets.site}?lang=${lang}&seed=1&extensions=${additions ? 1 : 0}`, touch ? { hasTouch: true } : {});
+          try {
+            await sendScript(page, toOptions + '2 2 2');
+            if (touch) {
+              await touchBesideScreen(page);
+              assert.ok(await page.locator('#touchkeys').isVisible(), 'the on-screen keys are shown');
+            }
+            for (const [width, height] of everySize) {
+              await page.setViewportSize({ width, height });
+              await page.evaluate(() => new Promise(requestAnimationFrame));
+              const { screen, controls, view } = await page.evaluate(boxes);
+              const at = `${width} x ${height}`;
+              const whole = { x: 0, y: 0, right: view[0], bottom: view[1] };
+              assert.ok(inside(screen, whole), `${at}: the screen is in view`);
+              assert.ok(controls.length >= (additions ? 7 : 6) + (touch ? 29 : 0), `${at}: ${controls.length} controls`);
+              for (const c of controls) {
+                assert.ok(c.right <= screen.x || c.x >= screen.right || c.bottom <= screen.y || c.y >= screen.bottom,
+                  `${at}: ${c.name} covers part of the screen`);
+                // Where the keys and the controls cannot all be seen at once
+                // (a small phone's touch row) they scroll in their place.
+                if (!touch || Math.min(width, height) >= 390)
+                  assert.ok(inside(c, whole) && inside(c, c.room), `${at}: ${c.name} is in view`);
+              }
+              // Without the touch row the controls take no more than a strip.
+              if (!touch && Math.min(width, height) >= 390)
+                assert.ok(screen.right - screen.x >= 0.85 * Math.min(width, (height * 4) / 3),
+                  `${at}: the screen keeps its room (${screen.right - screen.x} wide)`);
+            }
+            check(`${lang} controls`);
+          } finally {
+            await context.close();
+          }
+        });
+      }
+    }
+  }
+});
 
 describe('the page in three languages', () => {
   const catalanTexts = new Map();

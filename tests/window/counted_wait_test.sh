@@ -41,9 +41,12 @@ awk -v e="$elapsed" 'BEGIN { exit !(e >= 9.9) }' ||
 echo "title screen's wait with the pointer moving: $elapsed s"
 end_program motion
 
-# A key ends the wait within a frame or two.
-start_program key --seed 1
-sleep 0.5
+# A key ends the wait within a frame or two. The record made meanwhile
+# counts the empty polls of the time the title screen was shown: each lasts
+# a millisecond at least, and the count keeps up with the time within one
+# of the window's longer sleeps.
+start_program key --seed 1 --record "$work/key.keys"
+sleep 1.5
 shown=$(last_present "$work/key.trace")
 xdotool key space
 sleep 0.3
@@ -51,3 +54,11 @@ next=$(presents_after "$work/key.trace" "$shown")
 [ -n "$next" ] || fail "the space bar did not end the title screen's wait"
 echo "title screen: the space bar ended its wait"
 end_program key
+title_at=$(awk '$1 == "present" { print $2; exit }' "$work/key.trace")
+pressed_at=$(awk '$1 == "key" { print $2; exit }' "$work/key.trace")
+polls=$(grep -o 'wait:[0-9]*' "$work/key.keys" | head -1 | cut -d: -f2)
+shown_ms=$(((pressed_at - title_at) / 1000))
+[ -n "$polls" ] || fail "the record holds no wait: $(cat "$work/key.keys")"
+((polls <= shown_ms && polls * 10 >= shown_ms * 9 - 3000)) ||
+  fail "the title screen was shown $shown_ms ms before the key and the record counts $polls polls"
+echo "title screen: $polls polls recorded in $shown_ms ms"

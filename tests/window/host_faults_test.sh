@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Faults of the host in the middle of an activity: no sound device for the
-# beep; the window resized, minimised, put in and out of full screen; the
-# focus lost while a key is held. The program goes on as before.
+# beep; the window resized (below its minimum too), minimised, put in and
+# out of full screen; the focus lost while a key is held. The program goes on as before.
 #
 #   tests/window/host_faults_test.sh [BINARY]     (default build/veldamor)
 #
@@ -26,6 +26,15 @@ kill -0 "$prog_pid" 2>/dev/null || fail "the program ended after a beep without 
 # the first point is being placed.
 xdotool windowsize "$win" 500 300
 sleep 0.3
+# Made smaller than its minimum: with no window manager to keep it, the
+# window grows back to it by itself.
+xdotool windowsize "$win" 1 1
+for _ in $(seq 40); do
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ "${WIDTH}x$HEIGHT" = 320x240 ] && break
+  sleep 0.05
+done
+[ "${WIDTH}x$HEIGHT" = 320x240 ] || fail "resized to 1 x 1 the window stays ${WIDTH}x$HEIGHT, expected its minimum, 320x240"
 xdotool key F11
 sleep 0.5
 xdotool key F11

@@ -35,6 +35,9 @@ wait_for() {
 }
 
 title() { xdotool getwindowname "$win" 2>/dev/null; }
+# Whether the window is found by its name as scripts look for it: its
+# title's property must stay one that they read.
+found_by_name() { xdotool search --name '^Veldamor$' 2>/dev/null | grep -qx "$win"; }
 
 # grab NAME: the window's picture in $work/NAME/window.png.
 grab() {
@@ -80,6 +83,7 @@ for lesson in mean-point-and-line moving-a-point least-squares-fit anscombe poin
       fail "$lesson: dump $name of the window differs from the headless one ($dir)"
   done
   wait_for "[ \"\$(title)\" = Veldamor ]" 5 "$lesson: after the lesson the title is '$(title)', expected 'Veldamor'"
+  found_by_name || fail "$lesson: after the lesson xdotool search --name '^Veldamor\$' does not find the window"
   wait_for "grab $lesson && shows $lesson '$work/$lesson-headless/end/screen.png'" 5 \
     "$lesson: the window does not show the headless screen.png of the lesson's end (see $work/$lesson/)"
   echo "$lesson: played in the window, same dumps and screen as headless"
@@ -108,6 +112,7 @@ for lesson in mean-point-and-line moving-a-point least-squares-fit anscombe poin
     done
     # For five seconds; then the usual title again.
     wait_for "[ \"\$(title)\" = Veldamor ]" 8 "F12: 8 s later the title is still '$(title)'"
+    found_by_name || fail "F12: after the notice xdotool search --name '^Veldamor\$' does not find the window"
     echo "F12: the pictures folder, ~/Pictures, home; each picture is the headless screen.png; the title names it"
     # The program still asks whether to move another point: n answers it.
     xdotool key n

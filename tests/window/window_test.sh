@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb shows exactly the image of the headless dump
-# after the same keys, on the text and on the graphics screen; F10 typed
-# into it, and a quit request, end the program with 0.
+# after the same keys, on the text and on the graphics screen; letters
+# typed with dead keys and Compose reach the program; F10 typed into it,
+# and a quit request, end the program with 0.
 #
 #   tests/window/window_test.sh [BINARY]     (default build/veldamor)
 #
@@ -43,6 +44,19 @@ check_screen graphics "$graphics_script"
 
 # F10 goes to whatever has the focus, as a user's key does.
 end_program window
+
+# Letters typed with dead keys and with Compose, and one beyond Latin-1
+# that the layout types, reach the program as their characters under a
+# UTF-8 locale: the record holds them.
+start_program typed --seed 1 --record "$work/typed.keys"
+type_keys space space space
+sleep 0.3
+type_keys dead_acute a dead_diaeresis u ccedilla ntilde "type:α" Multi_key 1 2
+sleep 0.3
+end_program typed
+grep -qF 'SPACE*3 á ü ç ñ α ½ F10' "$work/typed.keys" ||
+  fail "the record of typed letters is not 'SPACE*3 á ü ç ñ α ½ F10': $(tail -1 "$work/typed.keys")"
+echo "typed letters: dead keys, Compose and a Greek letter reach the program"
 
 # Closing the window reaches SDL as a quit request, as a termination signal
 # does: the program ends as with F10.

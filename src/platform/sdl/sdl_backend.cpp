@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,6 +21,7 @@
 #include "platform/cp437.h"
 #include "platform/input_stage.h"
 #include "platform/machine.h"
+#include "platform/poll_pacer.h"
 #include "platform/screen_render.h"
 #include "platform/screen_scale.h"
 #include "platform/screenshot.h"
@@ -32,14 +35,19 @@ using Clock = std::chrono::steady_clock;
 
 // The program polls at every step; the event queue is read at most this often.
 constexpr auto pumpInterval = std::chrono::milliseconds(1);
-// An empty poll of a counted wait (the title screen's).
+// An empty poll of a counted wait (the title screen's), and the longest
+// sleep of one: the polls after it pass at once for the time slept.
 constexpr auto briefPoll = std::chrono::microseconds(1000);
+constexpr auto longestBriefSleep = std::chrono::microseconds(100000);
 // One display frame: the screen is presented at most this often while the
 // program works (a wait without limit always presents first).
 constexpr auto frameInterval = std::chrono::microseconds(16667);
 
 constexpr int defaultWindowWidth = 960;
 constexpr int defaultWindowHeight = 720;
+// Half the image across, at 4:3.
+constexpr int minimumWidth = renderWidth / 2;
+constexpr int minimumHeight = renderWidth * 3 / 8;
 
 constexpr int beepRate = 22050;
 constexpr int beepFrequency = 900;
@@ -258,34 +266,13 @@ class SdlBackend : public Backend {
       present();
     else
       trace_.waitingUnchanged();
-    SDL_Event event;
-    int got = 0;
     if (kind == Wait::Brief) {
-      // A millisecond's sleep, then SDL's look at its queue only when the
-      // display sent something, and once a frame (SDL also keeps the screen
-      // saver off and delivers a quit signal in its look): an idle poll of
-      // the title screen's thousand a second is one system call, where
-      // SDL_PollEvent alone read the display connection four times.
-      const auto end = Clock::now() + briefPoll;
-      const bool input = displayWait_.sleepUnlessInput(briefPoll);
-      const auto now = Clock::now();
-      if (!input && now - lastLook_ < frameInterval) {
-        lastPump_ = now;
-        takeTimedChanges();
-        return;
-      }
-      lastLook_ = now;
-      if (SDL_PollEvent(&event) != 0) {
-        handle(event);
-        takeEvents();
-      } else {
-        lastPump_ = Clock::now();
-      }
-      // Input cut the sleep short: the poll still lasts its millisecond.
-      if (Clock::now() < end) std::this_thread::sleep_until(end);
-      takeTimedChanges();
+      countedPoll();
       return;
     }
+    pacer_.forget();
+    SDL_Event event;
+    int got = 0;
     if (audio_ != 0 || noticeShowing_) {
       got = SDL_WaitEventTimeout(&event, millisecondsUntil(nextTimedChange()));
     } else {
@@ -301,6 +288,7 @@ class SdlBackend : public Backend {
   }
 
   void sleepUpTo(int milliseconds) override {
+    pacer_.forget();
     if (machine.screenVersion != presentedVersion_) present();
     // The lesson sleeps again for what is left.
     if (noticeShowing_) milliseconds = std::min(milliseconds, millisecondsUntil(noticeEndsAt_));
@@ -330,6 +318,40 @@ class SdlBackend : public Backend {
   }
 
  private:
+  // An empty poll of a counted wait: a sleep on the display of up to a
+  // tenth of a second, which input cuts short, and the polls after it pass
+  // at once for the time slept; then SDL's look at its queue, when the
+  // display sent something and at least once a frame (SDL also keeps the
+  // screen saver off and delivers a quit signal in its look). The title
+  // screen's wait then wakes ten times a second, not a thousand.
+  void countedPoll() {
+    const auto sleep = pacer_.sleepFor(Clock::now(), untilTimedChange());
+    if (sleep == PollPacer::Duration::zero()) {
+      takeTimedChanges();
+      return;
+    }
+    const std::uint64_t ends = waitEnders_;
+    const bool input = displayWait_.sleepUnlessInput(sleep);
+    const auto now = Clock::now();
+    if (input || now - lastLook_ >= frameInterval) {
+      lastLook_ = now;
+      takeEvents();
+    } else {
+      lastPump_ = now;
+    }
+    // Input cut the poll's own time short: it still lasts its millisecond.
+    const auto rest = pacer_.woke(Clock::now());
+    if (waitEnders_ != ends) pacer_.forget();
+    if (rest > PollPacer::Duration::zero()) std::this_thread::sleep_for(rest);
+    takeTimedChanges();
+  }
+
+  // How long a counted poll may sleep before something timed is due.
+  PollPacer::Duration untilTimedChange() const {
+    if (audio_ == 0 && !noticeShowing_) return longestBriefSleep;
+    return std::chrono::duration_cast<PollPacer::Duration>(nextTimedChange() - Clock::now());
+  }
+
   void takeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
@@ -340,16 +362,20 @@ class SdlBackend : public Backend {
   void handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
+        ++waitEnders_;
         postClose();
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            keepMinimumSize(event.window.data1, event.window.data2);
+            [[fallthrough]];
+          case SDL_WINDOWEVENT_EXPOSED:
             redrawNeeded_ = true;
             wholePicture_ = true;
             break;
           case SDL_WINDOWEVENT_CLOSE:
+            ++waitEnders_;
             postClose();
             break;
           default:
@@ -415,6 +441,7 @@ class SdlBackend : public Backend {
     windowToImage(window_, event.button.x, event.button.y, x, y);
     if (event.type == SDL_MOUSEBUTTONDOWN) {
       trace_.key();
+      ++waitEnders_;
       // A finger's reach is set in a page's CSS pixels: the window has none,
       // so a touch keeps the mouse's rules.
       postPointer(PointerAction::press, x, y,
@@ -426,6 +453,7 @@ class SdlBackend : public Backend {
 
   void deliver(Key key) {
     trace_.key();
+    ++waitEnders_;
     postKey(key);
   }
 
@@ -456,6 +484,16 @@ class SdlBackend : public Backend {
     wholePicture_ = true;
   }
 
+  // A window manager keeps the window's minimum size; without one nothing
+  // would, and the window itself grows back to it.
+  void keepMinimumSize(int width, int height) {
+    int minWidth = 0;
+    int minHeight = 0;
+    SDL_GetWindowMinimumSize(window_, &minWidth, &minHeight);
+    if ((width >= minWidth && height >= minHeight) || windowManagerRuns(window_)) return;
+    SDL_SetWindowSize(window_, std::max(width, minWidth), std::max(height, minHeight));
+  }
+
   void present() {
     renderScreen(rgb_);
     if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
@@ -468,7 +506,7 @@ class SdlBackend : public Backend {
     trace_.present();
     if (!finished_) {
       // What the window manager alone shows waits for the first picture.
-      SDL_SetWindowMinimumSize(window_, renderWidth / 2, renderWidth * 3 / 8);
+      SDL_SetWindowMinimumSize(window_, minimumWidth, minimumHeight);
       setWindowIcon(window_);
       finished_ = true;
     }
@@ -554,7 +592,13 @@ class SdlBackend : public Backend {
   void setTitle(const std::string& title) {
     // Xlib writes a title beyond ASCII only in the user's own character
     // set. Only for this: the program's locale stays as SDL expects it,
-    // which the keyboard's text input depends on.
+    // which the keyboard's text input depends on. An ASCII title stays a
+    // plain string, as the window was made with, which every tool that
+    // looks for the window by its name can read.
+    if (std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      SDL_SetWindowTitle(window_, title.c_str());
+      return;
+    }
     const std::string previous = std::setlocale(LC_CTYPE, nullptr);
     std::setlocale(LC_CTYPE, "");
     SDL_SetWindowTitle(window_, title.c_str());
@@ -602,6 +646,8 @@ class SdlBackend : public Backend {
   Clock::time_point lastPresent_{};
   Clock::time_point lastPump_{};  // the queue was last known empty
   Clock::time_point lastLook_{};  // SDL last looked in a counted poll
+  PollPacer pacer_{briefPoll, longestBriefSleep};
+  std::uint64_t waitEnders_ = 0;  // keys, presses and closings that came
   bool redrawNeeded_ = false;
   bool finished_ = false;  // the minimum size and the icon set
 
@@ -635,7 +681,22 @@ std::unique_ptr<Backend> makeSdlBackend(std::string& error) {
   // SDL's start-up sees the address.
   const bool noBus = !sessionBusPossible();
   if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  // SDL opens the input method in the locale of the environment, and in a
+  // UTF-8 locale Xlib then reads its whole table of compose sequences (5,700
+  // lines, three quarters of SDL's start-up). The C locale's table holds
+  // the dead keys and compositions of Latin-1, every accented letter of code
+  // page 437; what a key of the layout types comes as Unicode in any locale.
+  // Only compositions of a few symbols (such as Compose < = for the sign
+  // less than or equal) are lost. Only SDL's start-up sees it.
+  const char* userLocale = std::getenv("LC_ALL");
+  const std::optional<std::string> locale =
+      userLocale != nullptr ? std::optional<std::string>(userLocale) : std::nullopt;
+  setenv("LC_ALL", "C", 1);
   const int initialised = SDL_Init(SDL_INIT_VIDEO);
+  if (locale)
+    setenv("LC_ALL", locale->c_str(), 1);
+  else
+    unsetenv("LC_ALL");
   if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
   if (initialised != 0) {
     error = std::string("cannot open a window, no display found (") + SDL_GetError() + ")";
