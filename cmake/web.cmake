@@ -45,6 +45,20 @@ endforeach()
 set(web_dir "${CMAKE_SOURCE_DIR}/src/platform/web")
 set(site "${VELDAMOR_WEB_SITE_DIR}")
 
+# The page's scripts, each file one concern (a namespace object of its
+# own), in the order they run: the helpers first, the page's start last.
+# The build joins them into index.js with the program (--pre-js); so the
+# single file, which runs from file:// where a page loads no other file,
+# holds them as the site does.
+set(web_shared_scripts texts preferences address dom languages screen files)
+list(TRANSFORM web_shared_scripts PREPEND "${web_dir}/shared/")
+list(TRANSFORM web_shared_scripts APPEND ".js")
+set(page_scripts layout messages input run sound keyboard pointer touch_row screen_reading saving fullscreen
+  language additions teachers_data offline main)
+list(TRANSFORM page_scripts PREPEND "${web_dir}/page/")
+list(TRANSFORM page_scripts APPEND ".js")
+list(PREPEND page_scripts ${web_shared_scripts})
+
 # One page for both: the site links its manifest and icon; the single file
 # links nothing, as a file it cannot load would be a failed load.
 set(VELDAMOR_PAGE_LINKS [[<link rel="manifest" href="manifest.webmanifest">
@@ -65,8 +79,10 @@ set(web_link_options
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
   "SHELL:--pre-js ${key_names_js}"
-  "SHELL:--pre-js ${VELDAMOR_PAGE_TEXTS_JS}"
-  "SHELL:--pre-js ${web_dir}/page.js")
+  "SHELL:--pre-js ${VELDAMOR_PAGE_TEXTS_JS}")
+foreach(script IN LISTS page_scripts)
+  list(APPEND web_link_options "SHELL:--pre-js ${script}")
+endforeach()
 
 foreach(variant site single)
   add_executable(veldamor_web_${variant} $<TARGET_OBJECTS:veldamor_web_core> $<TARGET_OBJECTS:veldamor_web_objects>)
@@ -75,7 +91,7 @@ foreach(variant site single)
   set_target_properties(veldamor_web_${variant} PROPERTIES
     SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY "${site}"
-    LINK_DEPENDS "${CMAKE_BINARY_DIR}/page-${variant}.html;${web_dir}/page.js;${key_names_js};${VELDAMOR_PAGE_TEXTS_JS}")
+    LINK_DEPENDS "${CMAKE_BINARY_DIR}/page-${variant}.html;${page_scripts};${key_names_js};${VELDAMOR_PAGE_TEXTS_JS}")
   add_dependencies(veldamor_web_${variant} veldamor_web_key_names)
 endforeach()
 set_target_properties(veldamor_web_site PROPERTIES OUTPUT_NAME index)
