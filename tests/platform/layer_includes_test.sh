@@ -21,8 +21,9 @@ declare -A allowed=(
   [platform/headless]="platform platform/script platform/files"
   [platform/sdl]="platform"
   [platform/web]="platform platform/script"
-  # The page's scripts: no C++ at all.
+  # The pages' scripts: no C++ at all.
   [platform/web/page]=""
+  [platform/web/review]=""
   [platform/web/shared]=""
   [stats]=""
   [texts]="platform"

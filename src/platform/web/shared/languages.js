@@ -1,5 +1,6 @@
-// The languages the program speaks, as a page offers them and chooses
-// among them.
+// The languages the program speaks, as both pages offer them and as both
+// choose among them; the review's worker reads the program's list with
+// it too, so nothing here touches a page until it is called.
 const veldamorLanguages = (function () {
   // The choice remembered from an earlier visit, under the same name on
   // both pages, so that both speak the language the user chose last.

@@ -2,7 +2,7 @@
 // stands, its Catalan), which scripts/update-catalogues gathers into the
 // catalogues; their translations come from page_texts.js (inlined before
 // the pages' scripts). A text without one stays Catalan. The page sets
-// pageLanguage as the program speaks.
+// pageLanguage as the program speaks, the review page as it is chosen.
 let pageLanguage = 'ca';
 
 function t(context, catalan) {
