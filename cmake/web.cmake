@@ -45,6 +45,25 @@ endforeach()
 set(web_dir "${CMAKE_SOURCE_DIR}/src/platform/web")
 set(site "${VELDAMOR_WEB_SITE_DIR}")
 
+# The pages' scripts, each file one concern (a namespace object of its
+# own), in the order they run: the helpers both pages share first, a
+# page's start last. The build joins a page's scripts into one: the
+# page's into index.js with the program (--pre-js), the review's into its
+# HTML (cmake/web_review_page.cmake); so the single files, which run from
+# file:// where a page loads no other file, hold them as the site does.
+set(web_shared_scripts texts preferences address dom languages screen files)
+list(TRANSFORM web_shared_scripts PREPEND "${web_dir}/shared/")
+list(TRANSFORM web_shared_scripts APPEND ".js")
+set(page_scripts layout messages input run sound keyboard pointer touch_row screen_reading saving fullscreen
+  language additions teachers_data offline main)
+list(TRANSFORM page_scripts PREPEND "${web_dir}/page/")
+list(TRANSFORM page_scripts APPEND ".js")
+list(PREPEND page_scripts ${web_shared_scripts})
+set(review_scripts columns replayers sessions class_table outcome_words student given_files language main)
+list(TRANSFORM review_scripts PREPEND "${web_dir}/review/")
+list(TRANSFORM review_scripts APPEND ".js")
+list(PREPEND review_scripts ${web_shared_scripts})
+
 # One page for both: the site links its manifest and icon; the single file
 # links nothing, as a file it cannot load would be a failed load.
 set(VELDAMOR_PAGE_LINKS [[<link rel="manifest" href="manifest.webmanifest">
@@ -65,8 +84,10 @@ set(web_link_options
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
   "SHELL:--pre-js ${key_names_js}"
-  "SHELL:--pre-js ${VELDAMOR_PAGE_TEXTS_JS}"
-  "SHELL:--pre-js ${web_dir}/page.js")
+  "SHELL:--pre-js ${VELDAMOR_PAGE_TEXTS_JS}")
+foreach(script IN LISTS page_scripts)
+  list(APPEND web_link_options "SHELL:--pre-js ${script}")
+endforeach()
 
 foreach(variant site single)
   add_executable(veldamor_web_${variant} $<TARGET_OBJECTS:veldamor_web_core> $<TARGET_OBJECTS:veldamor_web_objects>)
@@ -75,7 +96,7 @@ foreach(variant site single)
   set_target_properties(veldamor_web_${variant} PROPERTIES
     SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY "${site}"
-    LINK_DEPENDS "${CMAKE_BINARY_DIR}/page-${variant}.html;${web_dir}/page.js;${key_names_js};${VELDAMOR_PAGE_TEXTS_JS}")
+    LINK_DEPENDS "${CMAKE_BINARY_DIR}/page-${variant}.html;${page_scripts};${key_names_js};${VELDAMOR_PAGE_TEXTS_JS}")
   add_dependencies(veldamor_web_${variant} veldamor_web_key_names)
 endforeach()
 set_target_properties(veldamor_web_site PROPERTIES OUTPUT_NAME index)
@@ -92,6 +113,7 @@ set(review_worker_options
   -sENVIRONMENT=worker
   --no-entry
   -sEXPORTED_FUNCTIONS=_malloc,_free,_reviewSession,_packedRow,_packedRowSize,_errorText,_screenImage,_shownStep,_screenBorder,_classCsv,_classJson,_forgetSession,_languages,_maxRecordBytes
+  "SHELL:--pre-js ${web_dir}/shared/languages.js"
   "SHELL:--pre-js ${web_dir}/review_worker.js")
 set(review_worker_single_dir "${CMAKE_BINARY_DIR}/review-worker-single")
 foreach(variant site single)
@@ -99,18 +121,20 @@ foreach(variant site single)
     $<TARGET_OBJECTS:veldamor_review_worker_objects>)
   target_link_options(veldamor_review_worker_${variant} PRIVATE ${review_worker_options})
   set_target_properties(veldamor_review_worker_${variant} PROPERTIES
-    OUTPUT_NAME review-worker SUFFIX ".js" LINK_DEPENDS "${web_dir}/review_worker.js")
+    OUTPUT_NAME review-worker SUFFIX ".js"
+    LINK_DEPENDS "${web_dir}/shared/languages.js;${web_dir}/review_worker.js")
 endforeach()
 set_target_properties(veldamor_review_worker_site PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
 set_target_properties(veldamor_review_worker_single PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${review_worker_single_dir}")
 target_link_options(veldamor_review_worker_single PRIVATE -sSINGLE_FILE=1)
 
-set(review_page_inputs "${web_dir}/review.html" "${web_dir}/review.js" "${VELDAMOR_PAGE_TEXTS_JS}"
+set(review_page_inputs "${web_dir}/review.html" ${review_scripts} "${VELDAMOR_PAGE_TEXTS_JS}"
   "${CMAKE_SOURCE_DIR}/cmake/web_review_page.cmake")
+list(JOIN review_scripts "," review_script_list)
 add_custom_command(
   OUTPUT "${site}/review.html"
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/review.html -DOUT=${site}/review.html
-    -DTEXTS=${VELDAMOR_PAGE_TEXTS_JS} -DSCRIPT=${web_dir}/review.js -DLINKS=site
+    -DTEXTS=${VELDAMOR_PAGE_TEXTS_JS} -DSCRIPTS=${review_script_list} -DLINKS=site
     -P "${CMAKE_SOURCE_DIR}/cmake/web_review_page.cmake"
   DEPENDS ${review_page_inputs}
   COMMENT "Writing the review page"
@@ -118,7 +142,7 @@ add_custom_command(
 add_custom_command(
   OUTPUT "${site}/veldamor-review.html"
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/review.html -DOUT=${site}/veldamor-review.html
-    -DTEXTS=${VELDAMOR_PAGE_TEXTS_JS} -DSCRIPT=${web_dir}/review.js
+    -DTEXTS=${VELDAMOR_PAGE_TEXTS_JS} -DSCRIPTS=${review_script_list}
     -DWORKER=${review_worker_single_dir}/review-worker.js -DLINKS=single
     -P "${CMAKE_SOURCE_DIR}/cmake/web_review_page.cmake"
   DEPENDS ${review_page_inputs} veldamor_review_worker_single

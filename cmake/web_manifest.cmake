@@ -30,7 +30,7 @@ foreach(i RANGE ${last})
   string(JSON description ERROR_VARIABLE missing GET "${texts}" "${language}" "${message}")
   if(missing)
     message(FATAL_ERROR "${TEMPLATE}: its description is not the page's description for search engines "
-      "in page.js, or po/${language}.po does not translate it")
+      "in page/language.js, or po/${language}.po does not translate it")
   endif()
   string(REPLACE "\\" "\\\\" description "${description}")
   string(REPLACE "\"" "\\\"" description "${description}")

@@ -1,13 +1,18 @@
 # Writes a review page from its template, every script inlined: the page's
-# texts, its own script and, for the single file, the worker's whole
-# program (its WebAssembly inside), which the page starts from a Blob.
+# texts, its own scripts joined in their order into one and, for the single
+# file, the worker's whole program (its WebAssembly inside), which the page
+# starts from a Blob.
 #
-#   cmake -DTEMPLATE=review.html -DOUT=... -DTEXTS=page_texts.js -DSCRIPT=review.js
+#   cmake -DTEMPLATE=review.html -DOUT=... -DTEXTS=page_texts.js -DSCRIPTS=a.js,b.js,...
 #         [-DWORKER=review-worker.js to inline] -DLINKS=site|single -P web_review_page.cmake
 
-foreach(input TEMPLATE TEXTS SCRIPT)
-  if(NOT EXISTS "${${input}}")
-    message(FATAL_ERROR "web_review_page: ${input} ${${input}} is missing")
+string(REPLACE "," ";" scripts "${SCRIPTS}")
+if(NOT scripts)
+  message(FATAL_ERROR "web_review_page: no SCRIPTS given")
+endif()
+foreach(input IN ITEMS "${TEMPLATE}" "${TEXTS}" ${scripts})
+  if(NOT EXISTS "${input}")
+    message(FATAL_ERROR "web_review_page: ${input} is missing")
   endif()
 endforeach()
 
@@ -25,7 +30,11 @@ function(inlined file out)
 endfunction()
 
 inlined("${TEXTS}" texts)
-inlined("${SCRIPT}" script)
+set(script "")
+foreach(file IN LISTS scripts)
+  inlined("${file}" text)
+  string(APPEND script "${text}\n")
+endforeach()
 if(WORKER)
   inlined("${WORKER}" worker)
   set(VELDAMOR_REVIEW_WORKER "<script type=\"text/plain\" id=\"workersource\">${worker}</script>")

@@ -4,7 +4,8 @@
 // the page's canvas and the headless dumps are. The page runs one on each
 // core; each keeps the sessions it replayed and hands the page their rows
 // packed, so that any of them can write the class's table from them. The
-// page's side is review_worker.js (the messages) and review.js.
+// page's side is review_worker.js (the messages) and the review page's
+// scripts (platform/web/review/).
 
 #include <algorithm>
 #include <cstdint>

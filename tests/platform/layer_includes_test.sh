@@ -21,6 +21,10 @@ declare -A allowed=(
   [platform/headless]="platform platform/script platform/files"
   [platform/sdl]="platform"
   [platform/web]="platform platform/script"
+  # The pages' scripts: no C++ at all.
+  [platform/web/page]=""
+  [platform/web/review]=""
+  [platform/web/shared]=""
   [stats]=""
   [texts]="platform"
   [graphics]="platform stats"

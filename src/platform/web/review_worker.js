@@ -16,7 +16,9 @@
 //
 // `packed` is a session's row as the program packs it (ArrayBuffer); `rows`
 // a list of them, for a table in any worker's hands; `words` the row's
-// error in each of the page's languages by code (null without one).
+// error in each of the page's languages by code (null without one). The
+// program's list of languages is read as the pages read it
+// (shared/languages.js, before this script).
 
 (function () {
   const waiting = [];
@@ -137,10 +139,7 @@
 
   Module.onRuntimeInitialized = function () {
     ready = true;
-    languages = text(Module._languages()).split('\n').map(function (line) {
-      const space = line.indexOf(' ');
-      return [line.slice(0, space), line.slice(space + 1)];
-    });
+    languages = veldamorLanguages.list(text(Module._languages()));
     postMessage({ type: 'ready', languages: languages, maxBytes: Module._maxRecordBytes() });
     while (waiting.length > 0) answer(waiting.shift());
   };

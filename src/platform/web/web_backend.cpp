@@ -10,7 +10,7 @@
 #include "platform/screen_render.h"
 #include "platform/screen_text.h"
 
-// The page's side is Module.veldamor (page.js).
+// The page's side is Module.veldamor (page/main.js).
 // The page's JavaScript, which clang-format must leave as it is.
 // clang-format off
 EM_JS(void, pagePresent, (const std::uint8_t* rgba, int length, int border),
